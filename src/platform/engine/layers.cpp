@@ -1,0 +1,63 @@
+#include "platform/engine/layers.h"
+
+#include <array>
+
+namespace hunt::layers {
+namespace {
+const std::array<std::string, kCount>& table() {
+    static const std::array<std::string, kCount> t = {"Default",
+                                                      "TransparentFX",
+                                                      "Ignore Raycast",
+                                                      "",
+                                                      "Water",
+                                                      "UI",
+                                                      "",
+                                                      "",
+                                                      "Animal",
+                                                      "Liquid Collision",
+                                                      "World Collision",
+                                                      "NPCs",
+                                                      "Player",
+                                                      "Weapon",
+                                                      "Terrain",
+                                                      "Pickup",
+                                                      "Projectile",
+                                                      "Effects",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      ""};
+    return t;
+}
+} // namespace
+
+int byName(std::string_view n) {
+    if (n.empty()) return -1;
+    for (int i = 0; i < kCount; ++i)
+        if (table()[i] == n) return i;
+    return -1;
+}
+const std::string& name(int layer) {
+    static const std::string empty;
+    return (layer >= 0 && layer < kCount) ? table()[layer] : empty;
+}
+uint32_t mask(std::initializer_list<std::string_view> names) {
+    uint32_t m = 0;
+    for (auto n : names) {
+        int l = byName(n);
+        if (l >= 0) m |= (1u << l);
+    }
+    return m;
+}
+
+} // namespace hunt::layers

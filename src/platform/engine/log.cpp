@@ -1,0 +1,55 @@
+#include "platform/engine/log.h"
+
+#include <cstdio>
+
+namespace hunt {
+namespace {
+struct LogState {
+    bool enabled = true;
+    bool echo = false;
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> errorObserver;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+constexpr size_t kMaxLines = 10000;
+} // namespace
+
+void DebugLog::write(std::string_view line) {
+    auto& s = state();
+    if (!s.enabled) return;
+    if (s.lines.size() >= kMaxLines)
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+    s.lines.emplace_back(line);
+    if (s.echo) std::fprintf(stderr, "[log] %.*s\n", int(line.size()), line.data());
+}
+void DebugLog::setEnabled(bool on) {
+    state().enabled = on;
+}
+bool DebugLog::enabled() {
+    return state().enabled;
+}
+std::string DebugLog::last() {
+    return state().lines.empty() ? std::string() : state().lines.back();
+}
+const std::vector<std::string>& DebugLog::lines() {
+    return state().lines;
+}
+void DebugLog::clear() {
+    state().lines.clear();
+}
+void DebugLog::setEcho(bool on) {
+    state().echo = on;
+}
+
+void reportError(std::string_view message) {
+    std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
+    if (state().errorObserver) state().errorObserver(std::string(message));
+}
+void setErrorObserver(std::function<void(const std::string&)> observer) {
+    state().errorObserver = std::move(observer);
+}
+
+} // namespace hunt

@@ -1,0 +1,28 @@
+#pragma once
+// The game's debug log: one sink for the whole process that can be switched off. System
+// messages (save-file trouble, bad scene data) are reported separately and always shown.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hunt {
+
+class DebugLog {
+public:
+    static void write(std::string_view line);
+    static void setEnabled(bool on);
+    static bool enabled();
+    // Last line written, and every line written since the last clear (for tests and the driver).
+    static std::string last();
+    static const std::vector<std::string>& lines();
+    static void clear();
+    // Whether written lines are echoed to stderr (the headless runner turns this on).
+    static void setEcho(bool on);
+};
+
+// Reports a problem to the player/maintainer (stderr plus any installed observer).
+void reportError(std::string_view message);
+void setErrorObserver(std::function<void(const std::string&)> observer);
+
+} // namespace hunt

@@ -1,0 +1,46 @@
+#include "platform/engine/math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace hunt {
+
+Quat eulerDegrees(Vec3 e) {
+    Quat qx = glm::angleAxis(glm::radians(e.x), Vec3(1, 0, 0));
+    Quat qy = glm::angleAxis(glm::radians(e.y), Vec3(0, 1, 0));
+    Quat qz = glm::angleAxis(glm::radians(e.z), Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Vec3 toEulerDegrees(const Quat& q) {
+    // Inverse of yaw * pitch * roll.
+    Mat4 m = glm::mat4_cast(q);
+    float sp = -m[2][1];
+    sp = std::clamp(sp, -1.f, 1.f);
+    float pitch = std::asin(sp);
+    float yaw, roll;
+    if (std::abs(sp) < 0.9999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        yaw = std::atan2(-m[0][2], m[0][0]);
+        roll = 0;
+    }
+    return Vec3(glm::degrees(pitch), glm::degrees(yaw), glm::degrees(roll));
+}
+
+Quat lookRotation(Vec3 dir, Vec3 up) {
+    float len = glm::length(dir);
+    if (len < 1e-6f) return Quat(1, 0, 0, 0);
+    Vec3 f = dir / len;
+    Vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+    r = glm::normalize(r);
+    Vec3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+} // namespace hunt

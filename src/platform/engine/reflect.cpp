@@ -1,0 +1,199 @@
+#include "platform/engine/reflect.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/scene_object.h"
+
+namespace hunt {
+
+namespace {
+template <class V> const auto* findNamed(const V& list, std::string_view n) {
+    for (const auto& x : list)
+        if (x.name == n) return &x;
+    return static_cast<const typename V::value_type*>(nullptr);
+}
+} // namespace
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    return findNamed(fields, n);
+}
+const OpInfo* TypeInfo::op(std::string_view n) const {
+    return findNamed(ops, n);
+}
+const RoutineInfo* TypeInfo::routine(std::string_view n) const {
+    return findNamed(routines, n);
+}
+const PropertyInfo* TypeInfo::property(std::string_view n) const {
+    return findNamed(properties, n);
+}
+const StaticInfo* TypeInfo::staticField(std::string_view n) const {
+    return findNamed(statics, n);
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry r;
+    return r;
+}
+
+TypeInfo& TypeRegistry::add(std::string name, std::type_index id) {
+    // Registering twice (several tests in one process) refreshes the entry in place.
+    if (auto it = byId_.find(id); it != byId_.end()) {
+        TypeInfo& t = *it->second;
+        t = TypeInfo();
+        t.name = name;
+        byName_[name] = &t;
+        return t;
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    TypeInfo* raw = info.get();
+    types_.push_back(std::move(info));
+    byName_[name] = raw;
+    byId_.emplace(id, raw);
+    return *raw;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
+std::string jsonWhat(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "text \"" + j.get<std::string>() + "\"";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "the integer " + j.dump();
+    case Json::value_t::number_float:
+        return "the number " + j.dump();
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "an unusable value";
+    }
+}
+
+void FieldCodec<Vec3>::load(Vec3& f, const Json& j, LoadContext&) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
+        throw SceneDataError("expected [x, y, z], got " + jsonWhat(j));
+    f = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
+void FieldCodec<Color>::load(Color& f, const Json& j, LoadContext&) {
+    if (j.is_string()) {
+        static const std::pair<const char*, Color> named[] = {
+            {"white", colors::white}, {"black", colors::black},   {"red", colors::red},
+            {"green", colors::green}, {"yellow", colors::yellow}, {"clear", Color{0, 0, 0, 0}}};
+        for (auto& [n, c] : named)
+            if (j.get<std::string>() == n) {
+                f = c;
+                return;
+            }
+        throw SceneDataError("no colour named " + jsonWhat(j));
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw SceneDataError("expected [r, g, b, a], got " + jsonWhat(j));
+    for (auto& e : j)
+        if (!e.is_number()) throw SceneDataError("colour parts must be numbers");
+    f = Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+              j.size() == 4 ? j[3].get<float>() : 1.f};
+}
+
+SceneObject* loadObjectReference(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (j.is_object() && j.contains("template") && j["template"].is_string())
+        return ctx.templateObject(j["template"].get<std::string>());
+    if (!j.is_string()) throw SceneDataError("expected an object path, got " + jsonWhat(j));
+    std::string s = j.get<std::string>();
+    if (s.rfind("template:", 0) == 0) return ctx.templateObject(s.substr(9));
+    return ctx.resolveObject(s);
+}
+
+Component* findComponentOfType(SceneObject* o, const TypeInfo* t) {
+    if (!o || !t) return nullptr;
+    return o->getByType(*t);
+}
+
+std::string describeObject(const SceneObject* o) {
+    return o ? "object " + o->path() : "no object";
+}
+
+Value argFromValue(ArgKind kind, const Value& v, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = what;
+        return Value();
+    };
+    switch (kind) {
+    case ArgKind::None:
+        return Value();
+    case ArgKind::Int:
+        if (v.is<int64_t>()) return v;
+        if (v.isNumber() && double(int64_t(v.number())) == v.number())
+            return Value(int64_t(v.number()));
+        return fail("expected an integer argument");
+    case ArgKind::Float:
+        if (v.isNumber()) return Value(float(v.number()));
+        return fail("expected a number argument");
+    case ArgKind::Bool:
+        if (v.is<bool>()) return v;
+        return fail("expected true or false");
+    case ArgKind::Text:
+        if (v.is<std::string>()) return v;
+        if (v.isNull()) return Value(std::string());
+        return Value(formatValue(v));
+    case ArgKind::Object:
+        if (v.is<SceneObject*>() || v.isNull()) return v;
+        return fail("expected an object");
+    }
+    return Value();
+}
+
+Json valueToJson(const Value& val) {
+    struct Visitor {
+        Json operator()(std::monostate) const { return nullptr; }
+        Json operator()(bool b) const { return b; }
+        Json operator()(int64_t i) const { return i; }
+        Json operator()(float f) const { return f; }
+        Json operator()(double d) const { return d; }
+        Json operator()(const std::string& s) const { return s; }
+        Json operator()(const EnumValue& e) const { return e.name; }
+        Json operator()(const Vec3& p) const { return Json::array({p.x, p.y, p.z}); }
+        Json operator()(const Color& c) const { return Json::array({c.r, c.g, c.b, c.a}); }
+        Json operator()(SceneObject* o) const { return o ? Json(o->path()) : Json(nullptr); }
+        Json operator()(Component* c) const {
+            return c ? Json(c->object().path() + ":" + c->typeName()) : Json(nullptr);
+        }
+        Json operator()(const ValueList& l) const {
+            Json a = Json::array();
+            for (auto& e : l) a.push_back(valueToJson(e));
+            return a;
+        }
+        Json operator()(const RecordView& r) const {
+            Json o = Json::object();
+            if (r.type)
+                for (auto& f : r.type->fields) o[f.name] = valueToJson(f.get(r.ptr));
+            return o;
+        }
+    };
+    return std::visit(Visitor{}, val.v);
+}
+
+} // namespace hunt

@@ -1,0 +1,336 @@
+#include "platform/engine/scene_data.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/layers.h"
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+Json readSceneFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const Json::exception& e) {
+        if (error) *error = path + ": malformed JSON: " + e.what();
+        return nullptr;
+    }
+}
+
+namespace {
+
+struct Pending {
+    Component* component;
+    const Json* fields;
+    SceneObject* object;
+    SceneObject* fileRoot;
+};
+struct Override {
+    SceneObject* instanceRoot;
+    SceneObject* fileRoot;
+    std::string key;
+    const Json* value;
+};
+
+class Loader : public LoadContext {
+public:
+    Loader(World& w, std::string file, bool asTemplate)
+        : world_(w), file_(std::move(file)), asTemplate_(asTemplate) {}
+
+    SceneObject* build(const Json& j, SceneObject* parent, SceneObject* fileRoot) {
+        if (!j.is_object())
+            fail(parent, "", "an object entry must be a JSON object, got " + jsonWhat(j));
+        static const std::set<std::string> allowed = {"name",     "tag",      "layer", "active",
+                                                      "position", "rotation", "scale", "components",
+                                                      "children", "instance", "set",   "comment"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!allowed.count(it.key())) fail(parent, "", "unknown key '" + it.key() + "'");
+
+        SceneObject* o = nullptr;
+        if (j.contains("instance")) {
+            if (!j["instance"].is_string()) fail(parent, "", "\"instance\" must name a template");
+            std::string name = j["instance"].get<std::string>();
+            SceneObject* t = templateObject(name);
+            RemapTable map;
+            o = world_.copyTree(*t, map, asTemplate_);
+        } else {
+            o = world_.newObject(asTemplate_);
+        }
+        built_.push_back(o);
+        if (parent) o->setParent(parent, false);
+        if (!fileRoot) fileRoot = o;
+
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) fail(o, "", "\"name\" must be text");
+            o->setName(j["name"].get<std::string>());
+        }
+        if (o->name().empty()) fail(o, "", "an object needs a name");
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) fail(o, "", "\"tag\" must be text");
+            o->setTag(j["tag"].get<std::string>());
+        }
+        if (j.contains("layer")) {
+            const Json& l = j["layer"];
+            int layer = -1;
+            if (l.is_string())
+                layer = layers::byName(l.get<std::string>());
+            else if (l.is_number_integer())
+                layer = l.get<int>();
+            if (layer < 0 || layer >= layers::kCount) fail(o, "", "no layer " + jsonWhat(l));
+            o->setLayer(layer);
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) fail(o, "", "\"active\" must be true or false");
+            o->setActive(j["active"].get<bool>());
+        }
+        Vec3 v;
+        if (j.contains("position")) {
+            readVec(o, j["position"], "position", v);
+            o->setLocalPosition(v);
+        }
+        if (j.contains("rotation")) {
+            readVec(o, j["rotation"], "rotation", v);
+            o->setLocalRotation(eulerDegrees(v));
+        }
+        if (j.contains("scale")) {
+            readVec(o, j["scale"], "scale", v);
+            o->setLocalScale(v);
+        }
+        if (j.contains("components")) {
+            const Json& cs = j["components"];
+            if (!cs.is_array()) fail(o, "", "\"components\" must be a list");
+            for (const Json& cj : cs) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    fail(o, "", "a component entry needs a \"type\"");
+                std::string tn = cj["type"].get<std::string>();
+                const TypeInfo* t = TypeRegistry::instance().find(tn);
+                if (!t || t->isRecord || !t->create)
+                    fail(o, "", "unknown component type '" + tn + "'");
+                for (auto it = cj.begin(); it != cj.end(); ++it)
+                    if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
+                        fail(o, tn, "unknown key '" + it.key() + "'");
+                auto c = t->create();
+                Component* raw = c.get();
+                world_.attachComponent(*o, std::move(c), *t);
+                if (cj.contains("enabled")) {
+                    if (!cj["enabled"].is_boolean())
+                        fail(o, tn, "\"enabled\" must be true or false");
+                    raw->setEnabled(cj["enabled"].get<bool>());
+                }
+                if (cj.contains("fields")) {
+                    if (!cj["fields"].is_object()) fail(o, tn, "\"fields\" must be an object");
+                    pending_.push_back({raw, &cj["fields"], o, fileRoot});
+                }
+            }
+        }
+        if (j.contains("children")) {
+            const Json& ch = j["children"];
+            if (!ch.is_array()) fail(o, "", "\"children\" must be a list");
+            for (const Json& c : ch) build(c, o, fileRoot);
+        }
+        if (j.contains("set")) {
+            if (!j["set"].is_object()) fail(o, "", "\"set\" must be an object");
+            for (auto it = j["set"].begin(); it != j["set"].end(); ++it)
+                overrides_.push_back({o, fileRoot, it.key(), &it.value()});
+        }
+        return o;
+    }
+
+    void resolveFields() {
+        for (auto& p : pending_) {
+            self_ = p.object;
+            fileRoot_ = p.fileRoot;
+            const TypeInfo& t = p.component->type();
+            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                const FieldInfo* f = t.field(it.key());
+                if (!f) fail(p.object, t.name, "no field named '" + it.key() + "'");
+                loadField(*f, p.component, it.value(), p.object, t.name + "." + it.key());
+            }
+        }
+        for (auto& ov : overrides_) {
+            self_ = ov.instanceRoot;
+            fileRoot_ = ov.fileRoot;
+            std::string key = ov.key;
+            SceneObject* target = ov.instanceRoot;
+            size_t colon = key.rfind(':');
+            if (colon != std::string::npos) {
+                target = ov.instanceRoot->find(key.substr(0, colon));
+                if (!target)
+                    fail(ov.instanceRoot, "", "\"set\": no child '" + key.substr(0, colon) + "'");
+                key = key.substr(colon + 1);
+            }
+            size_t dot = key.find('.');
+            if (dot == std::string::npos)
+                fail(ov.instanceRoot, "", "\"set\" key '" + ov.key + "' must be Type.field");
+            std::string tn = key.substr(0, dot), fn = key.substr(dot + 1);
+            const TypeInfo* t = TypeRegistry::instance().find(tn);
+            if (!t) fail(target, "", "unknown component type '" + tn + "'");
+            Component* c = target->getByType(*t);
+            if (!c) fail(target, "", "no " + tn + " to set '" + fn + "' on");
+            const FieldInfo* f = t->field(fn);
+            if (!f) fail(target, tn, "no field named '" + fn + "'");
+            self_ = target;
+            loadField(*f, c, *ov.value, target, key);
+        }
+    }
+
+    void discard() {
+        for (auto* o : built_)
+            if (o->alive() && !o->parent()) world_.discardInert(o);
+    }
+
+    SceneObject* resolveObject(std::string_view path) override {
+        SceneObject* o = nullptr;
+        if (path == ".") return self_;
+        if (path.rfind("./", 0) == 0)
+            o = self_->find(path.substr(2));
+        else if (path == "^")
+            o = fileRoot_;
+        else if (path.rfind("^/", 0) == 0)
+            o = fileRoot_->find(path.substr(2));
+        else if (!path.empty() && path[0] == '/') {
+            if (asTemplate_)
+                throw SceneDataError("a template may only refer to its own objects (\"^/...\" or "
+                                     "\"./...\"), not to '" +
+                                     std::string(path) + "'");
+            o = findAbsolute(path.substr(1));
+        } else {
+            throw SceneDataError("'" + std::string(path) +
+                                 "' is not a path (use /a/b, ./a, ^/a or template:Name)");
+        }
+        if (!o) throw SceneDataError("no object at '" + std::string(path) + "'");
+        return o;
+    }
+
+    SceneObject* templateObject(std::string_view name) override {
+        std::string err;
+        SceneObject* t = world_.templateObject(name, &err);
+        if (!t) throw SceneDataError(err.empty() ? "no template '" + std::string(name) + "'" : err);
+        return t;
+    }
+
+    std::vector<SceneObject*> roots;
+
+private:
+    [[noreturn]] void fail(SceneObject* o, const std::string& type, const std::string& msg) {
+        std::string where = file_;
+        if (o) where += ": object " + o->path();
+        if (!type.empty()) where += ": " + type;
+        throw SceneDataError(where + ": " + msg);
+    }
+    void readVec(SceneObject* o, const Json& j, const char* what, Vec3& v) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+            !j[2].is_number())
+            fail(o, "", std::string("\"") + what + "\" must be [x, y, z]");
+        v = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    }
+    void loadField(const FieldInfo& f, Component* c, const Json& value, SceneObject* o,
+                   const std::string& label) {
+        try {
+            f.load(c, value, *this);
+        } catch (const SceneDataError& e) {
+            fail(o, label, e.what());
+        } catch (const Json::exception& e) {
+            fail(o, label, e.what());
+        }
+    }
+    SceneObject* findAbsolute(std::string_view path) {
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        auto tryRoot = [&](SceneObject* r) -> SceneObject* {
+            if (r->name() != first) return nullptr;
+            if (slash == std::string_view::npos) return r;
+            return r->find(path.substr(slash + 1));
+        };
+        for (auto* r : roots)
+            if (auto* o = tryRoot(r)) return o;
+        for (auto* r : world_.roots())
+            if (r->survivesLoads() && !r->dying())
+                if (auto* o = tryRoot(r)) return o;
+        return nullptr;
+    }
+
+    World& world_;
+    std::string file_;
+    bool asTemplate_;
+    std::vector<SceneObject*> built_;
+    std::vector<Pending> pending_;
+    std::vector<Override> overrides_;
+    SceneObject* self_ = nullptr;
+    SceneObject* fileRoot_ = nullptr;
+};
+
+} // namespace
+
+bool buildObjects(World& world, const Json& doc, const std::string& fileName, bool asTemplate,
+                  std::vector<SceneObject*>& roots, std::string* error) {
+    Loader loader(world, fileName, asTemplate);
+    try {
+        const Json* list = nullptr;
+        if (doc.is_object() && doc.contains("objects")) list = &doc["objects"];
+        if (!list || !list->is_array())
+            throw SceneDataError(fileName + ": expected { \"objects\": [ ... ] }");
+        for (const Json& j : *list) loader.roots.push_back(loader.build(j, nullptr, nullptr));
+        loader.resolveFields();
+    } catch (const std::exception& e) {
+        loader.discard();
+        if (error) *error = e.what();
+        return false;
+    }
+    roots = loader.roots;
+    return true;
+}
+
+bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error) {
+    std::vector<SceneObject*> roots;
+    std::string name = index >= 0 && index < int(world.sceneList().size())
+                           ? world.sceneList()[size_t(index)] + ".json"
+                           : "scene";
+    if (!buildObjects(world, doc, name, false, roots, error)) return false;
+    world.switchToBuilt(index, roots);
+    return true;
+}
+
+SceneObject* loadTemplateFile(World& world, const std::string& name, std::string* error) {
+    static thread_local std::set<std::string> loading;
+    if (loading.count(name)) {
+        if (error) *error = "template '" + name + "' instances itself";
+        return nullptr;
+    }
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        if (error) *error = "'" + name + "' is not a template name";
+        return nullptr;
+    }
+    std::string path = (world.config().sceneDir / "templates" / (name + ".json")).string();
+    std::string err;
+    Json doc = readSceneFile(path, &err);
+    if (!err.empty()) {
+        if (error) *error = "template '" + name + "': " + err;
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        if (error) *error = path + ": a template is one object";
+        return nullptr;
+    }
+    Json wrapped = Json::object();
+    Json obj = doc;
+    if (!obj.contains("name")) obj["name"] = name;
+    wrapped["objects"] = Json::array({obj});
+    loading.insert(name);
+    std::vector<SceneObject*> roots;
+    bool ok = buildObjects(world, wrapped, "templates/" + name + ".json", true, roots, error);
+    loading.erase(name);
+    if (!ok) return nullptr;
+    return roots.front();
+}
+
+} // namespace hunt

@@ -1,0 +1,132 @@
+#include "platform/engine/scene_object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+SceneObject::~SceneObject() = default;
+
+const TypeInfo& SceneObject::unregistered() {
+    static TypeInfo t = [] {
+        TypeInfo i;
+        i.name = "<unregistered>";
+        return i;
+    }();
+    return t;
+}
+
+void SceneObject::setActive(bool on) {
+    world_->setActive(*this, on);
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
+    Vec3 p = position();
+    Quat r = rotation();
+    Vec3 s = lossyScale();
+    world_->reparent(*this, parent);
+    if (keepWorldPose) {
+        setPosition(p);
+        setRotation(r);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                           ps.z != 0 ? s.z / ps.z : s.z);
+    }
+}
+
+SceneObject* SceneObject::root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!cur->parent_) return nullptr;
+            cur = cur->parent_;
+            continue;
+        }
+        const SceneObject* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->name_ == part && !c->dying_) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+std::string SceneObject::path() const {
+    std::string p;
+    for (const SceneObject* o = this; o; o = o->parent_) p = "/" + o->name_ + p;
+    return p;
+}
+
+bool SceneObject::isDescendantOf(const SceneObject* other) const {
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        if (o == other) return true;
+    return false;
+}
+
+Mat4 SceneObject::worldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) *
+                 glm::scale(Mat4(1), localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+Vec3 SceneObject::position() const {
+    if (!parent_) return localPos_;
+    return Vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1));
+}
+
+void SceneObject::setPosition(Vec3 p) {
+    if (!parent_) {
+        localPos_ = p;
+        return;
+    }
+    localPos_ = Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1));
+}
+
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRot_ : localRot_;
+}
+
+void SceneObject::setRotation(Quat q) {
+    localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+
+Vec3 SceneObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 d = target - position();
+    if (glm::length(d) < 1e-6f) return;
+    setRotation(lookRotation(d, worldUp));
+}
+
+Component* SceneObject::getByType(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))) return c.get();
+    return nullptr;
+}
+
+Component* SceneObject::addByType(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    auto c = type.create();
+    Component* raw = c.get();
+    world_->attachComponent(*this, std::move(c), type);
+    return raw;
+}
+
+} // namespace hunt

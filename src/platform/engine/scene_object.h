@@ -1,0 +1,135 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/lifetime.h"
+#include "platform/engine/math.h"
+
+namespace hunt {
+
+class World;
+
+// A node of a scene: name, tag, layer, active flag, transform and components. Objects are
+// owned by the world; hold them through Ref<SceneObject> across frames.
+class SceneObject : public Lifetime {
+public:
+    ~SceneObject() override;
+
+    World& world() const { return *world_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    // A template belongs to no scene: no moments run, lookups never see it.
+    bool isTemplate() const { return template_; }
+    // Live objects belong to the running scene (or survive loads).
+    bool live() const { return live_; }
+    bool dying() const { return dying_; }
+    bool survivesLoads() const { return survives_; }
+
+    // ---- hierarchy ---------------------------------------------------------------------------
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    void setParent(SceneObject* parent, bool keepWorldPose = true);
+    SceneObject* root();
+    // Child by path "a/b/c" beneath this object (inactive ones included).
+    SceneObject* find(std::string_view path) const;
+    // "/Root/Child/Leaf"
+    std::string path() const;
+    bool isDescendantOf(const SceneObject* other) const;
+
+    // ---- transform ---------------------------------------------------------------------------
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    Quat localRotation() const { return localRot_; }
+    void setLocalRotation(Quat q) { localRot_ = q; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 lossyScale() const;
+    Mat4 worldMatrix() const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    // Turn so that the forward axis points at `target`, with `worldUp` as up.
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
+
+    // ---- components --------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->type_->isRecord) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then up the parents; the nearest wins.
+    template <class T> T* getInParents() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->get<T>()) return t;
+        return nullptr;
+    }
+    // This object first, then its descendants depth first (inactive ones included).
+    template <class T> T* getInChildren() const {
+        if (auto* t = get<T>()) return t;
+        for (auto* c : children_)
+            if (auto* t = c->getInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T> void getAllInChildren(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* c : children_) c->getAllInChildren(out);
+    }
+    Component* getByType(const TypeInfo& type) const;
+    // Adds a registered component type; its moments run as for a component from scene data.
+    template <class T> T* add() {
+        const TypeInfo* t = typeOf<T>();
+        return static_cast<T*>(addByType(t ? *t : unregistered()));
+    }
+    Component* addByType(const TypeInfo& type);
+
+private:
+    friend class World;
+    explicit SceneObject(World& w) : world_(&w) {}
+    static const TypeInfo& unregistered();
+    void recomputeActive(bool parentActive);
+    void refreshComponents();
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool activeInHierarchy_ = false;
+    bool template_ = false;
+    bool live_ = false;
+    bool dying_ = false;
+    bool survives_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    Vec3 localPos_{0, 0, 0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace hunt

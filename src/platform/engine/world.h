@@ -1,0 +1,221 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/service.h"
+
+namespace hunt {
+
+class SceneData;
+
+// Progress of a scene loading in the background.
+struct SceneLoad {
+    float progress = 0; // 0..1
+    bool done = false;  // the new scene is in place
+    std::string error;  // non-empty when the load failed (the old scene stays)
+};
+
+struct WorldConfig {
+    std::filesystem::path sceneDir; // holds scenes.json, the scene files and templates/
+    uint64_t seed = 1;
+};
+
+// The running game: objects, the frame loop, time, routines, scenes, spawning and services.
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects -----------------------------------------------------------------------------
+    // A new live object, active, at the root or beneath `parent`.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Destroyed at the end of this frame, or `delay` seconds of game time later. From the
+    // call on no further moment of its components runs.
+    void destroy(SceneObject* object, float delay = 0);
+    void destroy(Component* component);
+    // Copies a template or a live object with its whole tree and every field; references
+    // inside the copied tree point into the copy.
+    SceneObject* spawn(const SceneObject& source, std::optional<Vec3> position = std::nullopt,
+                       std::optional<Quat> rotation = std::nullopt, SceneObject* parent = nullptr);
+    void keepAcrossLoads(SceneObject* object);
+
+    // ---- lookups (live, not dying) -------------------------------------------------------------
+    SceneObject* find(std::string_view name) const;       // active objects only
+    SceneObject* findWithTag(std::string_view tag) const; // active objects only
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    SceneObject* findPath(std::string_view path) const; // "/a/b/c", inactive ones included
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Live components of a type (disabled ones and those on inactive objects included), in
+    // creation order.
+    std::vector<Component*> componentsOf(const TypeInfo& type) const;
+    template <class T> std::vector<T*> components() const {
+        std::vector<T*> out;
+        for (Component* c : all_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T> T* first() const {
+        for (Component* c : all_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    // ---- time --------------------------------------------------------------------------------
+    float deltaTime() const { return dt_; }
+    float unscaledDeltaTime() const { return realDt_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s; }
+    double time() const { return time_; } // game time since start
+    double realTime() const { return realTime_; }
+    uint64_t frameCount() const { return frame_; }
+    Random& random() { return random_; }
+
+    // ---- frame -------------------------------------------------------------------------------
+    void step(float realDt);
+    // Runs every quit moment, then the services' quit hooks (the store closes). Idempotent.
+    void quit();
+    bool quitting() const { return quit_; }
+    // Set by components that ask the application to end (the app loop reads it).
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
+
+    // ---- routines and delayed calls -----------------------------------------------------------
+    void startRoutine(Component& owner, Routine routine);
+    void callLater(Component& owner, std::string op, float seconds);
+    size_t pendingRoutines() const;
+
+    // ---- scenes ------------------------------------------------------------------------------
+    void setSceneList(std::vector<std::string> names);
+    const std::vector<std::string>& sceneList() const { return sceneNames_; }
+    int sceneIndex(std::string_view name) const; // -1 when unknown
+    // Replaces the scene now (outside a frame); false with a message on failure.
+    bool loadSceneNow(std::string_view nameOrIndex, std::string* error = nullptr);
+    // Switches at the end of this frame.
+    void loadScene(std::string_view name);
+    void loadScene(int index);
+    // Reads and prepares in the background; switches at the end of the frame it is ready.
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(int index);
+    int activeSceneIndex() const { return sceneIndex_; }
+    const std::string& activeSceneName() const { return sceneName_; }
+    // Builds objects from scene-data text into the running scene (used by tests and tools).
+    bool addFromSceneData(const std::string& jsonText, const std::string& fileName,
+                          std::string* error);
+
+    // ---- templates ---------------------------------------------------------------------------
+    // Loads templates/<name>.json once; nullptr with a message when it cannot.
+    SceneObject* templateObject(std::string_view name, std::string* error = nullptr);
+    // An empty template root to build one in code (tests, tools).
+    SceneObject* createTemplate(std::string name);
+
+    // ---- services ----------------------------------------------------------------------------
+    template <class T> T* service() const {
+        auto it = serviceIndex_.find(std::type_index(typeid(T)));
+        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T> T* addService(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        serviceIndex_[std::type_index(typeid(T))] = raw;
+        services_.push_back(std::move(s));
+        return raw;
+    }
+    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+
+    // ---- moments dispatched by services --------------------------------------------------------
+    void sendContact(SceneObject& object, const Contact& contact, bool begin);
+    void sendTap(SceneObject& object);
+
+    const WorldConfig& config() const { return config_; }
+
+    // ---- internals used by SceneObject, Component and the scene-data loader --------------------
+    SceneObject* newObject(bool asTemplate);
+    void attachComponent(SceneObject& o, std::unique_ptr<Component> c, const TypeInfo& type);
+    void makeLive(SceneObject& root, SceneObject* parent);
+    void setActive(SceneObject& o, bool on);
+    void setEnabled(Component& c, bool on);
+    void reparent(SceneObject& o, SceneObject* parent);
+    SceneObject* copyTree(const SceneObject& source, RemapTable& map, bool asTemplate);
+    void discardInert(SceneObject* root);
+    // Replaces the current scene (survivors stay) by already built inert roots.
+    void switchToBuilt(int index, const std::vector<SceneObject*>& newRoots);
+    void refreshActivation(Component& c);
+
+private:
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Ref<Component> owner;
+        SceneObject* ownerObject;
+        double wakeAt;
+        uint64_t wakeFrame;
+    };
+    struct DelayedCall {
+        Ref<Component> target;
+        std::string op;
+        double due;
+    };
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+    struct PendingAsync {
+        std::shared_ptr<SceneLoad> status;
+        int index;
+        std::shared_ptr<struct AsyncJob> job;
+    };
+
+    void runStarts();
+    void runRoutines();
+    void resume(RoutineSlot& slot);
+    void runEndOfFrame();
+    void teardown(SceneObject* o);
+    void removeRoot(SceneObject* o);
+    std::string scenePath(int index) const;
+    int resolveSceneArg(std::string_view nameOrIndex) const;
+
+    WorldConfig config_;
+    std::vector<std::unique_ptr<SceneObject>> objects_; // every live and inert object
+    std::unordered_map<SceneObject*, size_t> objectSlot_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> all_;      // live components in creation order (nulls compacted)
+    std::vector<Component*> updaters_; // live components with a frame step
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> startQueue_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::unordered_map<std::string, SceneObject*> templates_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_map<std::type_index, Service*> serviceIndex_;
+    std::vector<std::string> sceneNames_;
+    std::vector<PendingAsync> asyncLoads_;
+    int pendingScene_ = -1;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    float dt_ = 0, realDt_ = 0, timeScale_ = 1;
+    double time_ = 0, realTime_ = 0;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    bool quit_ = false;
+    bool exitRequested_ = false;
+    bool compactNeeded_ = false;
+    Random random_;
+};
+
+} // namespace hunt
