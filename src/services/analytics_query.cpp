@@ -1,0 +1,87 @@
+#include "services/analytics_query.h"
+
+namespace hunt {
+namespace {
+
+bool escapedMark(unsigned char c) {
+    switch (c) {
+    case '@':
+    case '&':
+    case ';':
+    case ':':
+    case '<':
+    case '>':
+    case '=':
+    case '?':
+    case '"':
+    case '\'':
+    case '/':
+    case '\\':
+    case '!':
+    case '#':
+    case '%':
+    case '+':
+    case '$':
+    case ',':
+    case '{':
+    case '}':
+    case '|':
+    case '^':
+    case '[':
+    case ']':
+    case '`':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::string analyticsEscape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == ' ') {
+            out += '+';
+        } else if (c < 32 || c > 126 || escapedMark(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::string screenViewQuery(const ScreenViewFields& f, std::string_view title) {
+    std::string q;
+    q += "v=1&ul=en-us&t=appview&sr=";
+    q += f.screenRes;
+    q += "&an=";
+    q += analyticsEscape(f.appName);
+    q += "&a=448166238&tid=";
+    q += f.propertyID;
+    q += "&aid=";
+    q += f.bundleID;
+    q += "&cid=";
+    q += analyticsEscape(f.clientID);
+    q += "&_u=.sB&av=";
+    q += f.appVersion;
+    q += "&_v=ma1b3&cd=";
+    q += analyticsEscape(title);
+    q += "&qt=2500&z=185";
+    return q;
+}
+
+std::string collectAddress(std::string_view endpoint, std::string_view query) {
+    while (!endpoint.empty() && endpoint.back() == '/') endpoint.remove_suffix(1);
+    std::string out(endpoint);
+    out += "/collect?";
+    out += query;
+    return out;
+}
+
+} // namespace hunt
