@@ -1,0 +1,65 @@
+#pragma once
+// Input state that the window or the script driver writes and the game reads: held keys, named
+// axes and taps on objects.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+// A ray from a camera through a point of the screen.
+struct PointerRay {
+    Vec3 origin{0, 0, 0};
+    Vec3 dir{0, 0, 1};
+};
+
+class Input : public Service {
+public:
+    // The device's back key.
+    static constexpr std::string_view kBack = "escape";
+
+    // The world's input service, added when missing.
+    static Input& of(World& world);
+
+    // Keys by name, case-insensitive: "escape", "w", "a", "s", "d", "shift", "space", "fire",
+    // "aim", ... A key never set reads as not held.
+    bool keyHeld(std::string_view name) const;
+    // Went down / up between the previous frame's start and this one's.
+    bool keyDown(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+    void setKey(std::string_view name, bool held);
+    void releaseAll();
+
+    // Named axes, case-sensitive: "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal",
+    // "Vertical". A set axis keeps its value until changed (the window resets the mouse deltas
+    // each frame). "Horizontal" adds d/right minus a/left and "Vertical" w/up minus s/down,
+    // clamped to -1..1. Reading a name that is neither standard nor ever set reports it once.
+    float axis(std::string_view name) const;
+    void setAxis(std::string_view name, float value);
+
+    // A tap along a pointer ray: the first collider hit (triggers included, not the "Ignore
+    // Raycast" layer) gets the tap moment on its object, at once. Returns that object.
+    SceneObject* tap(Vec3 rayOrigin, Vec3 rayDir);
+    // The ray through a camera object (looking along +z) for a point of the screen given in
+    // -1..1 (x right, y up), with the vertical field of view in degrees and width / height.
+    static PointerRay screenRay(const SceneObject& camera, float fieldOfView, float aspect,
+                                Vec2 screen);
+
+    explicit Input(World& world) : world_(&world) {}
+    void beginFrame(World& world) override;
+
+private:
+    static std::string keyName(std::string_view name);
+
+    World* world_;
+    std::unordered_set<std::string> held_;
+    std::unordered_set<std::string> heldAtFrameStart_;
+    std::unordered_set<std::string> down_, up_;
+    std::unordered_map<std::string, float> axes_;
+    mutable std::unordered_set<std::string> reportedUnknown_;
+};
+
+} // namespace hunt
