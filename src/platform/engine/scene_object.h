@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,11 +52,23 @@ public:
 
     // ---- transform ---------------------------------------------------------------------------
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        ++transformVersion_;
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(Quat q) { localRot_ = q; }
+    void setLocalRotation(Quat q) {
+        localRot_ = q;
+        ++transformVersion_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++transformVersion_;
+    }
+    // Grows with every pose or parent change of any object (main thread only), so caches of
+    // world poses (physics) can tell cheaply that nothing moved.
+    static uint64_t transformVersion() { return transformVersion_; }
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
@@ -113,6 +126,8 @@ private:
     static const TypeInfo& unregistered();
     void recomputeActive(bool parentActive);
     void refreshComponents();
+
+    inline static uint64_t transformVersion_ = 0;
 
     World* world_;
     std::string name_;
