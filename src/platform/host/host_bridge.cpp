@@ -1,6 +1,72 @@
 #include "platform/host/host_bridge.h"
 
+#include <atomic>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
 namespace hunt {
+namespace {
+std::atomic<HostBridge*> currentBridge{nullptr};
+} // namespace
+
+HostBridge::~HostBridge() {
+    HostBridge* self = this;
+    currentBridge.compare_exchange_strong(self, nullptr);
+}
+
+HostBridge* HostBridge::current() {
+    return currentBridge.load();
+}
+
+HostBridge* HostBridge::install(World& world, std::unique_ptr<HostBridge> bridge) {
+    HostBridge* raw = world.addService<HostBridge>(std::move(bridge));
+    currentBridge = raw;
+    return raw;
+}
+
+void HostBridge::beginFrame(World& world) {
+    if (messages_.size() == 0) return;
+    deliverHostMessages(world, messages_.takeAll());
+}
+
+size_t deliverHostMessages(World& world, std::vector<HostMessage> messages) {
+    size_t ran = 0;
+    for (const auto& m : messages) {
+        const std::string where = "host message " + m.operation + " for '" + m.object + "'";
+        SceneObject* target = world.find(m.object);
+        if (!target) {
+            reportError(where + ": no active object of that name; dropped");
+            continue;
+        }
+        size_t before = ran;
+        // A copy: the operation may add or remove components of its own object.
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : target->components()) comps.emplace_back(c.get());
+        for (const auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            const OpInfo* op = c->type().op(m.operation);
+            if (!op) continue;
+            if (op->arg != ArgKind::None && op->arg != ArgKind::Text) {
+                reportError(where + ": " + c->typeName() + "." + m.operation +
+                            " does not take a text; skipped");
+                continue;
+            }
+            try {
+                op->call(*c, op->arg == ArgKind::Text ? Value(m.text) : Value());
+            } catch (const std::exception& e) {
+                reportError(where + ": " + c->typeName() + "." + m.operation +
+                            " failed: " + e.what());
+            }
+            ++ran;
+        }
+        if (ran == before)
+            reportError(where + ": no component of " + target->path() +
+                        " has that operation; dropped");
+    }
+    return ran;
+}
 
 HostHandle& HostHandle::operator=(HostHandle&& o) noexcept {
     if (this != &o) {

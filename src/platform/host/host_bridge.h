@@ -8,6 +8,7 @@
 // from any thread and are handed to the game on its main thread, once per frame.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -15,7 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/service.h"
+
 namespace hunt {
+
+class World;
 
 class HostError : public std::runtime_error {
 public:
@@ -73,10 +78,19 @@ enum class HostKind { None, Recording, Simulated };
 std::optional<HostKind> parseHostKind(std::string_view name); // "none", "recording", "simulated"
 std::string_view hostKindName(HostKind kind);
 
-class HostBridge {
+// Installed in the world as a service; it hands the host's messages over at the start of
+// each frame (with the input). The game's side reaches it without a world, as a JNI caller
+// reaches the host: through current(), the bridge installed last.
+class HostBridge : public Service {
 public:
-    virtual ~HostBridge() = default;
+    ~HostBridge() override;
     virtual HostKind kind() const = 0;
+
+    static HostBridge* current();
+    // Adds the bridge to the world's services and makes it current.
+    static HostBridge* install(World& world, std::unique_ptr<HostBridge> bridge);
+
+    void beginFrame(World& world) override;
 
     // Each throws HostError when the host lacks the class, field or method, or is absent.
     virtual HostHandle findClass(std::string_view className) = 0;
@@ -114,5 +128,14 @@ private:
 
 // Joins recorded calls the way the script driver prints them.
 std::string joinHostCalls(const std::vector<std::string>& calls);
+
+} // namespace hunt
+
+namespace hunt {
+
+// Delivers each message to the active object of that name: every component of it whose type
+// has an operation of that name runs it, with the text when the operation takes one. A
+// message nobody can take is reported and dropped. Returns the number of operations run.
+size_t deliverHostMessages(World& world, std::vector<HostMessage> messages);
 
 } // namespace hunt

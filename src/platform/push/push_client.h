@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/service.h"
+
 namespace hunt {
 
 enum class PushDisplay { Nothing = 0, InAppAlert = 1, Notification = 2 };
@@ -31,9 +33,9 @@ private:
     PushClient* client_;
 };
 
-class PushClient {
+// Installed in the world as a service (world.addService<PushClient>(...)).
+class PushClient : public Service {
 public:
-    virtual ~PushClient() = default;
     PushInitBuilder startInit(const std::string& appId);
     virtual void setForegroundDisplay(PushDisplay option) = 0;
 

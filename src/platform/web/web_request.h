@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/engine/service.h"
+
 namespace hunt {
 
 struct WebRequestOptions {
@@ -26,10 +28,11 @@ struct WebRequestOptions {
     std::function<void(const std::string&)> report;
 };
 
-class WebRequests {
+// Installed in the world as a service, so components reach it with world().service<WebRequests>().
+class WebRequests : public Service {
 public:
     explicit WebRequests(WebRequestOptions options = {});
-    ~WebRequests();
+    ~WebRequests() override;
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
