@@ -1,0 +1,184 @@
+// Frame costs of the store on a real file, each against a baseline measured in the same run:
+//   unchanged frame  three writes of values the store already holds + endFrame,
+//                    against the same three writes into a std::unordered_map (target: <= 2x)
+//   changed frame    three changed values + endFrame with its commit; median per frame
+//                    against 1/50 of a 60 Hz frame, 333 us (target: < 1)
+//   flush            one changed value + flush (synchronous commit and checkpoint),
+//                    against a whole 60 Hz frame
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kKeys[3] = {"CurVol", "Sound", "Sensitivity"};
+
+struct ScratchFile {
+    fs::path dir;
+    std::string path;
+    ScratchFile() {
+        std::string tmpl = (fs::temp_directory_path() / "hunt-bench-store-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir = tmpl;
+        path = (dir / "save.db").string();
+    }
+    ~ScratchFile() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::unique_ptr<hunt::Store> openOrDie(const std::string& path) {
+    std::string error;
+    auto s = hunt::Store::open(path, &error);
+    if (!s) {
+        std::fprintf(stderr, "bench_store: %s\n", error.c_str());
+        std::abort();
+    }
+    return s;
+}
+
+void MapBaseline(benchmark::State& state) {
+    std::unordered_map<std::string, float> map;
+    for (const auto& k : kKeys) map[k] = 1.0f;
+    float v[3] = {0.8f, 1.0f, 5.0f};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        map[kKeys[0]] = v[0];
+        map[kKeys[1]] = v[1];
+        map[kKeys[2]] = v[2];
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(MapBaseline);
+
+void UnchangedFrame(benchmark::State& state) {
+    ScratchFile f;
+    auto s = openOrDie(f.path);
+    float v[3] = {0.8f, 1.0f, 5.0f};
+    for (int n = 0; n < 3; ++n) s->setFloat(kKeys[n], v[n]);
+    s->endFrame();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        s->setFloat(kKeys[0], v[0]);
+        s->setFloat(kKeys[1], v[1]);
+        s->setFloat(kKeys[2], v[2]);
+        s->endFrame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(UnchangedFrame);
+
+double median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void ChangedFrame(benchmark::State& state) {
+    ScratchFile f;
+    auto s = openOrDie(f.path);
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    int i = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ++i;
+        s->setFloat(kKeys[0], static_cast<float>(i) * 0.001f);
+        s->setInt(kKeys[1], i);
+        s->setText(kKeys[2], std::to_string(i));
+        s->endFrame();
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    std::vector<double> sorted = us;
+    state.counters["median_us"] = median(sorted);
+    state.counters["p99_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
+}
+BENCHMARK(ChangedFrame)->Unit(benchmark::kMicrosecond);
+
+void Flush(benchmark::State& state) {
+    ScratchFile f;
+    auto s = openOrDie(f.path);
+    int i = 0;
+    for (auto _ : state) {
+        s->setInt("ZL2", ++i);
+        s->flush();
+    }
+}
+BENCHMARK(Flush)->Unit(benchmark::kMicrosecond);
+
+// Prints the ratios after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            std::string name = r.benchmark_name();
+            ns_[name] = r.GetAdjustedRealTime() * unitToNs(r.time_unit);
+            auto it = r.counters.find("median_us");
+            if (it != r.counters.end()) medianUs_[name] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto& out = GetOutputStream();
+        char line[200];
+        if (ns_.count("UnchangedFrame") && ns_.count("MapBaseline")) {
+            std::snprintf(line, sizeof line,
+                          "unchanged frame / map writes      = %.2f  (target <= 2)\n",
+                          ns_["UnchangedFrame"] / ns_["MapBaseline"]);
+            out << line;
+        }
+        if (medianUs_.count("ChangedFrame")) {
+            std::snprintf(line, sizeof line,
+                          "changed frame median / 333 us     = %.3f (target < 1; median %.1f us)\n",
+                          medianUs_["ChangedFrame"] / 333.0, medianUs_["ChangedFrame"]);
+            out << line;
+        }
+        if (ns_.count("Flush")) {
+            std::snprintf(line, sizeof line, "flush / 60 Hz frame (16.7 ms)     = %.3f (%.0f us)\n",
+                          ns_["Flush"] / 16.667e6, ns_["Flush"] / 1e3);
+            out << line;
+        }
+    }
+
+private:
+    static double unitToNs(benchmark::TimeUnit u) {
+        switch (u) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+    std::map<std::string, double> ns_;
+    std::map<std::string, double> medianUs_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Names, types and defaults of every key the game keeps in the persistent store.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hunt::keys {
+
+inline constexpr std::string_view Animal = "Animal"; // text: the chosen animal's stored name
+inline constexpr std::string_view PlayCount1 = "PlayCount1"; // int: 1 once the animal choice ran
+inline constexpr std::string_view PlayCount = "PlayCount";   // int: 1 once the gun choice ran
+inline constexpr std::string_view G = "G";                   // int: the gun number 0..6
+inline constexpr std::string_view GUN = "GUN";               // text: the gun's stored text
+inline constexpr std::string_view LastAnimalButton = "LastAnimalButton"; // int
+inline constexpr std::string_view LastGunButton = "LastGunButton";       // int
+inline constexpr std::string_view LastValue = "LastValue";         // float: animal scrollbar 0..1
+inline constexpr std::string_view LastValueGuns = "LastValueGuns"; // float: gun scrollbar 0..1
+inline constexpr std::string_view CurVol = "CurVol";               // float: volume
+inline constexpr std::string_view Sound = "Sound";                 // float
+inline constexpr std::string_view Sensitivity = "Sensitivity";     // float: look speed
+
+// Gun unlock keys are this prefix + the gun number ("GUN2" .. "GUN6"), ints, 0 = locked.
+inline constexpr std::string_view GunUnlockPrefix = "GUN";
+
+inline constexpr float kCurVolDefault = 1.0f;
+inline constexpr float kSoundDefault = 1.0f;
+inline constexpr float kSensitivityDefault = 5.0f;
+
+enum class Type { Int, Float, Text };
+
+struct Spec {
+    Type type;
+    int intDefault = 0;
+    float floatDefault = 0.f;
+    std::string_view textDefault = "";
+};
+
+// The type and default of a key the game keeps: the fixed names, the level keys
+// (prefix + 2..10) and the gun unlock keys "GUN2" .. "GUN6". Any other name has none.
+std::optional<Spec> spec(std::string_view key);
+
+// Every key the game may keep, fixed names first, then level keys by animal, then gun keys.
+std::vector<std::string> all();
+
+} // namespace hunt::keys

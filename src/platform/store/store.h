@@ -1,0 +1,112 @@
+#pragma once
+// The persistent key-value store: typed values kept in memory and saved to an SQLite file.
+//
+// Reads and writes go to the in-memory table, so a write is visible to the next read at once.
+// The file is brought up to date at the end of every frame, in one transaction holding only the
+// keys whose value changed during that frame; rewriting a key with the value it already holds
+// costs no disk work. flush() makes everything durable before it returns.
+//
+// All operations run on the main thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hunt {
+
+class Store {
+public:
+    using Report = std::function<void(const std::string&)>;
+
+    // Opens the store file, creating its directory and the file when missing. A file that is
+    // not a save file of this game, or is damaged, is kept: it is renamed beside the original
+    // (path + ".damaged-YYYYmmdd-HHMMSS"), `report` gets a message naming both paths, and the
+    // store starts empty. A directory that cannot be written, or another running copy of the
+    // game holding the same file, yields nullptr and a message in *error. Later problems (a
+    // commit that fails) go to `report` too; without one they go to standard error.
+    static std::unique_ptr<Store> open(const std::string& path, std::string* error,
+                                       Report report = {});
+
+    // $XDG_DATA_HOME/hunt/save.db, or ~/.local/share/hunt/save.db.
+    static std::string defaultPath();
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A missing key, or one holding another type, reads as the default.
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0.f) const;
+    std::string getText(std::string_view key, std::string_view def = "") const;
+    bool exists(std::string_view key) const;
+
+    // A write replaces the key's value and type.
+    void setInt(std::string_view key, int v);
+    void setFloat(std::string_view key, float v);
+    void setText(std::string_view key, std::string_view v);
+
+    // Commits this frame's changed keys in one transaction. When the commit fails (disk full,
+    // file locked) the values stay in memory, a message is reported, and the next call retries.
+    void endFrame();
+    // endFrame, then a synchronous commit and a checkpoint into the main file.
+    void flush();
+    // Flushes and closes the file; reads still answer from memory. The destructor closes too.
+    void close();
+
+    const std::string& path() const { return path_; }
+    // Number of keys written in memory but not yet committed to the file.
+    size_t pendingCount() const { return dirty_.size(); }
+
+    struct Entry {
+        enum class Type { Int, Float, Text };
+        std::string key;
+        Type type;
+        long long i = 0;
+        double f = 0;
+        std::string s;
+    };
+    std::vector<Entry> entries() const; // sorted by key, for state dumps
+
+private:
+    struct Slot {
+        Entry::Type type = Entry::Type::Int;
+        int i = 0;
+        float f = 0;
+        std::string s;
+        bool dirty = false;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+    using Table = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+    Store(std::string path, Report report);
+    Slot& slotFor(std::string_view key);
+    void markDirty(Table::value_type& entry);
+    bool commit();
+    void say(const std::string& message) const;
+    void closeDb(); // the SQLite side only; the lock stays
+
+    std::string path_;
+    Report report_;
+    Table table_;
+    std::vector<Table::value_type*> dirty_; // entries whose value differs from the file
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    int lockFd_ = -1;
+    std::string lastFailure_;   // the last commit's error; empty once a commit works again
+    bool closedWarned_ = false; // a write after close() was reported
+
+    friend class StoreOpener;
+};
+
+} // namespace hunt

@@ -1,0 +1,179 @@
+// Save files that are not ours or are damaged are kept aside; unreadable rows are reported.
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include <sqlite3.h>
+
+#include "store_fixture.h"
+
+namespace hunt::test {
+namespace {
+
+void rawExec(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+class StoreDamageTest : public StoreTest {
+protected:
+    // The path + ".damaged-YYYYmmdd-HHMMSS[-n]" that a message names, or "".
+    std::string asideNamedIn(const std::string& msg) const {
+        const std::string head = path + ".damaged-";
+        size_t at = msg.find(head);
+        if (at == std::string::npos) return "";
+        size_t end = at + head.size();
+        while (end < msg.size() &&
+               (std::isdigit(static_cast<unsigned char>(msg[end])) || msg[end] == '-'))
+            ++end;
+        std::string stamp = msg.substr(at + head.size(), end - at - head.size());
+        if (stamp.size() < 15 || stamp[8] != '-') return "";
+        for (size_t n = 0; n < 15; ++n)
+            if (n != 8 && !std::isdigit(static_cast<unsigned char>(stamp[n]))) return "";
+        if (stamp.size() > 15 && (stamp[15] != '-' || stamp.size() == 16)) return "";
+        return msg.substr(at, end - at);
+    }
+
+    // A real save with a few values, fully checkpointed into the main file.
+    std::string validSaveBytes() {
+        auto s = openStore();
+        for (int n = 0; n < 50; ++n) s->setText("key" + std::to_string(n), std::string(60, 'v'));
+        s->close();
+        return readFile(path);
+    }
+
+    // Opens the damaged file in place and checks that it was kept, reported and replaced.
+    void expectKeptAside(const std::string& label, const std::string& original) {
+        reports.clear();
+        auto s = openStore();
+        ASSERT_TRUE(s) << label;
+        EXPECT_TRUE(s->entries().empty()) << label;
+        ASSERT_EQ(reports.size(), 1u) << label;
+        const std::string& msg = reports[0];
+        const std::string aside = asideNamedIn(msg);
+        ASSERT_FALSE(aside.empty()) << label << ": " << msg;
+        EXPECT_NE(msg.find(path + " "), std::string::npos) << label << ": " << msg;
+        EXPECT_EQ(readFile(aside), original) << label;
+
+        // The new file works and keeps its values.
+        s->setInt("ZL2", 1);
+        s->close();
+        reports.clear();
+        auto again = openStore();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->getInt("ZL2"), 1) << label;
+        EXPECT_TRUE(reports.empty()) << label;
+        again->close();
+        std::filesystem::remove(aside);
+        std::filesystem::remove(path);
+    }
+};
+
+TEST_F(StoreDamageTest, BadFilesAreKeptAsideAndTheGameStartsWithDefaults) {
+    const std::string valid = validSaveBytes();
+    ASSERT_GE(valid.size(), 8192u);
+    std::string pageTwoDamaged = valid;
+    std::fill(pageTwoDamaged.begin() + 4096 + 8, pageTwoDamaged.begin() + 4096 + 200, '\x7f');
+    std::string headerOnly = valid.substr(0, 100);
+    std::string badHeader = valid;
+    badHeader[16] = '\x03'; // page size 0x0300: not a power of two
+
+    struct Case {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"text", "These are notes, not a save file.\n"},
+        {"random bytes", randomBytes(8192, 1)},
+        {"damaged table page", pageTwoDamaged},
+        {"header only", headerOnly},
+        {"bad header", badHeader},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.bytes);
+        expectKeptAside(c.label, c.bytes);
+    }
+}
+
+TEST_F(StoreDamageTest, SomeoneElsesDatabaseIsNotWrittenInto) {
+    rawExec(path, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                  "INSERT INTO photos(name) VALUES('beach')");
+    expectKeptAside("foreign database", readFile(path));
+}
+
+TEST_F(StoreDamageTest, TwoDamagesInOneSecondKeepBothFiles) {
+    writeFile(path, "first");
+    { auto s = openStore(); }
+    writeFile(path, "second");
+    { auto s = openStore(); }
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().string().find(".damaged-") != std::string::npos)
+            kept.push_back(readFile(e.path().string()));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(StoreDamageTest, EmptyFileIsANewSave) {
+    writeFile(path, "");
+    auto s = openStore();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(reports.empty());
+    s->setInt("G", 1);
+    s->close();
+    EXPECT_EQ(openStore()->getInt("G"), 1);
+}
+
+TEST_F(StoreDamageTest, UnreadableRowIsReportedAndKept) {
+    {
+        auto s = openStore();
+        s->setInt("ZL2", 1);
+        s->setFloat("CurVol", 0.5f);
+    }
+    rawExec(path, "INSERT INTO kv VALUES('Weird', 7, 1, NULL, NULL);"
+                  "INSERT INTO kv VALUES('BadInt', 0, NULL, NULL, 'x');"
+                  "INSERT INTO kv VALUES('Huge', 0, 10000000000, NULL, NULL)");
+    auto s = openStore();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getInt("ZL2"), 1);
+    EXPECT_EQ(s->getFloat("CurVol"), 0.5f);
+    EXPECT_FALSE(s->exists("Weird"));
+    EXPECT_EQ(s->getInt("Huge", -1), -1);
+    ASSERT_EQ(reports.size(), 3u);
+    for (const char* key : {"\"Weird\"", "\"BadInt\"", "\"Huge\""}) {
+        bool named = std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+            return r.find(key) != std::string::npos && r.find(path) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << key;
+    }
+    // The rows stay in the file until the game writes those keys.
+    s->close();
+    reports.clear();
+    openStore();
+    EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST_F(StoreDamageTest, PathThatIsADirectoryOrUnderAFile) {
+    std::filesystem::create_directory(dir / "save.db");
+    std::string error;
+    EXPECT_EQ(Store::open(path, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("directory"), std::string::npos) << error;
+
+    writeFile((dir / "notes").string(), "x");
+    const std::string under = (dir / "notes" / "hunt" / "save.db").string();
+    error.clear();
+    EXPECT_EQ(Store::open(under, &error), nullptr);
+    EXPECT_NE(error.find((dir / "notes" / "hunt").string()), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace hunt::test
