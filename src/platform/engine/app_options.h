@@ -6,12 +6,12 @@
 namespace hunt {
 
 struct AppOptions {
-    std::string savePath;          // the store file; empty: the default under the data directory
+    std::string savePath; // the store file; empty: the default under the data directory
     uint64_t seed = 1;
-    float dt = 1.f / 60.f;         // fixed frame time of headless runs
-    std::string host = "recording"; // none | recording | simulated
-    std::string storePlatform;     // the host's "platformName", passed as given
-    std::string analyticsEndpoint; // scheme, host and port
+    float dt = 1.f / 60.f;                // fixed frame time of headless runs
+    std::string host = "recording";       // none | recording | simulated
+    std::string storePlatform;            // the host's "platformName", passed as given
+    std::string analyticsEndpoint;        // scheme, host and port
     std::string rewardOutcome = "reward"; // reward | fail (simulated host)
     bool headless = true;
     bool autoplay = false;

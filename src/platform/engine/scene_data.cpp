@@ -51,8 +51,6 @@ public:
         static const std::set<std::string> allowed = {"name",     "tag",      "layer", "active",
                                                       "position", "rotation", "scale", "components",
                                                       "children", "instance", "set",   "comment"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!allowed.count(it.key())) fail(parent, "", "unknown key '" + it.key() + "'");
 
         SceneObject* o = nullptr;
         if (j.contains("instance")) {
@@ -73,6 +71,8 @@ public:
             o->setName(j["name"].get<std::string>());
         }
         if (o->name().empty()) fail(o, "", "an object needs a name");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!allowed.count(it.key())) fail(o, "", "unknown key '" + it.key() + "'");
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) fail(o, "", "\"tag\" must be text");
             o->setTag(j["tag"].get<std::string>());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <future>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene_data.h"
@@ -22,9 +21,7 @@ template <class F> void guarded(Component& c, const char* moment, F&& f) {
 } // namespace
 
 struct AsyncJob {
-    std::future<void> future;
-    std::atomic<float> progress{0};
-    std::atomic<bool> ready{false};
+    bool ready = false;
     Json doc;
     std::string error;
 };
@@ -190,13 +187,11 @@ void World::destroy(SceneObject* o, float delay) {
         for (auto* c : x->children_) stack.push_back(c);
     }
     destroyQueue_.push_back(o);
-    if (!inFrame_) runEndOfFrame();
 }
 
 void World::destroy(Component* c) {
     if (!c || !c->alive()) return;
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_) runEndOfFrame();
 }
 
 void World::keepAcrossLoads(SceneObject* o) {
@@ -534,33 +529,38 @@ void World::runEndOfFrame() {
             compactNeeded_ = true;
         }
     }
-    // Background loads that finished switch the scene now.
+    // Background loads advance one stage per frame (read, then build and switch), so a
+    // scripted run sees the same frames every time.
     for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
         auto& job = *it->job;
-        it->status->progress = std::min(job.progress.load(), 0.9f);
-        if (job.ready) {
-            job.future.wait();
-            if (!job.error.empty()) {
-                it->status->error = job.error;
-                it->status->done = true;
-                reportError(job.error);
-            } else {
-                std::string err;
-                if (buildSceneFromDoc(*this, it->index, job.doc, &err)) {
-                    it->status->progress = 1;
-                    it->status->done = true;
-                } else {
-                    it->status->error = err;
-                    it->status->done = true;
-                    reportError(err);
-                }
-                pendingScene_ = -1;
+        if (!job.ready) {
+            std::string err;
+            job.doc = readSceneFile(scenePath(it->index), &err);
+            job.error = err;
+            job.ready = true;
+            it->status->progress = 0.9f;
+            if (job.error.empty()) {
+                ++it;
+                continue;
             }
-            it = asyncLoads_.erase(it);
-            // One switch per frame.
-            break;
         }
-        ++it;
+        if (!job.error.empty()) {
+            it->status->error = job.error;
+            it->status->done = true;
+            reportError(job.error);
+        } else {
+            std::string err;
+            if (buildSceneFromDoc(*this, it->index, job.doc, &err)) {
+                it->status->progress = 1;
+                it->status->done = true;
+            } else {
+                it->status->error = err;
+                it->status->done = true;
+                reportError(err);
+            }
+        }
+        asyncLoads_.erase(it);
+        break; // one switch per frame; later loads wait
     }
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
@@ -722,25 +722,18 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
         return status;
     }
     auto job = std::make_shared<AsyncJob>();
-    std::string path = scenePath(index);
-    AsyncJob* raw = job.get();
-    job->future = std::async(std::launch::async, [raw, path] {
-        raw->progress = 0.1f;
-        std::string err;
-        raw->doc = readSceneFile(path, &err);
-        raw->error = err;
-        raw->progress = 0.9f;
-        raw->ready = true;
-    });
+    status->progress = 0.1f;
     asyncLoads_.push_back({status, index, job});
     return status;
 }
 
 bool World::addFromSceneData(const std::string& text, const std::string& fileName,
                              std::string* error) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        if (error) *error = fileName + ": not valid JSON";
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        if (error) *error = fileName + ": malformed JSON: " + e.what();
         return false;
     }
     std::vector<SceneObject*> roots;

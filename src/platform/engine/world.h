@@ -42,8 +42,9 @@ public:
     // ---- objects -----------------------------------------------------------------------------
     // A new live object, active, at the root or beneath `parent`.
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
-    // Destroyed at the end of this frame, or `delay` seconds of game time later. From the
-    // call on no further moment of its components runs.
+    // Destroyed at the end of this frame (the next frame's end when called between frames),
+    // or `delay` seconds of game time later. From the call on no further moment of its
+    // components runs and lookups no longer find it.
     void destroy(SceneObject* object, float delay = 0);
     void destroy(Component* component);
     // Copies a template or a live object with its whole tree and every field; references
@@ -108,7 +109,8 @@ public:
     // Switches at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int index);
-    // Reads and prepares in the background; switches at the end of the frame it is ready.
+    // Loads over the following frames (read, then build) and switches at the end of the
+    // frame it is ready; the result reports progress.
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int index);
     int activeSceneIndex() const { return sceneIndex_; }

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "test_components.h"
+
+namespace hunt::test {
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestTypes();
+        journal().clear();
+    }
+    World world;
+    void frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) world.step(dt);
+    }
+    Recorder* make(const std::string& label, bool active = true, SceneObject* parent = nullptr) {
+        auto* o = world.createObject(label, parent);
+        if (!active) o->setActive(false);
+        Recorder::nextLabel = label;
+        auto* r = o->add<Recorder>();
+        Recorder::nextLabel = "r";
+        return r;
+    }
+    std::vector<std::string> take() {
+        auto j = journal();
+        journal().clear();
+        return j;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(EngineTest, MomentsRunInFrameOrder) {
+    auto* a = make("a");
+    a->startRoutine("Frames");
+    EXPECT_EQ(take(), (Lines{"a:create", "a:enable", "a:frame0"}));
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"a:start", "a:update", "a:frame1", "a:late"}));
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"a:update", "a:frame2", "a:late"}));
+}
+
+TEST_F(EngineTest, ActivationCases) {
+    // Scene data builds objects inert and then brings them to life, like a scene load.
+    struct Case {
+        const char* flags;
+        Lines afterCreate;
+        Lines afterFrame;
+    };
+    const Case cases[] = {
+        {R"("active": true)", {"x:create", "x:enable"}, {"x:start", "x:update", "x:late"}},
+        {R"("active": false)", {}, {}},
+        {R"("active": true, "components": [{"type": "Recorder", "enabled": false, "fields": {"label": "x"}}])",
+         {"x:create"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        World w;
+        journal().clear();
+        std::string flags = c.flags;
+        if (flags.find("components") == std::string::npos)
+            flags += R"(, "components": [{"type": "Recorder", "fields": {"label": "x"}}])";
+        std::string err;
+        ASSERT_TRUE(
+            w.addFromSceneData(R"({"objects": [{"name": "x", )" + flags + "}]}", "t.json", &err))
+            << err;
+        EXPECT_EQ(journal(), c.afterCreate);
+        journal().clear();
+        w.step(0.1f);
+        EXPECT_EQ(journal(), c.afterFrame);
+    }
+}
+
+TEST_F(EngineTest, CreateWaitsForFirstActivationAndEnableFollowsHierarchy) {
+    auto* parent = world.createObject("p");
+    parent->setActive(false);
+    auto* child = make("c", true, parent);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(child->object().activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(take(), (Lines{"c:create", "c:enable"}));
+    parent->setActive(false);
+    EXPECT_EQ(take(), (Lines{"c:disable"}));
+    parent->setActive(true);
+    EXPECT_EQ(take(), (Lines{"c:enable"})); // created only once
+}
+
+TEST_F(EngineTest, ComponentDisabledInItsOwnStepGetsNoAfterUpdate) {
+    auto* a = make("a");
+    frames(1);
+    take();
+    a->disableSelfInUpdate = true;
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"a:update", "a:disable"}));
+    frames(1);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(EngineTest, ComponentCreatedDuringAFrameStartsNextFrame) {
+    auto* a = make("a");
+    frames(1);
+    take();
+    a->spawnChildInUpdate = true;
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"a:update", "late:create", "late:enable", "a:late"}));
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"late:start", "a:update", "late:update", "a:late", "late:late"}));
+}
+
+struct Deactivator : public Component {
+    Ref<SceneObject> victim;
+    void onUpdate() override {
+        if (victim) victim->setActive(false);
+    }
+};
+
+TEST_F(EngineTest, ObjectDeactivatedMidFrameSkipsItsSteps) {
+    reflectComponent<Deactivator>("Deactivator");
+    auto* a = world.createObject("a")->add<Deactivator>();
+    auto* b = make("b");
+    frames(1);
+    take();
+    a->victim = &b->object();
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"b:disable"}));
+}
+
+TEST_F(EngineTest, WaitsFollowTheTimeScale) {
+    struct Case {
+        float scale;
+        int framesUntilEnd; // at 0.1 s real per frame, a 3 s wait
+    };
+    for (Case c : {Case{1, 30}, Case{2, 15}}) {
+        SCOPED_TRACE(c.scale);
+        World w;
+        journal().clear();
+        auto* r = w.createObject("r")->add<Recorder>();
+        w.setTimeScale(c.scale);
+        r->startRoutine("Wait3");
+        int n = 0;
+        auto ended = [] {
+            return std::count(journal().begin(), journal().end(), "r:wait3-end") > 0;
+        };
+        while (!ended() && n < 100) {
+            w.step(0.1f);
+            ++n;
+        }
+        // Float accumulation may land a frame late, never early.
+        EXPECT_GE(n, c.framesUntilEnd);
+        EXPECT_LE(n, c.framesUntilEnd + 1);
+    }
+    World w;
+    journal().clear();
+    auto* r = w.createObject("r")->add<Recorder>();
+    w.setTimeScale(0);
+    r->startRoutine("Wait3");
+    auto count = [](const char* line) {
+        return std::count(journal().begin(), journal().end(), line);
+    };
+    for (int i = 0; i < 200; ++i) w.step(0.1f);
+    EXPECT_EQ(count("r:wait3-end"), 0);
+    w.setTimeScale(1);
+    for (int i = 0; i < 31; ++i) w.step(0.1f);
+    EXPECT_EQ(count("r:wait3-end"), 1);
+}
+
+TEST_F(EngineTest, RoutineEndsWithItsObject) {
+    auto* a = make("a");
+    a->startRoutine("Wait3");
+    Ref<Recorder> ref(a);
+    world.destroy(&a->object());
+    frames(1);
+    EXPECT_FALSE(ref);
+    frames(40);
+    Lines j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:wait3-end"), 0);
+    EXPECT_EQ(world.pendingRoutines(), 0u);
+}
+
+TEST_F(EngineTest, DisablingTheComponentDoesNotStopItsRoutine) {
+    auto* a = make("a");
+    a->startRoutine("Wait3");
+    a->setEnabled(false);
+    frames(31);
+    Lines j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:wait3-end"), 1);
+}
+
+TEST_F(EngineTest, DelayedCallsAndDelayedDestruction) {
+    auto* a = make("a");
+    auto* b = make("b");
+    a->callLater("Bump", 1.0f);
+    world.destroy(&b->object(), 2.0f);
+    Ref<SceneObject> bref(&b->object());
+    frames(9);
+    EXPECT_EQ(a->counter, 0);
+    frames(2);
+    EXPECT_EQ(a->counter, 1);
+    EXPECT_TRUE(bref);
+    frames(10);
+    EXPECT_FALSE(bref);
+    EXPECT_EQ(a->counter, 1);
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndStopsMoments) {
+    auto* a = make("a");
+    auto* b = make("b");
+    frames(1);
+    take();
+    struct Killer : public Component {
+        Ref<SceneObject> victim;
+        void onUpdate() override {
+            world().destroy(victim.get());
+            still = bool(victim);
+        }
+        bool still = false;
+    };
+    reflectComponent<Killer>("Killer");
+    auto* k = a->object().add<Killer>();
+    k->victim = &b->object();
+    frames(1);
+    EXPECT_TRUE(k->still); // handle valid until the end of the frame
+    EXPECT_FALSE(k->victim);
+    Lines j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b:late"), 0);
+    EXPECT_NE(std::find(j.begin(), j.end(), "b:destroy"), j.end());
+}
+
+TEST_F(EngineTest, SpawnCopiesTreeAndRemapsInnerReferences) {
+    auto* outside = world.createObject("outside");
+    SceneObject* t = world.createTemplate("Crate");
+    auto* root = t->add<Recorder>();
+    root->label = "tmpl";
+    root->counter = 7;
+    SceneObject* lid = world.newObject(true);
+    lid->setName("Lid");
+    lid->setParent(t, false);
+    auto* lidRec = lid->add<Recorder>();
+    root->buddy = lid;
+    root->peer = lidRec;
+    root->list = {Ref<SceneObject>(lid), Ref<SceneObject>(outside)};
+    take();
+
+    SceneObject* copy = world.spawn(*t, Vec3(1, 2, 3), std::nullopt);
+    auto* c = copy->get<Recorder>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->counter, 7);
+    EXPECT_EQ(c->label, "tmpl");
+    SceneObject* copyLid = copy->find("Lid");
+    ASSERT_NE(copyLid, nullptr);
+    EXPECT_NE(copyLid, lid);
+    EXPECT_EQ(c->buddy.get(), copyLid);
+    EXPECT_EQ(c->peer.get(), copyLid->get<Recorder>());
+    EXPECT_EQ(c->list[0].get(), copyLid);
+    EXPECT_EQ(c->list[1].get(), outside);
+    EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
+    // The copy is live, the template is not seen by lookups.
+    EXPECT_EQ(world.components<Recorder>().size(), 2u);
+    EXPECT_EQ(world.find("Crate"), copy);
+    Lines j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "tmpl:create"), 1);
+}
+
+TEST_F(EngineTest, HandlesReadEmptyAfterDestruction) {
+    auto* a = make("a");
+    Ref<SceneObject> o(&a->object());
+    Ref<Recorder> c(a);
+    world.destroy(a);
+    frames(1);
+    EXPECT_TRUE(o);
+    EXPECT_FALSE(c);
+    world.destroy(o.get());
+    frames(1);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(EngineTest, LookupsByNameTagPathAndHierarchy) {
+    auto* p = world.createObject("Root");
+    auto* c = world.createObject("Child", p);
+    auto* g = world.createObject("Grand", c);
+    g->setTag("MainCamera");
+    auto* r = g->add<Recorder>();
+    EXPECT_EQ(world.findPath("/Root/Child/Grand"), g);
+    EXPECT_EQ(p->find("Child/Grand"), g);
+    EXPECT_EQ(world.findWithTag("MainCamera"), g);
+    EXPECT_EQ(g->getInParents<Recorder>(), r);
+    EXPECT_EQ(p->getInChildren<Recorder>(), r);
+    c->setActive(false);
+    EXPECT_EQ(world.findWithTag("MainCamera"), nullptr); // inactive objects are not found
+    EXPECT_EQ(world.findPath("/Root/Child/Grand"), g);   // but paths see them
+    p->setPosition(Vec3(10, 0, 0));
+    c->setLocalPosition(Vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(g->position().x, 10);
+    g->setPosition(Vec3(0, 0, 0));
+    EXPECT_FLOAT_EQ(g->localPosition().x, -10);
+}
+
+TEST_F(EngineTest, QuitRunsEveryQuitMomentOnce) {
+    make("a");
+    make("b", false); // never created: no quit moment
+    world.quit();
+    world.quit();
+    Lines j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:quit"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b:quit"), 0);
+}
+
+TEST(Random, DrawsRespectTheirBounds) {
+    Random r(42);
+    bool sawLow = false;
+    for (int i = 0; i < 10000; ++i) {
+        int v = r.range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        float f = r.range(10.f, 20.f);
+        ASSERT_GE(f, 10.f);
+        ASSERT_LE(f, 20.f);
+        sawLow |= v == 0;
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(r.range(5, 5), 5);
+    Random a(7), b(7);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+}
+
+TEST(DebugLogTest, SwitchesOffForTheWholeProcess) {
+    DebugLog::setEnabled(true);
+    DebugLog::write("one");
+    EXPECT_EQ(DebugLog::last(), "one");
+    DebugLog::setEnabled(false);
+    DebugLog::write("two");
+    EXPECT_EQ(DebugLog::last(), "one");
+    DebugLog::setEnabled(true);
+}
+
+} // namespace
+} // namespace hunt::test
