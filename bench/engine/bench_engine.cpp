@@ -1,5 +1,6 @@
 // Cost of one frame for N components with a trivial frame step, against a plain loop of
-// virtual calls over the same number of heap objects measured in the same run.
+// virtual calls over the same component objects, measured in the same run. A loop over small
+// packed heap objects shows what the memory layout of components costs on its own.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +43,20 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
+    registerOnce();
+    hunt::World world;
+    std::vector<hunt::Component*> objects;
+    for (int i = 0; i < state.range(0); ++i)
+        objects.push_back(world.createObject("t")->add<Ticker>());
+    for (auto _ : state) {
+        for (hunt::Component* c : objects) c->onUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_PackedObjectsLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objects;
     for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<PlainTicker>());
     for (auto _ : state) {
@@ -50,7 +65,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainVirtualLoop)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PackedObjectsLoop)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace
 

@@ -68,6 +68,7 @@ private:
     bool enabledFired_ = false; // onEnable ran and onDisable has not
     bool started_ = false;
     bool startQueued_ = false;
+    bool dying_ = false; // its object is being destroyed; kept here so the frame loop stays local
 };
 
 template <class T> TypeBuilder<T> reflectComponent(std::string name) {

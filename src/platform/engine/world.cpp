@@ -67,6 +67,7 @@ void World::attachComponent(SceneObject& o, std::unique_ptr<Component> c, const 
     Component* raw = c.get();
     raw->object_ = &o;
     raw->type_ = &type;
+    raw->dying_ = o.dying_;
     o.components_.push_back(std::move(c));
     if (o.live_) {
         all_.push_back(raw);
@@ -184,6 +185,7 @@ void World::destroy(SceneObject* o, float delay) {
         SceneObject* x = stack.back();
         stack.pop_back();
         x->dying_ = true;
+        for (auto& c : x->components_) c->dying_ = true;
         for (auto* c : x->children_) stack.push_back(c);
     }
     destroyQueue_.push_back(o);
@@ -374,7 +376,7 @@ void World::step(float realDt) {
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabledFired_ && !c->object_->dying_)
+        if (c->started_ && c->enabledFired_ && !c->dying_)
             guarded(*c, "frame step", [&] { c->onUpdate(); });
     }
     runRoutines();
@@ -382,7 +384,7 @@ void World::step(float realDt) {
     n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (c->started_ && c->enabledFired_ && !c->object_->dying_)
+        if (c->started_ && c->enabledFired_ && !c->dying_)
             guarded(*c, "after-update step", [&] { c->onLateUpdate(); });
     }
     runEndOfFrame();
