@@ -1,0 +1,69 @@
+// Arbitrary bytes as the save file: opening never crashes; a file that is not a usable save is
+// kept beside the original, and the store that opens reads and writes normally.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/store/store.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("hunt-fuzz-store-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path file = dir / "save.db";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    std::string error;
+    std::string reported;
+    auto store = hunt::Store::open(file.string(), &error,
+                                   [&](const std::string& m) { reported += m + "\n"; });
+    if (!store) {
+        if (error.empty()) {
+            std::fprintf(stderr, "open failed without a message\n");
+            std::abort();
+        }
+        return 0;
+    }
+    // Whatever the file held, the store must work now.
+    store->getInt("ZL2");
+    store->getText("Animal");
+    store->setInt("ZL2", 1);
+    store->setText("Animal", "Zebra");
+    store->setFloat("CurVol", 0.5f);
+    store->endFrame();
+    store->flush();
+    if (store->getInt("ZL2") != 1 || store->getText("Animal") != "Zebra") {
+        std::fprintf(stderr, "store lost a write after opening fuzzed bytes\n");
+        std::abort();
+    }
+    store->close();
+    // The bytes were kept somewhere when the file was set aside.
+    if (!reported.empty()) {
+        bool kept = false;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos) kept = true;
+        if (!kept) {
+            std::fprintf(stderr, "reported a damaged file but kept no copy: %s\n",
+                         reported.c_str());
+            std::abort();
+        }
+    }
+    auto again = hunt::Store::open(file.string(), &error);
+    if (!again || again->getInt("ZL2") != 1) {
+        std::fprintf(stderr, "a committed key did not survive a reopen\n");
+        std::abort();
+    }
+    return 0;
+}
