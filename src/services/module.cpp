@@ -1,0 +1,18 @@
+#include "services/module.h"
+
+#include <stdexcept>
+
+#include "services/services_config.h"
+
+namespace hunt::services_module {
+
+void registerTypes() {
+    registerServices();
+}
+
+void install(World& world, const AppOptions& options) {
+    std::string error;
+    if (!installServices(world, options, &error)) throw std::invalid_argument(error);
+}
+
+} // namespace hunt::services_module

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::services_module {
+// AdEmpty, AdInitialization, GameOver, AdShow, plat, ChangeBg, GoogleAnalytics, FbScript and
+// FirebaseAnalyticsTest.
+void registerTypes();
+// Adds the host bridge chosen by --host (with --store-platform and --reward-outcome), the
+// device, the web requester, the push client and the service settings (with
+// --analytics-endpoint over them). Throws std::invalid_argument naming the option when one
+// of them holds a value it does not know.
+void install(World& world, const AppOptions& options);
+} // namespace hunt::services_module

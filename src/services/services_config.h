@@ -1,0 +1,34 @@
+#pragma once
+// The service settings as a world service, so components read them where they need them.
+#include <string>
+#include <vector>
+
+#include "platform/engine/app_options.h"
+#include "platform/engine/service.h"
+#include "services/service_settings.h"
+
+namespace hunt {
+
+class World;
+
+class ServicesConfig : public Service {
+public:
+    explicit ServicesConfig(ServiceSettings s = {}) : settings(std::move(s)) {}
+    ServiceSettings settings;
+};
+
+// Registers every component of this folder with the engine's reflection.
+void registerServices();
+
+// Forgets the static state of the long-lived components (the ad manager and its platform, the
+// analytics instance), as a new process would; for tests that build several worlds.
+void resetServiceStatics();
+
+// Installs what the ad, analytics and push components stand on: the host bridge chosen by
+// --host (made current), the device (identifier kept next to the save, screen, sleep), the
+// web requester, the push client and the settings (the file and environment, with
+// --analytics-endpoint over them). False, with the reason in *error, on a bad option; setting
+// problems are reported and leave that setting empty.
+bool installServices(World& world, const AppOptions& options, std::string* error);
+
+} // namespace hunt
