@@ -1,0 +1,80 @@
+#pragma once
+// The roaming rule every animal uses between its waypoints. Each animal brings its own arrival
+// radius, its own walk and idle moves, its waypoint count and whether standing exactly on the
+// radius counts as arrived.
+//
+// The wander budget ("AnimTime") starts between 10 and 20 s. Walking to a waypoint adds half the
+// walking time; idling at it spends it down to 10; once below 10 a new waypoint is drawn every
+// frame until the budget is back above 10.
+#include <optional>
+
+#include "platform/engine/math.h"
+#include "platform/engine/random.h"
+
+namespace hunt::wander {
+
+inline constexpr float kBudgetFloor = 10.f;
+inline constexpr float kBudgetMin = 10.f; // first budget: a draw in [10, 20]
+inline constexpr float kBudgetMax = 20.f;
+
+enum class Arrival {
+    Inside,   // arrived when d < radius; exactly on the radius nothing happens
+    AtRadius, // arrived when d <= radius; every distance has a rule
+};
+
+struct Rule {
+    float radius = 5.f;
+    int waypointCount = 20;
+    Arrival arrival = Arrival::Inside;
+    // Idling sets the destination to where the animal stands (otherwise it is left as it was).
+    bool idleHoldsPosition = true;
+};
+
+enum class Step { Walk, Idle, Draw, Nothing };
+
+// Which rule applies to an animal `d` metres from its waypoint with `budget` seconds left.
+inline Step decide(float d, float budget, const Rule& rule) {
+    const bool away = d > rule.radius;
+    const bool arrived = rule.arrival == Arrival::Inside ? d < rule.radius : d <= rule.radius;
+    if (away && budget > kBudgetFloor) return Step::Walk;
+    if (arrived && budget > kBudgetFloor) return Step::Idle;
+    if (budget < kBudgetFloor && (away || arrived)) return Step::Draw;
+    return Step::Nothing;
+}
+
+// One frame of the wander. `Animal` offers:
+//   Vec3 here();                                 the animal's position
+//   std::optional<Vec3> waypoint(int index);     the waypoint's position, none when it is missing
+//   void goTo(Vec3 point);                       the agent's destination
+//   void walk();  void idle();                   the animal's own moves
+// Returns the rule taken; with a missing current waypoint nothing happens.
+template <class Animal>
+Step step(Animal& animal, const Rule& rule, float& budget, int& index, float dt, Random& random) {
+    std::optional<Vec3> target = animal.waypoint(index);
+    if (!target) return Step::Nothing;
+    const Vec3 here = animal.here();
+    const Step s = decide(glm::distance(here, *target), budget, rule);
+    switch (s) {
+    case Step::Walk:
+        animal.goTo(*target);
+        animal.walk();
+        budget += dt * 0.5f;
+        break;
+    case Step::Idle:
+        if (rule.idleHoldsPosition) animal.goTo(here);
+        budget -= dt;
+        animal.idle();
+        break;
+    case Step::Draw:
+        budget += dt * 0.5f;
+        index = random.range(0, rule.waypointCount);
+        animal.walk();
+        if (auto next = animal.waypoint(index)) animal.goTo(*next);
+        break;
+    case Step::Nothing:
+        break;
+    }
+    return s;
+}
+
+} // namespace hunt::wander
