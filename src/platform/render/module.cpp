@@ -1,0 +1,18 @@
+#include "platform/render/module.h"
+
+#include "platform/render/effect.h"
+#include "platform/render/render.h"
+#include "platform/render/screen_feedback.h"
+
+namespace hunt::render_module {
+
+void registerTypes() {
+    registerRenderTypes();
+    registerEffectTypes();
+}
+
+void install(World& world, const AppOptions&) {
+    ScreenFeedback::of(world);
+}
+
+} // namespace hunt::render_module

@@ -1,0 +1,120 @@
+#pragma once
+// What the 3D view shows, as models: primitive shapes on objects, the cameras, the sun, the
+// sky and fog, and water surfaces. The window draws them; nothing here touches a graphics API.
+//
+// World axes: x right, y up, z forward (an object's forward() is +z).
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+// Unit shapes, centred on the object's origin before `size` scales them:
+//   Box       a cube of edge 1
+//   Sphere    diameter 1
+//   Capsule   diameter 1 across x and z, 1 tall along y (the caps included)
+//   Cylinder  diameter 1 across x and z, 1 tall along y
+//   Cone      base of diameter 1 at y = -0.5, apex at y = +0.5
+//   Plane     1 by 1 in x and z at y = 0, facing +y
+enum class Shape { Box, Sphere, Capsule, Cylinder, Cone, Plane };
+template <> struct EnumNames<Shape> {
+    static constexpr std::array names{"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane"};
+};
+
+// A shape drawn at its object's pose.
+class Renderer : public Component {
+public:
+    Shape shape = Shape::Box;
+    Color color = colors::white;
+    Vec3 size{1, 1, 1};    // in the object's local units
+    bool emissive = false; // lit by nothing, glows in its own colour (flashes, sparks)
+    bool visible = true;
+
+    // The unit shape to world: the object's world matrix, then `size`.
+    Mat4 modelMatrix() const;
+    // Drawn this frame: visible, enabled and on an active object.
+    bool shown() const { return visible && activeAndEnabled(); }
+};
+
+// A view into the world along the object's forward axis.
+class Camera : public Component {
+public:
+    float fieldOfView = 60; // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    float depth = 0;
+
+    // World to view space: the camera's right is +x, its up +y, and it looks down -z.
+    Mat4 viewMatrix() const;
+    // View to clip space for a width / height ratio (OpenGL's -1..1 depth range).
+    Mat4 projectionMatrix(float aspect) const;
+    Mat4 viewProjection(float aspect) const { return projectionMatrix(aspect) * viewMatrix(); }
+
+    // The camera the window shows: of the enabled cameras on active objects, the one with the
+    // highest depth (the first created among equals); none when there is no such camera.
+    static Camera* current(const World& world);
+};
+
+// The sun: a directional light along its object's forward axis.
+class Light : public Component {
+public:
+    Color color = colors::white;
+    float intensity = 1;
+
+    Vec3 direction() const { return object().forward(); }
+    // The first enabled light on an active object, or none.
+    static Light* main(const World& world);
+};
+
+// Sky, fog and ambient light of a scene.
+class Environment : public Component {
+public:
+    Color skyColor{0.55f, 0.7f, 0.9f, 1};
+    Color fogColor{0.7f, 0.75f, 0.8f, 1};
+    float fogDensity = 0.005f; // exponential fog, per metre
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+};
+
+// What the window paints around the shapes; the scene's Environment, or these defaults.
+struct Atmosphere {
+    Color skyColor{0.55f, 0.7f, 0.9f, 1};
+    Color fogColor{0.7f, 0.75f, 0.8f, 1};
+    float fogDensity = 0.005f;
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    Vec3 sunDirection = glm::normalize(Vec3(-0.3f, -1, 0.4f));
+    Color sunColor = colors::white;
+    float sunIntensity = 1;
+};
+Atmosphere atmosphere(const World& world);
+
+// A flat water surface at its object's height, size.x by size.z metres around its position.
+class Water : public Component {
+public:
+    Vec3 size{100, 0, 100}; // x and z; y is not used
+    Color color{0.1f, 0.3f, 0.45f, 0.8f};
+
+    float height() const { return object().position().y; }
+    // The unit Plane to world.
+    Mat4 modelMatrix() const;
+    // Whether a point lies over or under the surface's area (by x and z in its own frame).
+    bool covers(Vec3 point) const;
+};
+
+// One shape the window draws this frame.
+struct DrawShape {
+    const Renderer* renderer;
+    Mat4 model;
+};
+
+// Everything shown in the 3D view, gathered once per frame.
+struct SceneView {
+    Camera* camera = nullptr;
+    Atmosphere atmosphere;
+    std::vector<DrawShape> shapes;
+    std::vector<const Water*> waters;
+};
+SceneView collectScene(const World& world);
+
+void registerRenderTypes();
+
+} // namespace hunt

@@ -1,0 +1,42 @@
+#include "platform/render/screen_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hunt {
+
+namespace {
+float unit(float v) {
+    return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+}
+} // namespace
+
+ScreenFeedback& ScreenFeedback::of(World& world) {
+    if (auto* s = world.service<ScreenFeedback>()) return *s;
+    return *world.addService(std::make_unique<ScreenFeedback>());
+}
+
+void ScreenFeedback::hurt(float strength) {
+    painFlash = std::max(unit(painFlash), unit(strength));
+}
+
+float ScreenFeedback::flash() const {
+    return unit(painFlash);
+}
+
+float ScreenFeedback::fade() const {
+    return unit(fadeAlpha);
+}
+
+void ScreenFeedback::afterUpdate(World& world) {
+    painFlash = std::max(0.f, unit(painFlash) - std::max(0.f, painDecay) * world.deltaTime());
+}
+
+void ScreenFeedback::sceneLoaded(World&) {
+    painFlash = 0;
+    fadeAlpha = 0;
+    zoom = false;
+    crosshair = false;
+}
+
+} // namespace hunt

@@ -1,0 +1,30 @@
+#pragma once
+// Full-screen feedback the window paints over the 3D view: a red flash when the player is
+// hurt, the black fade of the player's death, the sniper's scope and the crosshair. The kit
+// and the game set these; every scene load starts from a clear screen.
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class ScreenFeedback : public Service {
+public:
+    // The world's screen feedback, added when missing.
+    static ScreenFeedback& of(World& world);
+
+    float painFlash = 0;    // 0..1 strength of the red flash; decays by itself
+    float painDecay = 1.5f; // flash strength lost per second of game time
+    float fadeAlpha = 0;    // 0..1 black over the screen
+    bool zoom = false;      // the scope overlay is shown
+    bool crosshair = false; // the aiming cross is shown
+
+    // A hit: the flash jumps to at least `strength` (kept within 0..1).
+    void hurt(float strength = 1);
+    // Values kept within 0..1 for drawing.
+    float flash() const;
+    float fade() const;
+
+    void afterUpdate(World& world) override;
+    void sceneLoaded(World& world) override;
+};
+
+} // namespace hunt
