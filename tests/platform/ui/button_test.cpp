@@ -142,6 +142,26 @@ TEST_F(ButtonTest, ACallWhoseTargetIsGoneIsReportedAndTheRestStillRun) {
     EXPECT_NE(errors.errors[0].find("gone"), std::string::npos) << errors.errors[0];
 }
 
+TEST_F(ButtonTest, CodeBindsCallsWithTheSameChecksAsSceneData) {
+    build(kMenu);
+    SceneObject* menu = &at("/Menu");
+    auto* b = world.createObject("Level")->add<Button>();
+    ButtonCall call;
+    EXPECT_EQ(makeBoundCall(call, menu, "Panels", "SelectLevel", Value(4), true, false), "");
+    b->onClick.push_back(call);
+    ButtonCall bad;
+    EXPECT_NE(makeBoundCall(bad, menu, "Panels", "Nope", Value(), false, false)
+                  .find("no operation 'Nope'"),
+              std::string::npos);
+    EXPECT_NE(makeBoundCall(bad, menu, "Panels", "SelectLevel", Value(), false, false)
+                  .find("takes an integer"),
+              std::string::npos);
+    SliderCall fromSlider; // a slider call may leave the number to the slider's value
+    EXPECT_EQ(makeBoundCall(fromSlider, menu, "Panels", "VolumControl", Value(), false, true), "");
+    b->click();
+    EXPECT_EQ(journal(), std::vector<std::string>{"SelectLevel(4)"});
+}
+
 TEST_F(ButtonTest, ACopiedButtonCallsIntoItsOwnCopy) {
     // A button that targets its own tree: each spawned copy calls into its own copy.
     build(R"({"name": "Source", "components": [{"type": "Panels"}], "children": [
