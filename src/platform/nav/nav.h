@@ -1,0 +1,167 @@
+#pragma once
+// Navigation agents and the service that moves them over the scene's navigation mesh.
+//
+//   auto* agent = object->get<NavAgent>();
+//   agent->setDestination(target);   // off the mesh: the nearest point on it
+//   agent->setSpeed(6);              // 0 stands still
+//   agent->stop();  agent->resume(); // stop halts on the path and keeps the destination
+//
+// The service bakes the mesh when a scene loads, from the scene's terrain and its static
+// obstacles, and moves every enabled agent on an active object once a frame (after the frame
+// steps, so a destination set in a frame step counts in that frame) with the scaled frame time.
+// A scene without a mesh moves agents straight at their destination over the ground.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/nav/nav_mesh.h"
+
+class dtCrowd;
+
+namespace hunt {
+
+class Navigation;
+
+class NavAgent : public Component {
+public:
+    // Reflected fields (scene data); the service reads them every frame.
+    float speed = 3.5f;         // metres per second, top speed along the path
+    float acceleration = 8;     // metres per second squared
+    float angularSpeed = 120;   // degrees per second the object turns toward its motion
+    float radius = 0.5f;        // metres, for keeping agents apart
+    float height = 2;           // metres
+    float stoppingDistance = 0; // metres short of the destination where the agent halts
+
+    void setDestination(Vec3 point);
+    // Heads for the object's current position (an operation scene data and scripts can call).
+    void setDestinationObject(SceneObject* target);
+    Vec3 destination() const { return destination_; }
+    bool hasDestination() const { return hasDestination_; }
+    // Where on the mesh the agent actually heads: the nearest point of the mesh to the
+    // destination, or the destination itself when there is no mesh.
+    Vec3 pathTarget() const { return pathTarget_; }
+    void setSpeed(float s) { speed = s; }
+    float getSpeed() const { return speed; }
+    void stop();
+    void resume();
+    bool isStopped() const { return stopped_; }
+    // Within the stopping distance (at least a few centimetres) of the path target; cleared by
+    // a new destination.
+    bool arrived() const { return arrived_; }
+    // Horizontal distance still to go to the path target (0 without a destination).
+    float remainingDistance() const;
+    Vec3 velocity() const { return velocity_; }
+    // On the crowd of a baked mesh (false while off duty or on a scene without a mesh).
+    bool onMesh() const { return crowdIndex_ >= 0; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Navigation;
+    Navigation* nav_ = nullptr;
+    size_t slot_ = 0;     // index in the service's agent list while registered
+    int crowdIndex_ = -1; // index in the crowd while placed on the mesh
+    bool hasDestination_ = false;
+    bool stopped_ = false;
+    bool arrived_ = false;
+    bool targetDirty_ = false; // the crowd must be told about a new or renewed target
+    bool moving_ = false;      // the crowd holds a target for this agent
+    Vec3 destination_{0};
+    Vec3 pathTarget_{0};
+    unsigned int targetPolygon_ = 0; // mesh polygon of the path target (0: none)
+    Vec3 requested_{0};              // the path target the crowd was last given
+    Vec3 velocity_{0};
+    Vec3 written_{0}; // where the service last put the object; anything else is a teleport
+    float paramSpeed_ = -1, paramAccel_ = -1, paramRadius_ = -1, paramHeight_ = -1;
+};
+
+class Navigation : public Service {
+public:
+    explicit Navigation(NavBakeSettings settings = {});
+    ~Navigation() override;
+    // The world's navigation service, added (without a scene gatherer) when missing.
+    static Navigation& of(World& world);
+
+    void sceneWillUnload(World& world) override;
+    void sceneLoaded(World& world) override;
+    void afterUpdate(World& world) override;
+
+    // A mesh is in place.
+    bool ready() const { return mesh_ != nullptr; }
+    // The nearest point of the mesh, or p itself when there is no mesh.
+    Vec3 nearestPoint(Vec3 p) const;
+    const NavMesh* mesh() const { return mesh_.get(); }
+
+    // Bakes the current scene's geometry now (what a scene load does). Baking the same
+    // geometry as the last bake (a level restarted) reuses that mesh.
+    bool bakeScene(World& world, std::string* error = nullptr);
+    // Bakes the given geometry and puts the mesh in place; false with the message when it fails
+    // (the old mesh is dropped either way).
+    bool bake(const NavGeometry& geometry, std::string* error = nullptr);
+    // Puts a mesh baked elsewhere in place (null: none); agents are placed on it afresh.
+    void setMesh(std::shared_ptr<NavMesh> mesh);
+    double lastBakeMilliseconds() const { return lastBakeMs_; }
+    bool lastBakeReused() const { return lastBakeReused_; }
+
+    const NavBakeSettings& settings() const { return settings_; }
+    void setSettings(const NavBakeSettings& s) { settings_ = s; }
+
+    // How a scene's walkable geometry is gathered (the module installs sceneNavGeometry);
+    // without one a scene load bakes nothing.
+    std::function<NavGeometry(World&)> gatherGeometry;
+    // Ground height under a point for the no-mesh fallback (the module installs the scene's
+    // terrain); nullopt or no function keeps the agent's height.
+    std::function<std::optional<float>(World&, Vec3)> groundHeight;
+
+    size_t agentCount() const { return agents_.size(); } // enabled agents on active objects
+    size_t crowdCount() const;                           // of those, placed on the mesh
+
+    // Called by NavAgent.
+    void add(NavAgent& agent);
+    void remove(NavAgent& agent);
+    void destinationChanged(NavAgent& agent);
+
+private:
+    void dropCrowd();
+    bool ensureCrowd(int needed, float radius);
+    bool place(NavAgent& agent, Vec3 at);
+    void unplace(NavAgent& agent);
+    void syncParameters(NavAgent& agent);
+    void steer(NavAgent& agent);
+    void moveOnMesh(float dt);
+    void moveStraight(World& world, NavAgent& agent, float dt);
+    void turn(NavAgent& agent, float dt);
+    void updateArrival(NavAgent& agent, Vec3 at);
+
+    NavBakeSettings settings_;
+    std::shared_ptr<NavMesh> mesh_;
+    dtCrowd* crowd_ = nullptr;
+    int crowdCapacity_ = 0;
+    float crowdRadius_ = 0;
+    std::vector<NavAgent*> agents_;
+    std::vector<NavAgent*> byCrowdIndex_;
+    double lastBakeMs_ = 0;
+    bool lastBakeReused_ = false;
+    // The last baked scene geometry, to reuse its mesh when the same scene loads again.
+    uint64_t bakedHash_ = 0;
+    std::shared_ptr<NavMesh> bakedMesh_;
+};
+
+// Walkable geometry of a scene: every active terrain as a height grid, and every enabled,
+// solid collider without a rigid body (trees, rocks, walls) on the Default, "World Collision"
+// or "Terrain" layers as an obstacle (an upright box's top is walkable ground as well).
+// Colliders of agents and of the player are not obstacles. Terrain samples closer than
+// `minSpacing` metres are thinned out.
+NavGeometry sceneNavGeometry(World& world, float minSpacing = 0.5f);
+// Height of the first active terrain under (x, z), if one spans it.
+std::optional<float> sceneGroundHeight(World& world, Vec3 p);
+// A digest of geometry and settings: equal digests bake equal meshes.
+uint64_t navGeometryDigest(const NavGeometry& geometry, const NavBakeSettings& settings);
+
+void registerNavTypes();
+
+} // namespace hunt

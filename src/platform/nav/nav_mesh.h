@@ -1,0 +1,103 @@
+#pragma once
+// The navigation mesh: walkable geometry in, a tiled Detour mesh out, and the queries the
+// agents need (nearest point on the mesh). Knows nothing of scenes; scene_geometry.cpp gathers a
+// scene's geometry and navigation.cpp hands it here.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace hunt {
+
+// Something agents must walk around: a vertical prism over a convex footprint (x, z points in
+// world space, either winding), standing from minY to maxY. Ground inside the footprint where an
+// agent standing there would overlap the prism is cut out of the mesh.
+struct NavObstacle {
+    std::vector<Vec2> footprint; // (x, z)
+    float minY = 0, maxY = 0;
+
+    // An oriented box: world centre, half extents along its own axes, its rotation.
+    static NavObstacle box(Vec3 center, Vec3 halfExtents, Quat rotation = Quat(1, 0, 0, 0));
+    // An upright cylinder (sphere and capsule colliders stand in as these).
+    static NavObstacle cylinder(Vec3 center, float radius, float halfHeight);
+};
+
+// Walkable triangles plus obstacles. A triangle is walkable when it faces up, that is when
+// (b - a) x (c - a) has a positive y, and is no steeper than the bake's slope limit.
+struct NavGeometry {
+    std::vector<Vec3> vertices;
+    std::vector<int> triangles; // three vertex indices a triangle
+    std::vector<NavObstacle> obstacles;
+
+    bool empty() const { return triangles.empty(); }
+    // Appends a height grid of samplesX x samplesZ samples spaced `spacing` apart from `origin`
+    // (its x, z corner; heights are added to origin.y): the shape of a terrain.
+    void addHeightGrid(Vec3 origin, float spacingX, float spacingZ, int samplesX, int samplesZ,
+                       const std::function<float(int ix, int iz)>& height);
+    // Appends a flat, upward-facing rectangle from (minX, minZ) to (maxX, maxZ) at height y.
+    void addQuad(float minX, float minZ, float maxX, float maxZ, float y);
+};
+
+struct NavBakeSettings {
+    float cellSize = 0.5f;   // metres, horizontal resolution of the walkable test
+    float cellHeight = 0.2f; // metres, vertical resolution
+    float agentHeight = 2.0f;
+    float agentRadius = 0.5f;          // the mesh keeps this far from obstacles and drops
+    float agentClimb = 0.6f;           // highest step an agent walks up
+    float maxSlope = 45;               // degrees
+    int tileCells = 128;               // cells along a tile's side
+    float detailSampleDistance = 3.0f; // metres between height samples of the detail mesh
+    float detailMaxError = 0.2f;       // metres the detail mesh may stray from the ground
+    int threads = 0;                   // tiles baked in parallel; 0 = the machine's cores, up to 8
+};
+
+// A point on the mesh and the polygon it lies on.
+struct NavPoint {
+    Vec3 position{0};
+    unsigned int polygon = 0;
+};
+
+class NavMesh {
+public:
+    NavMesh(dtNavMesh* mesh, int tiles, int polygons, Vec3 boundsMin, Vec3 boundsMax);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // The nearest point of the mesh to p, searching ever wider boxes up to the whole mesh.
+    std::optional<NavPoint> nearest(Vec3 p) const;
+    // A polygon directly above or below p, within `reach` metres, with the mesh height there.
+    std::optional<NavPoint> under(Vec3 p, float reach) const;
+
+    int tileCount() const { return tiles_; }
+    int polygonCount() const { return polygons_; }
+    Vec3 boundsMin() const { return min_; }
+    Vec3 boundsMax() const { return max_; }
+    dtNavMesh* detour() const { return mesh_; }
+    // A query object for the main thread (the crowd's corridor adjustments use it).
+    dtNavMeshQuery* query() const { return query_; }
+
+private:
+    dtNavMesh* mesh_;
+    dtNavMeshQuery* query_;
+    int tiles_, polygons_;
+    Vec3 min_, max_;
+};
+
+struct NavBakeResult {
+    std::shared_ptr<NavMesh> mesh; // null when nothing is walkable or the input is bad
+    std::string error;             // why there is no mesh (empty for empty geometry)
+    double milliseconds = 0;
+};
+
+// Bakes a tiled mesh. Bad input (indices out of range, non-finite numbers, an obstacle of fewer
+// than three footprint points, bad settings) gives no mesh and a message naming the item.
+NavBakeResult bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+
+} // namespace hunt

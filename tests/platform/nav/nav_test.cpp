@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/nav/nav.h"
+
+namespace hunt {
+namespace {
+
+// A 40 x 40 m floor with a wall across the middle (x = 0, z from -8 to 8) between the two
+// halves where the agents start and end.
+NavGeometry walledFloor() {
+    NavGeometry g;
+    g.addQuad(-20, -20, 20, 20, 0);
+    g.obstacles.push_back(NavObstacle::box(Vec3(0, 1.5f, 0), Vec3(0.5f, 1.5f, 8)));
+    return g;
+}
+
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerNavTypes();
+        nav = &Navigation::of(world);
+    }
+    NavAgent* makeAgent(Vec3 at, float speed = 4) {
+        SceneObject* o = world.createObject("Animal");
+        o->setPosition(at);
+        auto* a = o->add<NavAgent>();
+        a->speed = speed;
+        return a;
+    }
+    void bakeWalled() {
+        std::string error;
+        ASSERT_TRUE(nav->bake(walledFloor(), &error)) << error;
+        ASSERT_TRUE(nav->ready());
+    }
+    // Runs frames of 1/30 s until `done` or the time runs out; returns the game time taken.
+    template <class F> float runUntil(float seconds, F done) {
+        float t = 0;
+        while (t < seconds && !done()) {
+            world.step(1.f / 30);
+            t += 1.f / 30;
+        }
+        return t;
+    }
+    void run(float seconds) {
+        runUntil(seconds, [] { return false; });
+    }
+    World world;
+    Navigation* nav = nullptr;
+};
+
+float flat(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+TEST_F(NavTest, AgentWalksAroundTheWallToItsDestination) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 0));
+    Vec3 goal(10, 0, 0);
+    a->setDestination(goal);
+    float widest = 0;
+    bool throughWall = false;
+    float took = runUntil(30, [&] {
+        Vec3 p = a->object().position();
+        widest = std::max(widest, std::abs(p.z));
+        if (std::abs(p.x) < 0.5f && std::abs(p.z) < 8) throughWall = true;
+        return a->arrived();
+    });
+    EXPECT_TRUE(a->arrived()) << "still " << a->remainingDistance() << " m to go";
+    EXPECT_LT(flat(a->object().position(), goal), 0.2f);
+    EXPECT_TRUE(a->onMesh());
+    EXPECT_FALSE(throughWall);
+    EXPECT_GT(widest, 8.f) << "the agent must go round the end of the wall";
+    // The way round is about 2 x sqrt(10^2 + 8.5^2) = 26 m: at 4 m/s that is 6.5 s and more.
+    EXPECT_GT(took, 6.f);
+    EXPECT_LT(took, 15.f);
+    // It faces where it walked: towards +x on the last stretch, more or less.
+    EXPECT_GT(a->object().forward().x, 0.3f);
+}
+
+TEST_F(NavTest, StopHaltsKeepingTheDestinationAndResumeGoesOn) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->acceleration = 20;
+    Vec3 goal(10, 0, 12); // a straight line past the end of the wall
+    a->setDestination(goal);
+    run(1);
+    Vec3 before = a->object().position();
+    EXPECT_GT(before.x, -8.f) << "walking before the stop";
+    a->stop();
+    EXPECT_TRUE(a->isStopped());
+    run(0.5f); // decelerate: 4 m/s at 20 m/s^2 takes 0.2 s over 0.4 m
+    Vec3 halted = a->object().position();
+    EXPECT_LT(flat(halted, before), 1.f);
+    run(2);
+    EXPECT_LT(flat(a->object().position(), halted), 0.02f) << "a stopped agent stays put";
+    EXPECT_LT(glm::length(a->velocity()), 0.05f);
+    EXPECT_EQ(a->destination(), goal);
+    EXPECT_FALSE(a->arrived());
+
+    a->resume();
+    EXPECT_FALSE(a->isStopped());
+    runUntil(10, [&] { return a->arrived(); });
+    EXPECT_TRUE(a->arrived());
+    EXPECT_LT(flat(a->object().position(), goal), 0.2f);
+}
+
+TEST_F(NavTest, DestinationSetWhileStoppedIsWalkedToOnResume) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->stop();
+    a->setDestination(Vec3(-10, 0, -12));
+    run(2);
+    EXPECT_LT(flat(a->object().position(), Vec3(-10, 0, 12)), 0.05f);
+    a->resume();
+    runUntil(15, [&] { return a->arrived(); });
+    EXPECT_LT(flat(a->object().position(), Vec3(-10, 0, -12)), 0.2f);
+}
+
+TEST_F(NavTest, DestinationOffTheMeshGoesToTheNearestPointOnIt) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(10, 0, 0));
+    a->setDestination(Vec3(60, 3, 5)); // 40 m beyond the floor's +x edge
+    EXPECT_EQ(a->destination(), Vec3(60, 3, 5));
+    Vec3 t = a->pathTarget();
+    // The mesh ends about an agent radius (and a cell) inside the floor.
+    EXPECT_NEAR(t.x, 19.f, 0.6f);
+    EXPECT_NEAR(t.z, 5, 0.3f);
+    EXPECT_NEAR(t.y, 0, 0.3f);
+    runUntil(10, [&] { return a->arrived(); });
+    EXPECT_TRUE(a->arrived());
+    EXPECT_LT(flat(a->object().position(), t), 0.2f);
+    // A destination inside the wall: the nearest walkable spot beside it.
+    a->setDestination(Vec3(0, 0, 0));
+    EXPECT_GE(std::abs(a->pathTarget().x), 0.9f);
+    EXPECT_NEAR(nav->nearestPoint(Vec3(0, 0, 0)).x, a->pathTarget().x, 1e-4f);
+}
+
+TEST_F(NavTest, SpeedZeroStandsStillAndTimeScaleZeroFreezes) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12), 0);
+    a->setDestination(Vec3(10, 0, 12));
+    run(1);
+    EXPECT_LT(flat(a->object().position(), Vec3(-10, 0, 12)), 0.01f);
+    a->setSpeed(2);
+    EXPECT_EQ(a->getSpeed(), 2.f);
+    run(1);
+    Vec3 moved = a->object().position();
+    EXPECT_GT(moved.x, -9.5f);
+    EXPECT_LT(moved.x, -7.5f) << "no faster than 2 m/s";
+    world.setTimeScale(0);
+    run(1);
+    EXPECT_EQ(a->object().position(), moved);
+}
+
+TEST_F(NavTest, TeleportedAgentCarriesOnFromItsNewSpot) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->setDestination(Vec3(-10, 0, -12));
+    run(0.5f);
+    a->object().setPosition(Vec3(10, 0, -12)); // the wrong side of the wall
+    run(0.1f);
+    EXPECT_GT(a->object().position().x, 9.f) << "not pulled back to where it was";
+    runUntil(20, [&] { return a->arrived(); });
+    EXPECT_TRUE(a->arrived());
+}
+
+TEST_F(NavTest, AgentsOffDutyAreLeftAlone) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    NavAgent* b = makeAgent(Vec3(-10, 0, -12));
+    a->setDestination(Vec3(10, 0, 12));
+    b->setDestination(Vec3(10, 0, -12));
+    EXPECT_EQ(nav->agentCount(), 2u);
+    a->setEnabled(false);
+    b->object().setActive(false);
+    EXPECT_EQ(nav->agentCount(), 0u);
+    run(1);
+    EXPECT_LT(flat(a->object().position(), Vec3(-10, 0, 12)), 0.01f);
+    EXPECT_LT(flat(b->object().position(), Vec3(-10, 0, -12)), 0.01f);
+    a->setEnabled(true);
+    run(1);
+    EXPECT_GT(a->object().position().x, -9.f) << "enabled again, it walks on";
+    world.destroy(&a->object());
+    run(0.1f);
+    EXPECT_EQ(nav->agentCount(), 0u);
+    EXPECT_EQ(nav->crowdCount(), 0u);
+}
+
+TEST_F(NavTest, StoppingDistanceHaltsShortOfTheDestination) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->stoppingDistance = 3;
+    a->setDestination(Vec3(10, 0, 12));
+    runUntil(15, [&] { return a->arrived(); });
+    ASSERT_TRUE(a->arrived());
+    run(2);
+    float left = flat(a->object().position(), Vec3(10, 0, 12));
+    EXPECT_GT(left, 1.5f);
+    EXPECT_LT(left, 3.1f);
+    EXPECT_TRUE(a->arrived());
+}
+
+TEST_F(NavTest, AgentsKeepApart) {
+    bakeWalled();
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 6; ++i) {
+        agents.push_back(makeAgent(Vec3(-15, 0, -3 + float(i)), 3));
+        agents.back()->setDestination(Vec3(-5, 0, 14));
+    }
+    run(10);
+    for (size_t i = 0; i < agents.size(); ++i)
+        for (size_t j = i + 1; j < agents.size(); ++j)
+            EXPECT_GT(flat(agents[i]->object().position(), agents[j]->object().position()), 0.6f)
+                << "agents " << i << " and " << j << " overlap";
+}
+
+TEST_F(NavTest, WithoutAMeshAgentsWalkStraightOverTheGround) {
+    NavAgent* a = makeAgent(Vec3(0, 5, 0), 2);
+    a->acceleration = 0; // full speed at once
+    nav->groundHeight = [](World&, Vec3 p) -> std::optional<float> { return 0.1f * p.x; };
+    a->setDestination(Vec3(4, 0, 3));
+    run(1);
+    Vec3 p = a->object().position();
+    EXPECT_NEAR(flat(p, Vec3(0, 0, 0)), 2, 0.1f);
+    EXPECT_NEAR(p.z / p.x, 0.75f, 0.01f);
+    EXPECT_NEAR(p.y, 0.1f * p.x, 1e-4f);
+    runUntil(5, [&] { return a->arrived(); });
+    EXPECT_TRUE(a->arrived());
+    EXPECT_LT(flat(a->object().position(), Vec3(4, 0, 3)), 0.1f);
+    EXPECT_FALSE(a->onMesh());
+}
+
+TEST_F(NavTest, BadGeometryIsRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(NavGeometry&, NavBakeSettings&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"index out of range", [](NavGeometry& g, NavBakeSettings&) { g.triangles[4] = 99; },
+         "triangle 1 refers to vertex 99"},
+        {"loose indices", [](NavGeometry& g, NavBakeSettings&) { g.triangles.push_back(0); },
+         "not a multiple of three"},
+        {"non-finite vertex",
+         [](NavGeometry& g, NavBakeSettings&) { g.vertices[2].y = std::nanf(""); },
+         "vertex 2 is not a finite point"},
+        {"flat obstacle",
+         [](NavGeometry& g, NavBakeSettings&) { g.obstacles[0].footprint.resize(2); },
+         "navigation obstacle 0"},
+        {"zero cell size", [](NavGeometry&, NavBakeSettings& s) { s.cellSize = 0; },
+         "settings out of range"},
+    };
+    for (const Case& c : cases) {
+        NavGeometry g = walledFloor();
+        NavBakeSettings s;
+        c.spoil(g, s);
+        NavBakeResult r = bakeNavMesh(g, s);
+        EXPECT_EQ(r.mesh, nullptr) << c.what;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.what << ": " << r.error;
+    }
+    // Through the service: the old mesh goes, agents fall back to walking straight.
+    bakeWalled();
+    NavGeometry bad = walledFloor();
+    bad.triangles[0] = -1;
+    std::string error;
+    EXPECT_FALSE(nav->bake(bad, &error));
+    EXPECT_FALSE(nav->ready());
+    EXPECT_NE(error.find("refers to vertex -1"), std::string::npos) << error;
+    // Nothing at all to walk on is no error, just no mesh.
+    EXPECT_TRUE(nav->bake(NavGeometry{}, &error));
+    EXPECT_FALSE(nav->ready());
+}
+
+TEST_F(NavTest, GeometryThatIsAllBlockedBakesNothingAndSaysWhy) {
+    NavGeometry g;
+    g.addQuad(0, 0, 10, 10, 0);
+    g.obstacles.push_back(NavObstacle::box(Vec3(5, 1, 5), Vec3(6, 1, 6)));
+    NavBakeResult r = bakeNavMesh(g);
+    EXPECT_EQ(r.mesh, nullptr);
+    EXPECT_NE(r.error.find("nothing walkable"), std::string::npos) << r.error;
+}
+
+TEST_F(NavTest, SceneBakeReusesTheMeshOfTheSameGeometry) {
+    int gathered = 0;
+    nav->gatherGeometry = [&](World&) {
+        ++gathered;
+        return walledFloor();
+    };
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->setDestination(Vec3(10, 0, 12));
+    std::string error;
+    ASSERT_TRUE(nav->bakeScene(world, &error)) << error;
+    EXPECT_FALSE(nav->lastBakeReused());
+    const NavMesh* first = nav->mesh();
+    ASSERT_NE(first, nullptr);
+    run(0.5f);
+    EXPECT_TRUE(a->onMesh());
+    ASSERT_TRUE(nav->bakeScene(world, &error));
+    EXPECT_TRUE(nav->lastBakeReused());
+    EXPECT_EQ(nav->mesh(), first);
+    EXPECT_EQ(gathered, 2);
+    // The agent is placed on the mesh again and walks on.
+    runUntil(10, [&] { return a->arrived(); });
+    EXPECT_TRUE(a->arrived());
+    // Other geometry bakes anew.
+    nav->gatherGeometry = [](World&) {
+        NavGeometry g;
+        g.addQuad(-20, -20, 20, 20, 0);
+        return g;
+    };
+    ASSERT_TRUE(nav->bakeScene(world, &error));
+    EXPECT_FALSE(nav->lastBakeReused());
+    EXPECT_NE(nav->mesh(), first);
+}
+
+TEST_F(NavTest, NonFiniteDestinationIsReportedAndIgnored) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-10, 0, 12));
+    a->setDestination(Vec3(-5, 0, 12));
+    std::string seen;
+    setErrorObserver([&](const std::string& m) { seen = m; });
+    a->setDestination(Vec3(std::nanf(""), 0, 0));
+    setErrorObserver(nullptr);
+    EXPECT_NE(seen.find("/Animal"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("not a finite point"), std::string::npos) << seen;
+    EXPECT_EQ(a->destination(), Vec3(-5, 0, 12));
+}
+
+TEST_F(NavTest, HillyGroundIsFollowed) {
+    // A 60 x 60 m height grid with a 4 m hill in the middle.
+    NavGeometry g;
+    g.addHeightGrid(Vec3(-30, 0, -30), 1, 1, 61, 61, [](int ix, int iz) {
+        float x = float(ix - 30), z = float(iz - 30);
+        return 4.f * std::exp(-(x * x + z * z) / 200.f);
+    });
+    std::string error;
+    ASSERT_TRUE(nav->bake(g, &error)) << error;
+    NavAgent* a = makeAgent(Vec3(-20, 0, 0));
+    a->setDestination(Vec3(20, 0, 0));
+    float highest = 0;
+    runUntil(20, [&] {
+        highest = std::max(highest, a->object().position().y);
+        return a->arrived();
+    });
+    EXPECT_TRUE(a->arrived());
+    EXPECT_GT(highest, 2.5f) << "walked over the hill, on its surface";
+}
+
+} // namespace
+} // namespace hunt
