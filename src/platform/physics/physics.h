@@ -164,6 +164,11 @@ public:
     float cellSizeZ() const;
     // Changes whenever the grid is rebuilt (after a field change).
     uint64_t revision() const;
+    // The grid with shared ownership, for users that must keep the samples alive (the
+    // physics height field); lowest and highest local heights beside it.
+    std::shared_ptr<const std::vector<float>> sharedGrid() const;
+    float minHeight() const;
+    float maxHeight() const;
     // Rebuilds the grid now; done lazily anyway when a field has changed.
     void regenerate();
 
@@ -218,6 +223,8 @@ public:
 
 private:
     friend class Physics;
+    // The body's simulation brought up to date with the scene; null when it has none.
+    physics_detail::BodySlot* upToDate();
     physics_detail::BodySlot* slot_ = nullptr;
     // Velocity kept while the body has no simulation (disabled, no physics service).
     Vec3 velocity_{0, 0, 0};
@@ -267,6 +274,8 @@ public:
 
     // Service hooks.
     void physicsStep(World& world, float dt) override;
+    void sceneWillUnload(World& world) override;
+    void sceneLoaded(World& world) override;
 
     // Registration, called by the components.
     void addCollider(Collider& c);

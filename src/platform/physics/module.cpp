@@ -1,0 +1,71 @@
+#include "platform/physics/module.h"
+
+#include "platform/engine/world.h"
+#include "platform/physics/physics.h"
+
+namespace hunt::physics_module {
+
+namespace {
+// The component's own enabled flag as a field, so scene data and the driver can write
+// "enabled" beside the shape's other fields.
+template <class T> void enabledField(TypeBuilder<T>& b) {
+    FieldInfo f;
+    f.name = "enabled";
+    f.get = [](void* self) { return Value(static_cast<T*>(self)->enabled()); };
+    f.set = [](void* self, const Value& v) -> std::string {
+        if (!v.is<bool>()) return "expected true or false";
+        static_cast<T*>(self)->setEnabled(v.as<bool>());
+        return {};
+    };
+    f.load = [](void* self, const Json& j, LoadContext&) {
+        if (!j.is_boolean()) throw SceneDataError("expected a boolean, got " + jsonWhat(j));
+        static_cast<T*>(self)->setEnabled(j.get<bool>());
+    };
+    f.copy = [](const void*, void*, const RemapTable&) {}; // spawning copies the flag itself
+    b.info().fields.push_back(std::move(f));
+}
+} // namespace
+
+void registerTypes() {
+    if (typeOf<RigidBody>()) return;
+    auto collider = reflectComponent<Collider>("Collider");
+    enabledField(collider);
+    collider.field("isTrigger", &Collider::trigger).field("center", &Collider::center);
+    reflectComponent<BoxCollider>("BoxCollider")
+        .inherits<Collider>()
+        .field("size", &BoxCollider::size);
+    reflectComponent<SphereCollider>("SphereCollider")
+        .inherits<Collider>()
+        .field("radius", &SphereCollider::radius);
+    reflectComponent<CapsuleCollider>("CapsuleCollider")
+        .inherits<Collider>()
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height);
+    reflectComponent<TerrainCollider>("TerrainCollider").inherits<Collider>();
+    reflectRecord<FlatArea>("FlatArea")
+        .field("center", &FlatArea::center)
+        .field("radius", &FlatArea::radius)
+        .field("blend", &FlatArea::blend);
+    reflectComponent<Terrain>("Terrain")
+        .field("size", &Terrain::size)
+        .field("resolution", &Terrain::resolution)
+        .field("seed", &Terrain::seed)
+        .field("hilliness", &Terrain::hilliness)
+        .field("flatten", &Terrain::flatten)
+        .field("flatAreas", &Terrain::flatAreas)
+        .field("heights", &Terrain::heights);
+    reflectComponent<RigidBody>("RigidBody")
+        .field("mass", &RigidBody::mass)
+        .field("isKinematic", &RigidBody::kinematic)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("freezeRotation", &RigidBody::freezeRotation)
+        .op("WakeUp", &RigidBody::wakeUp);
+}
+
+void install(World& world, const AppOptions&) {
+    Physics::of(world);
+}
+
+} // namespace hunt::physics_module

@@ -1,0 +1,756 @@
+// The physics service: keeps Bullet in step with the scene (placements, shapes, poses), runs
+// the fixed step and turns Bullet's manifolds into contact moments.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/physics/physics_impl.h"
+
+namespace hunt {
+
+using namespace physics_detail;
+
+namespace {
+
+// Contact points closer than this count as touching.
+constexpr float kTouch = 0.005f;
+// Collision margin of our convex shapes: small, so boxes keep sharp enough corners.
+constexpr float kMargin = 0.01f;
+constexpr float kMinDim = 1e-3f;
+
+float maxAbs(Vec3 v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+btTransform toBt(Vec3 pos, Quat rot) {
+    return btTransform(bt(glm::normalize(rot)), bt(pos));
+}
+
+const void* ownerKey(const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnerBody) return o->getUserPointer();
+    auto* s = static_cast<const ColliderSlot*>(o->getUserPointer());
+    if (!s) return o;
+    if (s->ownerBody) return s->ownerBody;
+    return &s->collider->object();
+}
+
+// True when the chain of `o` and its ancestors still matches `chain`.
+bool sameChain(const SceneObject& o, const std::vector<const SceneObject*>& chain) {
+    size_t i = 0;
+    for (const SceneObject* p = &o; p; p = p->parent(), ++i)
+        if (i >= chain.size() || chain[i] != p) return false;
+    return i == chain.size();
+}
+
+void fillChain(const SceneObject& o, std::vector<const SceneObject*>& chain) {
+    chain.clear();
+    for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
+}
+
+} // namespace
+
+// ---- Impl ------------------------------------------------------------------------------------
+
+bool Physics::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                    btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    // Parts of one body, or colliders of one object, never touch each other.
+    return ownerKey(static_cast<btCollisionObject*>(a->m_clientObject)) !=
+           ownerKey(static_cast<btCollisionObject*>(b->m_clientObject));
+}
+
+Physics::Impl::Impl() {
+    dyn.setGravity(btVector3(0, -9.81f, 0));
+    // Static colliders sleep; their bounds are refreshed here when they move.
+    dyn.setForceUpdateAllAabbs(false);
+    dyn.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+Physics::Impl::~Impl() {
+    for (auto& b : bodies) {
+        if (b->inWorld) dyn.removeRigidBody(b->rb.get());
+        b->inWorld = false;
+        if (b->body) b->body->slot_ = nullptr;
+    }
+    for (auto& s : colliders) {
+        if (s->standalone) dyn.removeCollisionObject(s->standalone.get());
+        s->standalone.reset();
+        if (s->collider) s->collider->slot_ = nullptr;
+    }
+    bodies.clear();
+    colliders.clear();
+}
+
+Physics::Impl::BodySlot* Physics::Impl::bodySlotOf(RigidBody* rb) const {
+    return rb ? rb->slot_ : nullptr;
+}
+
+void Physics::Impl::addCollider(Collider& c) {
+    if (c.slot_) return;
+    if (!world) world = &c.world();
+    auto s = std::make_unique<ColliderSlot>();
+    s->collider = &c;
+    s->id = nextId++;
+    s->index = colliders.size();
+    c.slot_ = s.get();
+    colliders.push_back(std::move(s));
+    structureDirty = true;
+}
+
+void Physics::Impl::removeCollider(Collider& c) {
+    ColliderSlot* s = c.slot_;
+    if (!s) return;
+    unplace(*s);
+    c.slot_ = nullptr;
+    uint64_t id = s->id;
+    size_t i = s->index;
+    if (i + 1 != colliders.size()) {
+        colliders[i] = std::move(colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+    endContactsOf(id);
+}
+
+void Physics::Impl::addBody(RigidBody& b) {
+    if (b.slot_) return;
+    if (!world) world = &b.world();
+    auto s = std::make_unique<BodySlot>();
+    s->body = &b;
+    s->id = nextId++;
+    s->index = bodies.size();
+    b.slot_ = s.get();
+    bodies.push_back(std::move(s));
+    structureDirty = true;
+}
+
+void Physics::Impl::removeBody(RigidBody& b) {
+    BodySlot* s = b.slot_;
+    if (!s) return;
+    if (s->rb) {
+        b.velocity_ = glmv(s->rb->getLinearVelocity());
+        b.angularVelocity_ = glmv(s->rb->getAngularVelocity());
+    }
+    detachBody(*s);
+    b.slot_ = nullptr;
+    size_t i = s->index;
+    if (i + 1 != bodies.size()) {
+        bodies[i] = std::move(bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
+    structureDirty = true;
+}
+
+void Physics::Impl::detachBody(BodySlot& b) {
+    if (b.inWorld) dyn.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    for (ColliderSlot* c : b.children) c->body = nullptr;
+    b.children.clear();
+    // Triggers riding on it are re-placed as well (their owner changes).
+    for (auto& c : colliders)
+        if (c->ownerBody == &b) {
+            if (c->standalone) dyn.removeCollisionObject(c->standalone.get());
+            c->standalone.reset();
+            c->ownerBody = nullptr;
+        }
+    structureDirty = true;
+}
+
+btTransform Physics::Impl::shapePose(const ColliderSlot& s, const Pose& p) const {
+    if (s.key.kind == ShapeKind::Terrain) {
+        auto* t = static_cast<const Terrain*>(s.key.terrain);
+        auto* hf = static_cast<const btHeightfieldTerrainShape*>(s.shape.get());
+        btVector3 lo, hi;
+        hf->getAabb(btTransform::getIdentity(), lo, hi);
+        // Bullet centres a height field on its bounds; our origin is the grid's corner.
+        Vec3 half = glmv((hi - lo) * 0.5f);
+        float mid = (t->minHeight() + std::max(t->maxHeight(), t->minHeight() + 0.01f)) * 0.5f;
+        return toBt(p.pos + Vec3(half.x, mid, half.z), Quat(1, 0, 0, 0));
+    }
+    const Collider& c = *s.collider;
+    return toBt(p.pos + p.rot * (p.scale * c.center), p.rot);
+}
+
+// Builds or rebuilds the shape when its parameters changed; false when it cannot have one.
+bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
+    Collider& c = *s.collider;
+    ShapeKey k;
+    k.kind = c.shapeKind();
+    Terrain* terrain = nullptr;
+    switch (k.kind) {
+    case ShapeKind::Box:
+        k.dims = glm::abs(static_cast<BoxCollider&>(c).size * p.scale) * 0.5f;
+        break;
+    case ShapeKind::Sphere:
+        k.dims.x = std::abs(static_cast<SphereCollider&>(c).radius) * maxAbs(p.scale);
+        break;
+    case ShapeKind::Capsule: {
+        auto& cap = static_cast<CapsuleCollider&>(c);
+        k.dims.x = std::abs(cap.radius) * std::max(std::abs(p.scale.x), std::abs(p.scale.z));
+        k.dims.y = std::abs(cap.height * p.scale.y);
+        break;
+    }
+    case ShapeKind::Terrain:
+        terrain = static_cast<TerrainCollider&>(c).terrain();
+        if (!terrain) {
+            if (!s.reportedNoTerrain)
+                reportError("TerrainCollider on " + c.object().path() +
+                            " has no Terrain on its object; it collides with nothing");
+            s.reportedNoTerrain = true;
+            return false;
+        }
+        k.terrain = terrain;
+        k.terrainRevision = terrain->revision();
+        break;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(k.dims[i])) k.dims[i] = kMinDim;
+    if (s.shape && s.hasKey && k == s.key) return true;
+
+    std::unique_ptr<btCollisionShape> shape;
+    switch (k.kind) {
+    case ShapeKind::Box: {
+        Vec3 h = glm::max(k.dims, Vec3(kMinDim));
+        auto box = std::make_unique<btBoxShape>(bt(h));
+        box->setMargin(std::min(kMargin, std::min({h.x, h.y, h.z}) * 0.5f));
+        shape = std::move(box);
+        break;
+    }
+    case ShapeKind::Sphere:
+        shape = std::make_unique<btSphereShape>(std::max(k.dims.x, kMinDim));
+        break;
+    case ShapeKind::Capsule: {
+        float r = std::max(k.dims.x, kMinDim);
+        shape = std::make_unique<btCapsuleShape>(r, std::max(0.f, k.dims.y - 2 * r));
+        break;
+    }
+    case ShapeKind::Terrain: {
+        s.heights = terrain->sharedGrid();
+        int n = terrain->samplesPerSide();
+        float lo = terrain->minHeight(), hi = std::max(terrain->maxHeight(), lo + 0.01f);
+        auto hf =
+            std::make_unique<btHeightfieldTerrainShape>(n, n, s.heights->data(), lo, hi, 1, false);
+        hf->setLocalScaling(btVector3(terrain->cellSizeX(), 1, terrain->cellSizeZ()));
+        hf->buildAccelerator();
+        shape = std::move(hf);
+        break;
+    }
+    }
+    // The placement holding the old shape must let go of it first.
+    bool wasPlaced = s.standalone || s.body;
+    if (wasPlaced) unplace(s);
+    s.shape = std::move(shape);
+    s.key = k;
+    s.hasKey = true;
+    return true;
+}
+
+void Physics::Impl::place(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    bool trig = c.trigger;
+    BodySlot* owner = bodySlotOf(c.attachedBody());
+    BodySlot* wantBody = trig ? nullptr : owner;
+    Pose p = worldPose(c.object());
+    if (!ensureShape(s, p)) {
+        unplace(s);
+        return;
+    }
+    bool right = wantBody ? s.body == wantBody
+                          : (s.standalone && s.placedTrigger == trig && s.ownerBody == owner);
+    if (right) return;
+    unplace(s);
+    if (wantBody) {
+        s.body = wantBody;
+        wantBody->children.push_back(&s);
+        wantBody->rebuild = true;
+    } else {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(s.shape.get());
+        o->setUserPointer(&s);
+        o->setUserIndex(kOwnerCollider);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trig) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->setCollisionFlags(flags);
+        s.pose = shapePose(s, p);
+        o->setWorldTransform(s.pose);
+        o->setInterpolationWorldTransform(s.pose);
+        o->forceActivationState(trig ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        s.placedTrigger = trig;
+        s.ownerBody = owner;
+        s.standalone = std::move(o);
+        dyn.addCollisionObject(s.standalone.get(), trig ? kGroupTrigger : kGroupStatic,
+                               trig ? kGroupAll : (kGroupBody | kGroupTrigger));
+    }
+    fillChain(c.object(), s.chain);
+}
+
+void Physics::Impl::unplace(ColliderSlot& s) {
+    if (s.standalone) {
+        dyn.removeCollisionObject(s.standalone.get());
+        s.standalone.reset();
+    }
+    if (BodySlot* b = s.body) {
+        s.body = nullptr;
+        auto& ch = b->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), &s), ch.end());
+        // The compound refers to this slot's shape: rebuild it now, not later.
+        rebuildBody(*b);
+    }
+    s.ownerBody = nullptr;
+    s.placedTrigger = false;
+}
+
+void Physics::Impl::refreshBodyParams(BodySlot& b) {
+    const RigidBody& r = *b.body;
+    if (r.mass != b.mass || r.kinematic != b.kinematic || r.useGravity != b.useGravity ||
+        r.freezeRotation != b.freezeRotation || r.drag != b.drag || r.angularDrag != b.angularDrag)
+        b.rebuild = true;
+}
+
+void Physics::Impl::rebuildBody(BodySlot& b) {
+    RigidBody& body = *b.body;
+    if (b.inWorld) dyn.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    Pose bp = worldPose(body.object());
+    btTransform bodyT = toBt(bp.pos, bp.rot);
+    btTransform inv = bodyT.inverse();
+
+    std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+    btCollisionShape* shape;
+    if (b.children.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+        shape = b.empty.get();
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+        for (ColliderSlot* child : b.children) {
+            child->local = inv * shapePose(*child, worldPose(child->collider->object()));
+            b.compound->addChildShape(child->local, child->shape.get());
+        }
+        shape = b.compound.get();
+    }
+
+    float mass = body.kinematic ? 0.f : (body.mass > 0 ? body.mass : 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    if (!body.kinematic) {
+        if (b.children.empty())
+            inertia = btVector3(mass, mass, mass) * 0.1f;
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        ci.m_startWorldTransform = bodyT;
+        b.rb = std::make_unique<btRigidBody>(ci);
+        b.rb->setUserPointer(&b);
+        b.rb->setUserIndex(kOwnerBody);
+        b.rb->setLinearVelocity(bt(body.velocity_));
+        b.rb->setAngularVelocity(bt(body.angularVelocity_));
+    } else {
+        b.rb->setCollisionShape(shape);
+        b.rb->setMassProps(mass, inertia);
+        b.rb->setWorldTransform(bodyT);
+        b.rb->setInterpolationWorldTransform(bodyT);
+    }
+    old.reset();
+    btRigidBody& rb = *b.rb;
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (body.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    if (body.kinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    if (body.useGravity) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(dyn.getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    // Drag is a rate per second; Bullet's damping is the fraction lost per second.
+    float lin = 1 - std::exp(-std::max(0.f, body.drag));
+    float ang = 1 - std::exp(-std::max(0.f, body.angularDrag));
+    rb.setDamping(lin, ang);
+    rb.setAngularFactor(body.freezeRotation ? 0.f : 1.f);
+    rb.updateInertiaTensor();
+    dyn.addRigidBody(&rb, kGroupBody, b.children.empty() ? 0 : kGroupAll);
+    b.inWorld = true;
+    b.knownPos = bp.pos;
+    b.knownRot = bp.rot;
+    b.mass = body.mass;
+    b.kinematic = body.kinematic;
+    b.useGravity = body.useGravity;
+    b.freezeRotation = body.freezeRotation;
+    b.drag = body.drag;
+    b.angularDrag = body.angularDrag;
+    b.rebuild = false;
+}
+
+void Physics::Impl::sync(bool full) {
+    uint64_t version = SceneObject::transformVersion();
+    bool moved = version != syncedVersion;
+    if (!moved && !structureDirty && !full) return;
+    bool structural = structureDirty;
+    structureDirty = false;
+
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderSlot& s = *colliders[i];
+        Collider& c = *s.collider;
+        bool placed = s.standalone || s.body;
+        bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
+        if (structural || !placed || trigChanged || (moved && !sameChain(c.object(), s.chain))) {
+            place(s);
+            if (!(s.standalone || s.body)) continue;
+        }
+        if (!moved && !full && !structural) continue;
+        Pose p = worldPose(c.object());
+        if (!ensureShape(s, p) || !(s.standalone || s.body)) {
+            place(s); // the shape changed: placed anew around it
+            continue;
+        }
+        if (s.standalone) {
+            btTransform t = shapePose(s, p);
+            if (!samePose(t, s.pose)) {
+                s.pose = t;
+                s.standalone->setWorldTransform(t);
+                s.standalone->setInterpolationWorldTransform(t);
+                dyn.updateSingleAabb(s.standalone.get());
+            }
+        }
+    }
+
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodySlot& b = *bodies[i];
+        if (full) refreshBodyParams(b);
+        if (b.rebuild) {
+            rebuildBody(b);
+            continue;
+        }
+        if (!moved && !full && !structural) continue;
+        Pose bp = worldPose(b.body->object());
+        btTransform bodyT = toBt(bp.pos, bp.rot);
+        if (bp.pos != b.knownPos || bp.rot != b.knownRot) {
+            // A kinematic body follows its object; a dynamic one was moved by the game.
+            b.rb->setWorldTransform(bodyT);
+            if (!b.kinematic) {
+                b.rb->setInterpolationWorldTransform(bodyT);
+                b.rb->activate(true);
+            }
+            dyn.updateSingleAabb(b.rb.get());
+            b.knownPos = bp.pos;
+            b.knownRot = bp.rot;
+        }
+        // Parts that moved within the body (animated limbs).
+        if (b.compound) {
+            btTransform inv = bodyT.inverse();
+            bool changed = false;
+            for (size_t k = 0; k < b.children.size(); ++k) {
+                ColliderSlot& child = *b.children[k];
+                btTransform local = inv * shapePose(child, worldPose(child.collider->object()));
+                if (!samePose(local, child.local)) {
+                    child.local = local;
+                    b.compound->updateChildTransform(int(k), local, false);
+                    changed = true;
+                }
+            }
+            if (changed) {
+                b.compound->recalculateLocalAabb();
+                dyn.updateSingleAabb(b.rb.get());
+            }
+        }
+    }
+    syncedVersion = SceneObject::transformVersion();
+}
+
+// ---- stepping --------------------------------------------------------------------------------
+
+void Physics::Impl::step(World& w, float dt) {
+    world = &w;
+    sync(true);
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    accumulator += dt;
+    int n = 0;
+    while (accumulator >= kFixedStep - 1e-6 && n < kMaxStepsPerFrame) {
+        if (n > 0) sync(false);
+        dyn.stepSimulation(kFixedStep, 0, kFixedStep);
+        ++steps;
+        ++n;
+        accumulator -= kFixedStep;
+        // Dynamic bodies move their objects.
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            if (!b.inWorld || b.kinematic || !b.rb->isActive()) continue;
+            SceneObject& o = b.body->object();
+            if (o.dying()) continue;
+            const btTransform& t = b.rb->getWorldTransform();
+            Vec3 pos = glmv(t.getOrigin());
+            Quat rot = glm::normalize(glmq(t.getRotation()));
+            if (pos != b.knownPos) o.setPosition(pos);
+            if (rot != b.knownRot) o.setRotation(rot);
+            Pose now = worldPose(o);
+            b.knownPos = now.pos;
+            b.knownRot = now.rot;
+        }
+        scanContacts(w);
+    }
+    if (accumulator >= kFixedStep) accumulator = std::fmod(accumulator, double(kFixedStep));
+}
+
+Physics::Impl::ColliderSlot* Physics::Impl::slotOf(const btCollisionObject* o,
+                                                   int childIndex) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kOwnerCollider) return static_cast<ColliderSlot*>(o->getUserPointer());
+    if (o->getUserIndex() == kOwnerBody) {
+        auto* b = static_cast<BodySlot*>(o->getUserPointer());
+        if (childIndex >= 0 && size_t(childIndex) < b->children.size())
+            return b->children[size_t(childIndex)];
+        if (b->children.size() == 1) return b->children[0];
+    }
+    return nullptr;
+}
+
+void Physics::Impl::scanContacts(World&) {
+    std::map<PairKey, std::pair<ColliderSlot*, ColliderSlot*>> now;
+    int m = dispatcher.getNumManifolds();
+    for (int i = 0; i < m; ++i) {
+        btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        for (int j = 0; j < man->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = man->getContactPoint(j);
+            if (pt.getDistance() > kTouch) continue;
+            ColliderSlot* a = slotOf(o0, pt.m_index0);
+            ColliderSlot* b = slotOf(o1, pt.m_index1);
+            if (!a || !b || a == b) continue;
+            if (a->collider->object().dying() || b->collider->object().dying()) continue;
+            if (a->id > b->id) std::swap(a, b);
+            now.emplace(PairKey{a->id, b->id}, std::make_pair(a, b));
+        }
+    }
+    std::vector<ContactRecord> ended;
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        if (!now.count(it->first)) {
+            if (it->second.delivered) ended.push_back(it->second);
+            it = contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<PairKey> began;
+    for (auto& [key, pair] : now)
+        if (!contacts.count(key)) {
+            contacts[key] = ContactRecord{Ref<Collider>(pair.first->collider),
+                                          Ref<Collider>(pair.second->collider), false};
+            began.push_back(key);
+        }
+    for (auto& r : ended) deliver(r, false);
+    for (auto& key : began) {
+        // Earlier handlers may have ended this contact already (a collider disabled).
+        auto it = contacts.find(key);
+        if (it == contacts.end() || it->second.delivered || !it->second.a || !it->second.b)
+            continue;
+        it->second.delivered = true;
+        ContactRecord r = it->second;
+        deliver(r, true);
+    }
+}
+
+void Physics::Impl::endContactsOf(uint64_t id) {
+    std::vector<ContactRecord> ended;
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        if (it->first.first == id || it->first.second == id) {
+            if (it->second.delivered) ended.push_back(it->second);
+            it = contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : ended) deliver(r, false);
+}
+
+void Physics::Impl::deliver(const ContactRecord& r, bool begin) {
+    Collider* a = r.a.get();
+    Collider* b = r.b.get();
+    auto send = [&](Collider* self, Collider* other) {
+        if (!self) return;
+        SceneObject& o = self->object();
+        // While a scene unloads, only objects that stay hear about it.
+        if (unloading && !o.root()->survivesLoads()) return;
+        Contact c{self, other, other ? &other->object() : nullptr};
+        o.world().sendContact(o, c, begin);
+    };
+    send(a, b);
+    send(b, a);
+}
+
+// ---- Physics ---------------------------------------------------------------------------------
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+Physics::~Physics() = default;
+
+Physics& Physics::of(World& world) {
+    if (auto* p = world.service<Physics>()) return *p;
+    auto* p = world.addService(std::make_unique<Physics>());
+    p->impl_->world = &world;
+    return *p;
+}
+
+bool Physics::inContact(const Collider& a, const Collider& b) const {
+    if (!a.slot_ || !b.slot_) return false;
+    uint64_t x = a.slot_->id, y = b.slot_->id;
+    auto it = impl_->contacts.find(Impl::PairKey{std::min(x, y), std::max(x, y)});
+    return it != impl_->contacts.end() && it->second.delivered;
+}
+
+Vec3 Physics::gravity() const {
+    return glmv(impl_->dyn.getGravity());
+}
+
+void Physics::setGravity(Vec3 g) {
+    impl_->dyn.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->rb && b->body->useGravity && !b->kinematic) {
+            b->rb->setGravity(bt(g));
+            b->rb->activate(true);
+        }
+}
+
+uint64_t Physics::stepCount() const {
+    return impl_->steps;
+}
+
+size_t Physics::colliderCount() const {
+    return impl_->colliders.size();
+}
+
+void Physics::sync() {
+    impl_->sync(true);
+}
+
+void Physics::physicsStep(World& world, float dt) {
+    impl_->step(world, dt);
+}
+
+void Physics::sceneWillUnload(World&) {
+    impl_->unloading = true;
+}
+
+void Physics::sceneLoaded(World&) {
+    impl_->unloading = false;
+}
+
+void Physics::addCollider(Collider& c) {
+    impl_->addCollider(c);
+}
+void Physics::removeCollider(Collider& c) {
+    impl_->removeCollider(c);
+}
+void Physics::colliderChanged(Collider& c) {
+    if (c.slot_) impl_->structureDirty = true;
+}
+void Physics::addBody(RigidBody& b) {
+    impl_->addBody(b);
+}
+void Physics::removeBody(RigidBody& b) {
+    impl_->removeBody(b);
+}
+void Physics::bodyChanged(RigidBody& b) {
+    if (b.slot_) b.slot_->rebuild = true;
+}
+
+// ---- RigidBody forces ------------------------------------------------------------------------
+
+BodySlot* RigidBody::upToDate() {
+    if (!slot_) return nullptr;
+    if (Physics* p = world().service<Physics>()) p->impl_->sync(false);
+    return slot_;
+}
+
+namespace {
+btRigidBody* liveBody(BodySlot* slot) {
+    return slot ? slot->rb.get() : nullptr;
+}
+} // namespace
+
+void RigidBody::addForce(Vec3 force) {
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->activate(true);
+        rb->applyCentralForce(bt(force));
+    }
+}
+
+void RigidBody::addForceAtPosition(Vec3 force, Vec3 point) {
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->activate(true);
+        rb->applyForce(bt(force), bt(point) - rb->getCenterOfMassPosition());
+    }
+}
+
+void RigidBody::addImpulse(Vec3 impulse) {
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->activate(true);
+        rb->applyCentralImpulse(bt(impulse));
+    }
+}
+
+void RigidBody::addImpulseAtPosition(Vec3 impulse, Vec3 point) {
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->activate(true);
+        rb->applyImpulse(bt(impulse), bt(point) - rb->getCenterOfMassPosition());
+    }
+}
+
+void RigidBody::addTorque(Vec3 torque) {
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->activate(true);
+        rb->applyTorque(bt(torque));
+    }
+}
+
+Vec3 RigidBody::velocity() const {
+    if (slot_ && slot_->rb) return glmv(slot_->rb->getLinearVelocity());
+    return velocity_;
+}
+
+void RigidBody::setVelocity(Vec3 v) {
+    velocity_ = v;
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->setLinearVelocity(bt(v));
+        rb->activate(true);
+    }
+}
+
+Vec3 RigidBody::angularVelocity() const {
+    if (slot_ && slot_->rb) return glmv(slot_->rb->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void RigidBody::setAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
+        rb->setAngularVelocity(bt(w));
+        rb->activate(true);
+    }
+}
+
+bool RigidBody::sleeping() const {
+    return slot_ && slot_->rb && slot_->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidBody::wakeUp() {
+    if (auto* rb = liveBody(upToDate())) rb->activate(true);
+}
+
+} // namespace hunt

@@ -1,0 +1,153 @@
+#pragma once
+// Internals of the physics service, shared by its source files. Bullet shows only here.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics.h"
+
+namespace hunt::physics_detail {
+
+// Broadphase groups: two static colliders never meet, everything else may.
+enum Group : int { kGroupStatic = 1, kGroupBody = 2, kGroupTrigger = 4, kGroupAll = 7 };
+// btCollisionObject user index: what the user pointer holds.
+enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2 };
+
+inline btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 glmv(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat glmq(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// A world pose without shear: what colliders and bodies follow.
+struct Pose {
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+Pose worldPose(const SceneObject& o);
+
+// What a collider's Bullet shape was built from; a difference means a rebuild.
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Box;
+    Vec3 dims{0, 0, 0}; // box half extents; sphere radius in x; capsule radius, height
+    uint64_t terrainRevision = 0;
+    const void* terrain = nullptr;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct BodySlot;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    size_t index = 0; // in Impl::colliders
+    std::unique_ptr<btCollisionShape> shape;
+    ShapeKey key;
+    bool hasKey = false;
+    std::shared_ptr<const std::vector<float>> heights; // keeps a height field's samples alive
+    // Placement: a standalone object (static collider or trigger) or a child of a body.
+    std::unique_ptr<btCollisionObject> standalone;
+    BodySlot* body = nullptr;
+    BodySlot* ownerBody = nullptr; // the body a trigger rides on (no contacts with it)
+    bool placedTrigger = false;
+    btTransform pose = btTransform::getIdentity();  // world pose given to Bullet
+    btTransform local = btTransform::getIdentity(); // pose within its body's compound
+    std::vector<const SceneObject*> chain;          // the object and its ancestors when placed
+    bool reportedNoTerrain = false;
+};
+
+struct BodySlot {
+    RigidBody* body = nullptr;
+    uint64_t id = 0;
+    size_t index = 0; // in Impl::bodies
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderSlot*> children; // child i of the compound
+    bool rebuild = true;
+    bool inWorld = false;
+    // Parameters the Bullet body was set up with.
+    float mass = 0;
+    bool kinematic = false, useGravity = true, freezeRotation = false;
+    float drag = -1, angularDrag = -1;
+    // The object's pose as last read or written, to tell a teleport from our own write.
+    Vec3 knownPos{0, 0, 0};
+    Quat knownRot{1, 0, 0, 0};
+};
+
+} // namespace hunt::physics_detail
+
+namespace hunt {
+
+struct Physics::Impl {
+    using ColliderSlot = physics_detail::ColliderSlot;
+    using BodySlot = physics_detail::BodySlot;
+
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    struct ContactRecord {
+        Ref<Collider> a, b;
+        bool delivered = false; // begin went out, so an end is owed
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+
+    Impl();
+    ~Impl();
+
+    // ---- bookkeeping (physics.cpp) ----
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    // Brings Bullet up to date with the scene: placements, shapes, poses. With `full`,
+    // parameters written straight into fields (scene data, the script driver) are noticed too.
+    void sync(bool full);
+    void place(ColliderSlot& s);
+    void unplace(ColliderSlot& s);
+    bool ensureShape(ColliderSlot& s, const physics_detail::Pose& p);
+    void rebuildBody(BodySlot& b);
+    void detachBody(BodySlot& b);
+    void refreshBodyParams(BodySlot& b);
+    btTransform shapePose(const ColliderSlot& s, const physics_detail::Pose& p) const;
+    BodySlot* bodySlotOf(RigidBody* rb) const;
+
+    // ---- stepping and contacts (physics.cpp) ----
+    void step(World& world, float dt);
+    void scanContacts(World& world);
+    void endContactsOf(uint64_t colliderId);
+    void deliver(const ContactRecord& r, bool begin);
+
+    // ---- queries (queries.cpp) ----
+    ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
+
+    World* world = nullptr;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    uint64_t nextId = 1;
+    bool structureDirty = true;
+    uint64_t syncedVersion = ~uint64_t(0);
+    double accumulator = 0;
+    bool unloading = false; // a scene switch is tearing the old scene down
+    uint64_t steps = 0;
+    std::map<PairKey, ContactRecord> contacts;
+};
+
+} // namespace hunt

@@ -1,0 +1,236 @@
+// Ray casts, sphere casts and overlaps: masks, triggers, disabled and dying colliders, poses.
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace hunt::test {
+namespace {
+
+const Vec3 kEast(1, 0, 0);
+
+TEST_F(PhysicsTest, RayHitsNearestColliderWithPointNormalAndDistance) {
+    SceneObject* near = box("Near", Vec3(5, 0, 0));
+    box("Far", Vec3(10, 0, 0));
+    auto hit = physics->raycast(Vec3(0, 0, 0), kEast * 3.f); // direction need not be unit
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), near);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1.f, 1e-3f);
+    EXPECT_EQ(hit->rigidBody, nullptr);
+
+    auto all = physics->raycastAll(Vec3(0, 0, 0), kEast);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].object().name(), "Near");
+    EXPECT_EQ(all[1].object().name(), "Far");
+    EXPECT_NEAR(all[1].distance, 9.5f, 1e-3f);
+
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), kEast, 4.4f)) << "beyond the maximum distance";
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), -kEast));
+}
+
+TEST_F(PhysicsTest, LayerMasksSelectWhatRaysSee) {
+    box("Ignored", Vec3(2, 0, 0), Vec3(1), "Ignore Raycast");
+    box("Wall", Vec3(4, 0, 0), Vec3(1), "World Collision");
+    box("Deer", Vec3(6, 0, 0), Vec3(1), "Animal");
+    box("Rock", Vec3(8, 0, 0), Vec3(1), "Default");
+    struct Case {
+        uint32_t mask;
+        const char* first; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {kDefaultCastMask, "Wall"},
+        {kAllLayers, "Ignored"},
+        {layers::mask({"Animal"}), "Deer"},
+        {layers::mask({"Animal", "World Collision"}), "Wall"},
+        {layers::mask({"Default"}), "Rock"},
+        {layers::mask({"Player", "Water"}), nullptr},
+        {0, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto hit = physics->raycast(Vec3(0, 0, 0), kEast, Physics::kUnlimited, c.mask);
+        if (!c.first) {
+            EXPECT_FALSE(hit) << "mask " << c.mask;
+        } else {
+            ASSERT_TRUE(hit) << "mask " << c.mask;
+            EXPECT_EQ(hit->object().name(), c.first) << "mask " << c.mask;
+        }
+    }
+    // An object that changes layer is seen by its new layer at once.
+    world.findPath("/Deer")->setLayer(layers::byName("Player"));
+    EXPECT_EQ(physics->raycast(Vec3(0, 0, 0), kEast, 100, layers::mask({"Animal"})), std::nullopt);
+}
+
+TEST_F(PhysicsTest, TriggersAreHitUnlessAskedNotTo) {
+    SceneObject* zone = box("Zone", Vec3(3, 0, 0));
+    zone->get<BoxCollider>()->setTrigger(true);
+    box("Wall", Vec3(6, 0, 0));
+    EXPECT_EQ(physics->raycast(Vec3(0, 0, 0), kEast)->object().name(), "Zone");
+    EXPECT_EQ(physics->raycast(Vec3(0, 0, 0), kEast, 100, kDefaultCastMask, false)->object().name(),
+              "Wall");
+    EXPECT_EQ(physics->raycastAll(Vec3(0, 0, 0), kEast, 100, kDefaultCastMask, false).size(), 1u);
+    EXPECT_EQ(physics->overlapSphere(Vec3(3, 0, 0), 0.2f, kDefaultCastMask, false).size(), 0u);
+    EXPECT_EQ(physics->overlapSphere(Vec3(3, 0, 0), 0.2f).size(), 1u);
+}
+
+TEST_F(PhysicsTest, DisabledInactiveAndDyingCollidersAreNotHit) {
+    SceneObject* a = box("A", Vec3(2, 0, 0));
+    SceneObject* b = box("B", Vec3(4, 0, 0));
+    box("C", Vec3(6, 0, 0));
+    auto first = [&] { return physics->raycast(Vec3(0, 0, 0), kEast)->object().name(); };
+    EXPECT_EQ(first(), "A");
+    a->get<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(first(), "B");
+    b->setActive(false);
+    EXPECT_EQ(first(), "C");
+    a->get<BoxCollider>()->setEnabled(true);
+    EXPECT_EQ(first(), "A");
+    // From the destroy call on, the object is gone for casts, though it is torn down later.
+    world.destroy(a);
+    EXPECT_EQ(first(), "C");
+    steps(1);
+    EXPECT_EQ(first(), "C");
+    b->setActive(true);
+    EXPECT_EQ(first(), "B");
+    EXPECT_EQ(physics->colliderCount(), 2u);
+}
+
+TEST_F(PhysicsTest, CastsStartingInsideAColliderIgnoreIt) {
+    box("Around", Vec3(0, 0, 0), Vec3(4));
+    sphere("Ball", Vec3(0.5f, 0, 0), 0.25f); // inside the box too, ahead of the origin
+    box("Next", Vec3(6, 0, 0));
+    auto hit = physics->raycast(Vec3(0, 0, 0), kEast);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object().name(), "Ball") << "a collider ahead, inside the same box, counts";
+    auto all = physics->raycastAll(Vec3(0, 0, 0), kEast);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].object().name(), "Next");
+    // A sphere cast skips what it overlaps at the start.
+    auto swept = physics->sphereCast(Vec3(0.5f, 0, 0), 0.5f, kEast);
+    ASSERT_TRUE(swept);
+    EXPECT_EQ(swept->object().name(), "Next");
+    EXPECT_NEAR(swept->distance, 4.5f, 2e-2f);
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirObjectsBetweenSteps) {
+    SceneObject* parent = world.createObject("Parent");
+    SceneObject* child = box("Child", Vec3(0, 0, 0), Vec3(1, 1, 1));
+    child->setParent(parent);
+    child->setLocalPosition(Vec3(0, 0, 2));
+    parent->setPosition(Vec3(10, 0, 0));
+    // No frame ran: the cast sees the pose as it is now.
+    auto hit = physics->raycast(Vec3(10, 5, 2), Vec3(0, -1, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), child);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+
+    // Rotating the parent by 90 degrees about y swings the child from +z to +x.
+    parent->setRotation(eulerDegrees(Vec3(0, 90, 0)));
+    EXPECT_FALSE(physics->raycast(Vec3(10, 5, 2), Vec3(0, -1, 0)));
+    EXPECT_TRUE(physics->raycast(Vec3(12, 5, 0), Vec3(0, -1, 0)));
+
+    // Scale grows the box; a centre offset moves it.
+    parent->setLocalScale(Vec3(2, 2, 2));
+    hit = physics->raycast(Vec3(14, 5, 0), Vec3(0, -1, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.f, 1e-3f);
+    child->get<BoxCollider>()->setCenter(Vec3(0, 1, 0)); // local, so 2 m up in the world
+    hit = physics->raycast(Vec3(14, 5, 0), Vec3(0, -1, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 2.f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, FieldsWrittenThroughReflectionTakeEffect) {
+    SceneObject* o = box("Box", Vec3(0, 0, 0));
+    auto* c = o->get<BoxCollider>();
+    const FieldInfo* size = c->type().field("size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->set(c, Value(Vec3(1, 6, 1))), "");
+    steps(1);
+    auto hit = physics->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 7.f, 1e-3f);
+    const FieldInfo* enabled = c->type().field("enabled");
+    ASSERT_NE(enabled, nullptr);
+    EXPECT_EQ(enabled->set(c, Value(false)), "");
+    EXPECT_FALSE(physics->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0)));
+    EXPECT_NE(enabled->set(c, Value(3)), "");
+}
+
+TEST_F(PhysicsTest, SphereCastFindsWhatARayMisses) {
+    box("Post", Vec3(5, 0, 0.8f), Vec3(0.5f));
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), kEast));
+    auto hit = physics->sphereCast(Vec3(0, 0, 0), 0.7f, kEast);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object().name(), "Post");
+    EXPECT_GT(hit->distance, 4.f);
+    EXPECT_LT(hit->distance, 5.f);
+    EXPECT_NEAR(hit->point.z, 0.55f, 2e-2f); // the post's near face, where the sphere touched
+    EXPECT_FALSE(physics->sphereCast(Vec3(0, 0, 0), 0.7f, kEast, 100, layers::mask({"Animal"})));
+    EXPECT_FALSE(physics->sphereCast(Vec3(0, 0, 0), 0.2f, kEast));
+}
+
+TEST_F(PhysicsTest, OverlapSphereListsTouchingCollidersByMask) {
+    box("A", Vec3(0, 0, 0), Vec3(1), "Animal");
+    sphere("B", Vec3(2, 0, 0), 0.5f, "Default");
+    box("Far", Vec3(10, 0, 0));
+    auto names = [&](std::vector<Collider*> v) {
+        std::string s;
+        for (auto* c : v) s += c->object().name() + ",";
+        return s;
+    };
+    EXPECT_EQ(names(physics->overlapSphere(Vec3(1, 0, 0), 0.7f)), "A,B,");
+    EXPECT_EQ(names(physics->overlapSphere(Vec3(1, 0, 0), 0.7f, layers::mask({"Animal"}))), "A,");
+    EXPECT_EQ(names(physics->overlapSphere(Vec3(1, 0, 0), 0.3f)), "");
+    EXPECT_EQ(names(physics->overlapSphere(Vec3(1, 0, 0), -1)), "");
+}
+
+TEST_F(PhysicsTest, BodyPartsAreHitAsTheirOwnColliders) {
+    // An animal: a body on the root, a box trunk and a sphere head on a child.
+    SceneObject* deer = world.createObject("Deer");
+    deer->setLayer(layers::byName("Animal"));
+    auto* body = deer->add<RigidBody>();
+    body->setKinematic(true);
+    deer->add<BoxCollider>()->size = Vec3(1, 1, 2);
+    SceneObject* head = world.createObject("Head", deer);
+    head->setLayer(layers::byName("Animal"));
+    head->setLocalPosition(Vec3(0, 1, 1.2f));
+    head->add<SphereCollider>()->radius = 0.3f;
+    deer->setPosition(Vec3(0, 0, 10));
+
+    auto trunk = physics->raycast(Vec3(0, 0, 0), Vec3(0, 0, 1));
+    ASSERT_TRUE(trunk);
+    EXPECT_EQ(&trunk->object(), deer);
+    EXPECT_EQ(trunk->rigidBody, body);
+    EXPECT_NEAR(trunk->distance, 9.f, 1e-3f);
+    auto skull = physics->raycast(Vec3(0, 1, 20), Vec3(0, 0, -1));
+    ASSERT_TRUE(skull);
+    EXPECT_EQ(&skull->object(), head);
+    EXPECT_EQ(skull->collider, head->get<SphereCollider>());
+    EXPECT_EQ(skull->rigidBody, body) << "the body on the nearest ancestor";
+    EXPECT_NEAR(skull->distance, 20 - 11.2f - 0.3f, 1e-3f);
+    // Masks and disabling apply per part.
+    head->setLayer(layers::byName("Default"));
+    EXPECT_EQ(physics->raycast(Vec3(0, 1, 20), Vec3(0, 0, -1), 100, layers::mask({"Animal"})),
+              std::nullopt);
+    head->setLayer(layers::byName("Animal"));
+    head->get<SphereCollider>()->setEnabled(false);
+    EXPECT_FALSE(physics->raycast(Vec3(0, 1, 20), Vec3(0, 0, -1)));
+}
+
+TEST_F(PhysicsTest, MalformedCastsFindNothing) {
+    box("A", Vec3(2, 0, 0));
+    const float nan = std::nanf("");
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), Vec3(0, 0, 0)));
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), Vec3(nan, 0, 0)));
+    EXPECT_FALSE(physics->raycast(Vec3(nan, 0, 0), kEast));
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), kEast, -1));
+    EXPECT_FALSE(physics->raycast(Vec3(0, 0, 0), kEast, nan));
+    EXPECT_TRUE(physics->raycast(Vec3(0, 0, 0), kEast, INFINITY));
+    EXPECT_TRUE(physics->raycastAll(Vec3(0, 0, 0), Vec3(0, 0, 0)).empty());
+    EXPECT_FALSE(physics->sphereCast(Vec3(0, 0, 0), nan, kEast));
+    EXPECT_TRUE(physics->sphereCast(Vec3(0, 0, 0), 0, kEast)) << "radius 0 casts a ray";
+}
+
+} // namespace
+} // namespace hunt::test
