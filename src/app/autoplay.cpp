@@ -1,0 +1,215 @@
+#include "app/autoplay.h"
+
+#include <glm/geometric.hpp>
+#include <limits>
+
+#include "app/links.h"
+#include "app/state_dump.h"
+#include "app/state_path.h"
+#include "platform/engine/reflect.h"
+#include "platform/store/store_service.h"
+
+namespace hunt {
+
+namespace {
+
+// Level key prefix of the animal the player hunts (Zebra, animal button 1).
+constexpr const char* kAnimalKeyPrefix = "ZL";
+constexpr int kAnimalButton = 1;
+constexpr int kGunButton = 1;
+// Real seconds between two actions of the player.
+constexpr double kMenuPace = 0.5;
+constexpr double kHuntPace = 0.3;
+// How close the player goes to a target before aiming, and how far it may be before it moves.
+constexpr float kShootingDistance = 12;
+constexpr float kMoveWhenFartherThan = 25;
+
+const char* const kTargetTypes[] = {"AttackingAI", "AttackingBeastAI", "SurvivalAI"};
+
+Component* firstLive(World& world, const char* typeName) {
+    const TypeInfo* t = TypeRegistry::instance().find(typeName);
+    if (!t) return nullptr;
+    auto comps = StatePaths(world).live(*t);
+    return comps.empty() ? nullptr : comps.front();
+}
+
+// Calls a reflected operation by name; empty on success, else why not.
+std::string callOp(Component* c, const char* op, Value arg = Value()) {
+    if (!c) return "no component";
+    const OpInfo* info = c->type().op(op);
+    if (!info) return c->typeName() + " has no operation " + op;
+    std::string why;
+    Value a = argFromValue(info->arg, arg, &why);
+    if (!why.empty()) return c->typeName() + "." + op + ": " + why;
+    info->call(*c, a);
+    return {};
+}
+
+bool flag(World& world, const std::string& path) {
+    auto v = StatePaths(world).resolve(path, nullptr);
+    return v && v->value.is<bool>() && v->value.as<bool>();
+}
+
+} // namespace
+
+void Autoplay::enter(Phase p) {
+    phase_ = p;
+    phaseStart_ = world_.realTime();
+    nextAction_ = world_.realTime() + (p == Phase::Hunt ? 1.0 : kMenuPace);
+    framesInPhase_ = 0;
+}
+
+void Autoplay::finish(int code, const std::string& message) {
+    exitCode_ = code;
+    phase_ = Phase::Done;
+    (code == 0 ? out_ : err_) << "autoplay: " << message << "\n";
+    out_.flush();
+}
+
+int Autoplay::highestOpenLevel(const std::string& prefix) const {
+    auto* svc = world_.service<StoreService>();
+    int best = 1;
+    if (!svc) return best;
+    for (int k = 2; k <= 10; ++k) {
+        auto v = storedValue(svc->store(), prefix + std::to_string(k));
+        if (v && v->is<int64_t>() && v->as<int64_t>() == 1) best = k;
+    }
+    return best;
+}
+
+void Autoplay::afterFrame() {
+    if (phase_ == Phase::Done) return;
+    ++framesInPhase_;
+    if (world_.realTime() - phaseStart_ > kPhaseLimit) {
+        static const char* const names[] = {"waiting for the menu", "in the menu",
+                                            "waiting for the hunt", "hunting"};
+        finish(1, std::string("gave up after ") + std::to_string(int(kPhaseLimit)) + " seconds " +
+                      names[int(phase_)]);
+        return;
+    }
+    switch (phase_) {
+    case Phase::WaitMenu:
+        if (!TypeRegistry::instance().find("MenuManager")) {
+            finish(2, "this build has no menu (MenuManager)");
+            return;
+        }
+        // The menu's own before-first-frame steps have run once a frame passed in it.
+        if (world_.activeSceneName() == "Menu" && firstLive(world_, "MenuManager")) {
+            if (framesInPhase_ < 2) return;
+            enter(Phase::Menu);
+        } else {
+            framesInPhase_ = 0;
+        }
+        return;
+    case Phase::Menu:
+        if (world_.realTime() >= nextAction_) {
+            nextAction_ = world_.realTime() + kMenuPace;
+            menuStep();
+        }
+        return;
+    case Phase::WaitHunt:
+        if (firstLive(world_, "GameManager")) {
+            if (framesInPhase_ < 2) return;
+            out_ << "autoplay: hunting in " << world_.activeSceneName() << "\n";
+            enter(Phase::Hunt);
+        } else {
+            framesInPhase_ = 0;
+        }
+        return;
+    case Phase::Hunt:
+        if (world_.realTime() >= nextAction_) {
+            nextAction_ = world_.realTime() + kHuntPace;
+            huntStep();
+        }
+        return;
+    case Phase::Done:
+        return;
+    }
+}
+
+void Autoplay::menuStep() {
+    Component* menu = firstLive(world_, "MenuManager");
+    Component* levels = firstLive(world_, "LevelSelection");
+    if (!menu || !levels) {
+        finish(2, "the menu scene has no MenuManager and LevelSelection");
+        return;
+    }
+    std::string why;
+    switch (menuStep_++) {
+    case 0:
+        why = callOp(menu, "PanelSelect", Value("AnimalSelectionPanel"));
+        break;
+    case 1:
+        why = callOp(menu, "ButtonClickedAnimal", Value(kAnimalButton));
+        break;
+    case 2:
+        why = callOp(menu, "PanelSelect", Value("GunSlectionPanel"));
+        break;
+    case 3:
+        why = callOp(menu, "ButtonClickedGun", Value(kGunButton));
+        break;
+    case 4:
+        why = callOp(menu, "Permission");
+        if (why.empty() && !flag(world_, "MenuManager.LevelSelectionPanel.active"))
+            why = "the level panel did not open";
+        break;
+    case 5: {
+        int level = highestOpenLevel(kAnimalKeyPrefix);
+        out_ << "autoplay: animal " << kAnimalButton << ", gun " << kGunButton << ", level "
+             << level << "\n";
+        why = callOp(levels, "SelectLevel", Value(level));
+        enter(Phase::WaitHunt);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!why.empty()) finish(2, "menu: " + why);
+}
+
+void Autoplay::huntStep() {
+    Component* gm = firstLive(world_, "GameManager");
+    if (!gm) return; // between scenes
+    if (flag(world_, "GameManager.CompletePanel.active")) {
+        finish(0, "level complete");
+        return;
+    }
+    if (flag(world_, "GameManager.GameOverPanel.active")) {
+        finish(1, "game over");
+        return;
+    }
+    SceneObject* player = world_.findWithTag("Player");
+    Vec3 from = player ? player->position() : Vec3(0, 0, 0);
+    Component* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const char* typeName : kTargetTypes) {
+        const TypeInfo* t = TypeRegistry::instance().find(typeName);
+        if (!t) continue;
+        for (Component* c : StatePaths(world_).live(*t)) {
+            if (!c->activeAndEnabled()) continue; // dead targets disable their behaviour
+            float d = glm::distance(from, c->object().position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+    }
+    if (!best) return; // every target is down; the level completes shortly
+    if (!player || bestDistance > kMoveWhenFartherThan || lastTarget_ != best->object().path()) {
+        std::string why = links::teleportNear(world_, best->object(), kShootingDistance);
+        if (!why.empty()) {
+            finish(2, "hunt: " + why);
+            return;
+        }
+        lastTarget_ = best->object().path();
+    }
+    std::string why = links::aim(world_, links::aimPoint(best->object()));
+    if (why.empty()) why = links::fire(world_);
+    if (!why.empty()) {
+        finish(2, "hunt: " + why);
+        return;
+    }
+    ++shots_;
+}
+
+} // namespace hunt

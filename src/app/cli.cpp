@@ -1,0 +1,205 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "platform/engine/log.h"
+
+namespace hunt {
+
+namespace {
+
+struct CommonOptions {
+    std::string save;
+    uint64_t seed = 1;
+    float dt = 1.f / 60.f;
+    std::string host; // empty: the subcommand's default
+    std::string storePlatform;
+    std::string analyticsEndpoint;
+    std::string rewardOutcome = "reward";
+    std::string scenes;
+};
+
+void addCommon(CLI::App* app, CommonOptions& o) {
+    app->add_option("--save", o.save,
+                    "The store file (default: $XDG_DATA_HOME/hunt/save.db or "
+                    "~/.local/share/hunt/save.db)")
+        ->type_name("PATH");
+    app->add_option("--seed", o.seed, "Seed of the game's random draws (default 1)")
+        ->type_name("N");
+    app->add_option("--dt", o.dt, "Fixed frame time of headless runs in seconds (default 1/60)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1e-6, 1.0));
+    app->add_option("--host", o.host,
+                    "The host application: none, recording (default of run) or simulated "
+                    "(default of play)")
+        ->type_name("KIND")
+        ->check(CLI::IsMember({"none", "recording", "simulated"}));
+    app->add_option("--store-platform", o.storePlatform,
+                    "The host's \"platformName\" (VIVO, MI, OPPO), passed as given")
+        ->type_name("TEXT");
+    app->add_option("--analytics-endpoint", o.analyticsEndpoint,
+                    "Scheme, host and port of the analytics collector (\"/collect?...\" is "
+                    "appended)")
+        ->type_name("URL");
+    app->add_option("--reward-outcome", o.rewardOutcome,
+                    "The simulated host's answer to a rewarded ad: reward or fail")
+        ->type_name("OUTCOME")
+        ->check(CLI::IsMember({"reward", "fail"}));
+    app->add_option("--scenes", o.scenes,
+                    "Scene directory holding scenes.json (default: the game's scenes/)")
+        ->type_name("DIR");
+}
+
+Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* exe) {
+    Launch l;
+    l.options.savePath = o.save;
+    l.options.seed = o.seed;
+    l.options.dt = o.dt;
+    l.options.host = o.host.empty() ? defaultHost : o.host;
+    l.options.storePlatform = o.storePlatform;
+    l.options.analyticsEndpoint = o.analyticsEndpoint;
+    l.options.rewardOutcome = o.rewardOutcome;
+    l.scenesDir = o.scenes;
+    l.exePath = exe ? exe : "";
+    return l;
+}
+
+void onStopSignal(int) {
+    requestStop();
+}
+
+int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
+              std::ostream& out, std::ostream& err) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        err << "hunt: cannot read the script " << scriptPath << ": " << std::strerror(errno)
+            << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        err << "hunt: cannot read the script " << scriptPath << "\n";
+        return 2;
+    }
+    // Every line is checked before the game starts.
+    ParsedScript script = parseScript(text.str(), scriptPath);
+    if (!script.error.empty()) {
+        err << script.error << "\n";
+        return 2;
+    }
+    std::string why;
+    auto world = makeWorld(launch, hooks, &why);
+    if (!world) {
+        err << "hunt: " << why << "\n";
+        return 2;
+    }
+    DebugLog::setEcho(true);
+    if (!loadStartScene(*world, &why)) {
+        err << "hunt: " << why << "\n";
+        world->quit();
+        return 2;
+    }
+    HeadlessRunner runner(*world, launch.options.dt);
+    ScriptDriver driver(runner, out, err);
+    int code = driver.run(script, scriptPath);
+    // The end of a script is a quit: every quit moment runs and the store closes.
+    world->quit();
+    out.flush();
+    return code;
+}
+
+int runPlay(const Launch& launch, double seconds, const ModuleHooks& hooks,
+            const WindowEntry& window, std::ostream& out, std::ostream& err) {
+    if (!launch.options.headless && !window) {
+        err << "hunt: this build has no window; run `hunt play --headless` (add --autoplay for "
+               "the built-in player)\n";
+        return 2;
+    }
+    std::string why;
+    auto world = makeWorld(launch, hooks, &why);
+    if (!world) {
+        err << "hunt: " << why << "\n";
+        return 2;
+    }
+    if (launch.options.headless) DebugLog::setEcho(true);
+    if (!loadStartScene(*world, &why)) {
+        err << "hunt: " << why << "\n";
+        world->quit();
+        return 2;
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    int code = launch.options.headless ? runHeadlessPlay(*world, launch.options, seconds, out, err)
+                                       : window(*world, launch.options);
+    world->quit();
+    out.flush();
+    return code;
+}
+
+} // namespace
+
+int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const WindowEntry& window,
+           std::ostream& out, std::ostream& err) {
+    CLI::App app{"hunt: a first-person hunting game"};
+    app.name("hunt");
+    app.require_subcommand(1);
+
+    CommonOptions playCommon, runCommon;
+    bool headless = false, autoplay = false;
+    double seconds = 0;
+    std::string scriptPath;
+
+    CLI::App* play = app.add_subcommand("play", "Play the game (in a window, or --headless)");
+    addCommon(play, playCommon);
+    play->add_flag("--headless", headless, "No window: the game loop with a fixed frame time");
+    play->add_flag("--autoplay", autoplay,
+                   "A built-in player goes through the menu and hunts a level; the hunt panel "
+                   "is printed once a second of game time");
+    play->add_option("--seconds", seconds,
+                     "Headless: stop after this many seconds of unscaled time (default: no limit)")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+
+    CLI::App* run = app.add_subcommand("run", "Run a driver script headless");
+    addCommon(run, runCommon);
+    run->add_option("--script", scriptPath, "The driver script")->type_name("FILE")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e, out, err);
+        return 0;
+    } catch (const CLI::CallForAllHelp& e) {
+        app.exit(e, out, err);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "hunt: " << e.what() << "\n";
+        err << "Run with --help for more information.\n";
+        return 2;
+    }
+
+    const char* exe = argc > 0 ? argv[0] : nullptr;
+    try {
+        if (*run)
+            return runScript(makeLaunch(runCommon, "recording", exe), scriptPath, hooks, out, err);
+        Launch l = makeLaunch(playCommon, "simulated", exe);
+        l.options.headless = headless;
+        l.options.autoplay = autoplay;
+        return runPlay(l, seconds, hooks, window, out, err);
+    } catch (const std::exception& e) {
+        err << "hunt: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace hunt

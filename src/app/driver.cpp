@@ -1,0 +1,273 @@
+#include "app/driver.h"
+
+#include <exception>
+
+#include "app/links.h"
+#include "app/state_dump.h"
+#include "platform/engine/log.h"
+#include "platform/store/store_service.h"
+
+namespace hunt {
+
+using script_text::parseInt;
+using script_text::parseNumber;
+
+int ScriptDriver::run(const ParsedScript& script, const std::string& name) {
+    name_ = name;
+    if (!script.error.empty()) {
+        err_ << script.error << "\n";
+        return 2;
+    }
+    for (const Command& c : script.commands) {
+        Outcome o = Error;
+        try {
+            o = execute(c);
+        } catch (const std::exception& e) {
+            o = error(c, std::string("failed: ") + e.what());
+        }
+        out_.flush();
+        switch (o) {
+        case Next:
+            continue;
+        case Stop:
+            return 0;
+        case ExpectFailed:
+            return 1;
+        case Error:
+            return 2;
+        }
+    }
+    return 0;
+}
+
+ScriptDriver::Outcome ScriptDriver::error(const Command& c, const std::string& why) {
+    err_ << name_ << ":" << c.line << ": " << why << " (in: " << c.text << ")\n";
+    return Error;
+}
+
+Store* ScriptDriver::store() const {
+    auto* s = world_.service<StoreService>();
+    return s ? &s->store() : nullptr;
+}
+
+ScriptDriver::Outcome ScriptDriver::execute(const Command& c) {
+    switch (c.kind) {
+    case CommandKind::Load:
+        return load(c);
+    case CommandKind::Step:
+        runner_.frames(c.count);
+        return Next;
+    case CommandKind::Wait:
+        runner_.seconds(c.number);
+        return Next;
+    case CommandKind::Call:
+        return call(c);
+    case CommandKind::Click:
+        return click(c);
+    case CommandKind::Key:
+        if (auto why = links::setKey(world_, c.path, c.down); !why.empty()) return error(c, why);
+        return Next;
+    case CommandKind::Axis:
+        if (auto why = links::setAxis(world_, c.path, float(c.number)); !why.empty())
+            return error(c, why);
+        return Next;
+    case CommandKind::Aim:
+        return aim(c);
+    case CommandKind::Fire:
+        if (auto why = links::fire(world_); !why.empty()) return error(c, why);
+        return Next;
+    case CommandKind::Teleport:
+        if (auto why = links::teleport(world_, c.point); !why.empty()) return error(c, why);
+        return Next;
+    case CommandKind::TeleportNear:
+        return teleportNear(c);
+    case CommandKind::Quit:
+        world_.quit();
+        quitRan_ = true;
+        return Stop;
+    case CommandKind::Set:
+        return set(c);
+    case CommandKind::SetKey:
+        return setKey(c);
+    case CommandKind::Get:
+        return read(c, false);
+    case CommandKind::Expect:
+        return read(c, true);
+    case CommandKind::Dump:
+        out_ << dumpState(world_).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+        return Next;
+    }
+    return error(c, "unknown command");
+}
+
+ScriptDriver::Outcome ScriptDriver::load(const Command& c) {
+    std::string why;
+    if (!world_.loadSceneNow(c.path, &why)) return error(c, "cannot load scene: " + why);
+    runner_.frame();
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
+    std::string why;
+    auto target = paths_.target(c.path, &why);
+    if (!target) return error(c, why);
+    Component* comp = nullptr;
+    const OpInfo* op = nullptr;
+    const RoutineInfo* routine = nullptr;
+    auto pick = [&](Component* k) {
+        if ((op = k->type().op(c.op)))
+            comp = k;
+        else if ((routine = k->type().routine(c.op)))
+            comp = k;
+        return comp != nullptr;
+    };
+    if (target->component) {
+        if (!pick(target->component))
+            return error(c, target->component->typeName() + " has no operation '" + c.op + "'");
+    } else {
+        for (auto& k : target->object->components())
+            if (k && k->alive() && pick(k.get())) break;
+        if (!comp)
+            return error(c, "no component on " + target->object->path() + " has an operation '" +
+                                c.op + "'");
+    }
+    if (routine) {
+        if (c.arg) return error(c, c.op + " is a waiting routine and takes no argument");
+        comp->startRoutine(c.op);
+        return Next;
+    }
+    const std::string where = comp->typeName() + "." + c.op;
+    Value arg;
+    const std::string text = c.arg.value_or("");
+    switch (op->arg) {
+    case ArgKind::None:
+        if (c.arg) return error(c, where + " takes no argument");
+        break;
+    case ArgKind::Int: {
+        auto i = c.argQuoted ? std::nullopt : parseInt(text);
+        if (!c.arg) return error(c, where + " needs an integer argument");
+        if (!i) return error(c, where + " needs an integer argument, got '" + text + "'");
+        if (*i < INT32_MIN || *i > INT32_MAX) return error(c, "'" + text + "' is out of range");
+        arg = Value(*i);
+        break;
+    }
+    case ArgKind::Float: {
+        auto n = c.argQuoted ? std::nullopt : parseNumber(text);
+        if (!c.arg) return error(c, where + " needs a number argument");
+        if (!n) return error(c, where + " needs a number argument, got '" + text + "'");
+        arg = Value(float(*n));
+        break;
+    }
+    case ArgKind::Bool:
+        if (c.argQuoted || (text != "true" && text != "false"))
+            return error(c, where + " needs true or false, got '" + text + "'");
+        arg = Value(text == "true");
+        break;
+    case ArgKind::Text:
+        arg = Value(text); // no argument: the empty text, as a missing name
+        break;
+    case ArgKind::Object:
+        if (c.arg && text != "<null>") {
+            auto t = paths_.target(text, &why);
+            if (!t) return error(c, why);
+            arg = Value(t->object);
+        }
+        break;
+    }
+    op->call(*comp, arg);
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::click(const Command& c) {
+    std::string why;
+    auto target = paths_.target(c.path, &why);
+    if (!target) return error(c, why);
+    if (auto e = links::click(*target->object); !e.empty()) return error(c, e);
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::aim(const Command& c) {
+    std::string why;
+    auto target = paths_.target(c.path, &why);
+    if (!target) return error(c, why);
+    if (auto e = links::aim(world_, links::aimPoint(*target->object)); !e.empty())
+        return error(c, e);
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::teleportNear(const Command& c) {
+    std::string why;
+    auto target = paths_.target(c.path, &why);
+    if (!target) return error(c, why);
+    if (auto e = links::teleportNear(world_, *target->object, float(c.number)); !e.empty())
+        return error(c, e);
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::set(const Command& c) {
+    std::string why;
+    auto target = paths_.resolve(c.path, &why);
+    if (!target) return error(c, why);
+    if (!target->set) return error(c, "cannot set " + c.path + ": " + target->readOnly);
+    auto value = parseDriverValue(target->value, c.value, paths_, &why);
+    if (!value) return error(c, "cannot set " + c.path + ": " + why);
+    std::string e = target->set(*value);
+    if (!e.empty() && value->is<SceneObject*>()) {
+        // A component field given an object path: the first component of that object it takes.
+        for (auto& k : value->as<SceneObject*>()->components()) {
+            if (!k || !k->alive()) continue;
+            if (target->set(Value(k.get())).empty()) {
+                e.clear();
+                break;
+            }
+        }
+    }
+    if (!e.empty()) return error(c, "cannot set " + c.path + " to '" + c.value + "': " + e);
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::setKey(const Command& c) {
+    Store* s = store();
+    if (!s) return error(c, "this run has no store");
+    if (c.keyType == "int") {
+        auto i = parseInt(c.value);
+        if (!i || *i < INT32_MIN || *i > INT32_MAX)
+            return error(c, "'" + c.value + "' is not a 32-bit whole number");
+        s->setInt(c.path, int(*i));
+    } else if (c.keyType == "float") {
+        auto n = parseNumber(c.value);
+        if (!n) return error(c, "'" + c.value + "' is not a number");
+        s->setFloat(c.path, float(*n));
+    } else {
+        s->setText(c.path, c.value);
+    }
+    return Next;
+}
+
+ScriptDriver::Outcome ScriptDriver::read(const Command& c, bool expect) {
+    std::string label = c.isKey ? "key " + c.path : c.path;
+    std::string printed;
+    bool matches = true;
+    if (c.isKey) {
+        Store* s = store();
+        if (!s) return error(c, "this run has no store");
+        auto v = storedValue(*s, c.path);
+        printed = v ? formatDriverValue(*v) : std::string("<missing>");
+        if (expect) matches = v ? driverValueMatches(*v, c.value) : c.value == "<missing>";
+    } else {
+        std::string why;
+        auto v = paths_.resolve(c.path, &why);
+        if (!v) return error(c, why);
+        printed = formatDriverValue(v->value);
+        if (expect) matches = driverValueMatches(v->value, c.value);
+    }
+    out_ << label << " = " << printed << "\n";
+    if (!matches) {
+        err_ << name_ << ":" << c.line << ": expect failed: " << label << " is '" << printed
+             << "', expected '" << c.value << "'\n";
+        return ExpectFailed;
+    }
+    return Next;
+}
+
+} // namespace hunt

@@ -1,0 +1,27 @@
+#include <iostream>
+
+#include "app/cli.h"
+#include "app/modules.h"
+#ifdef HUNT_HAVE_WINDOW
+#include "app/window_entry.h"
+#endif
+
+#ifndef HUNT_APP_INSTALLS_STORE
+#define HUNT_APP_INSTALLS_STORE 1
+#endif
+#ifndef HUNT_APP_INSTALLS_HOST
+#define HUNT_APP_INSTALLS_HOST 1
+#endif
+
+int main(int argc, char** argv) {
+    hunt::ModuleHooks hooks;
+    hooks.registerTypes = hunt::registerAllModules;
+    hooks.install = hunt::installAllModules;
+    hooks.appInstallsStore = HUNT_APP_INSTALLS_STORE;
+    hooks.appInstallsHost = HUNT_APP_INSTALLS_HOST;
+    hunt::WindowEntry window;
+#ifdef HUNT_HAVE_WINDOW
+    window = hunt::runWindow;
+#endif
+    return hunt::runApp(argc, argv, hooks, window, std::cout, std::cerr);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The whole state of a running game as one JSON object (the driver's `dump`), and the stored
+// keys read with their own types.
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class Store;
+
+// The stored value of a key with its own type (int, float or text); nullopt when missing.
+std::optional<Value> storedValue(const Store& store, std::string_view key);
+
+// {"scene", "sceneIndex", "timescale", "time", "frame", "objects": [tree with active flags and
+// components with their reflected fields and properties], "statics": {Type: {name: value}},
+// "keys": {name: {"type", "value"}}, "hostCalls": [...], "log": last line}
+Json dumpState(World& world);
+
+} // namespace hunt
