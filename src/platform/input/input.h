@@ -56,7 +56,9 @@ private:
 
     World* world_;
     std::unordered_set<std::string> held_;
-    std::unordered_set<std::string> heldAtFrameStart_;
+    // Presses and releases since the current frame began; they become down_/up_ next frame,
+    // so a press and release between two frames still shows as both.
+    std::unordered_set<std::string> pressed_, released_;
     std::unordered_set<std::string> down_, up_;
     std::unordered_map<std::string, float> axes_;
     mutable std::unordered_set<std::string> reportedUnknown_;

@@ -1,0 +1,18 @@
+#include "platform/input/module.h"
+
+#include "platform/input/input.h"
+#include "platform/physics/module.h"
+#include "platform/physics/physics.h"
+
+namespace hunt::input_module {
+
+void registerTypes() {
+    physics_module::registerTypes();
+}
+
+void install(World& world, const AppOptions&) {
+    Physics::of(world);
+    Input::of(world);
+}
+
+} // namespace hunt::input_module
