@@ -6,6 +6,7 @@
 // The wander budget ("AnimTime") starts between 10 and 20 s. Walking to a waypoint adds half the
 // walking time; idling at it spends it down to 10; once below 10 a new waypoint is drawn every
 // frame until the budget is back above 10.
+#include <cmath>
 #include <optional>
 
 #include "platform/engine/math.h"
@@ -32,14 +33,32 @@ struct Rule {
 
 enum class Step { Walk, Idle, Draw, Nothing };
 
-// Which rule applies to an animal `d` metres from its waypoint with `budget` seconds left.
-inline Step decide(float d, float budget, const Rule& rule) {
-    const bool away = d > rule.radius;
-    const bool arrived = rule.arrival == Arrival::Inside ? d < rule.radius : d <= rule.radius;
+// -1 inside the radius, 0 exactly on it, 1 beyond it.
+inline int sideOf(float d, float radius) {
+    return d > radius ? 1 : (d < radius ? -1 : 0);
+}
+
+// The same for the distance whose square is `squared`, as if the root had been taken: the
+// root is only taken near the radius, where it can tell.
+inline int sideOfSquared(float squared, float radius) {
+    const float r2 = radius * radius;
+    if (squared > r2 * 1.0001f) return 1;
+    if (squared < r2 * 0.9999f) return -1;
+    return sideOf(std::sqrt(squared), radius);
+}
+
+inline Step decideSide(int side, float budget, const Rule& rule) {
+    const bool away = side > 0;
+    const bool arrived = side < 0 || (side == 0 && rule.arrival == Arrival::AtRadius);
     if (away && budget > kBudgetFloor) return Step::Walk;
     if (arrived && budget > kBudgetFloor) return Step::Idle;
     if (budget < kBudgetFloor && (away || arrived)) return Step::Draw;
     return Step::Nothing;
+}
+
+// Which rule applies to an animal `d` metres from its waypoint with `budget` seconds left.
+inline Step decide(float d, float budget, const Rule& rule) {
+    return decideSide(sideOf(d, rule.radius), budget, rule);
 }
 
 // One frame of the wander. `Animal` offers:
@@ -53,7 +72,8 @@ Step step(Animal& animal, const Rule& rule, float& budget, int& index, float dt,
     std::optional<Vec3> target = animal.waypoint(index);
     if (!target) return Step::Nothing;
     const Vec3 here = animal.here();
-    const Step s = decide(glm::distance(here, *target), budget, rule);
+    const Vec3 to = *target - here;
+    const Step s = decideSide(sideOfSquared(glm::dot(to, to), rule.radius), budget, rule);
     switch (s) {
     case Step::Walk:
         animal.goTo(*target);

@@ -1,6 +1,7 @@
 // The frame rules and the waypoint wander as tables, and the clip-name match.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -80,6 +81,26 @@ TEST(WanderRules, BudgetAndDistanceToTheWaypoint) {
     for (const Case& c : cases)
         EXPECT_EQ(wander::decide(c.d, c.budget, *c.rule), c.want)
             << "R=" << c.rule->radius << " d=" << c.d << " budget=" << c.budget;
+}
+
+TEST(WanderRules, SquaredDistanceSidesAgreeWithTheRoot) {
+    // The wander compares squared distances and takes the root only near the radius; the side
+    // must be the one the root would give, including exactly on the radius.
+    Random random(11);
+    for (float radius : {4.f, 5.f, 0.5f, 37.25f}) {
+        std::vector<float> ds = {radius, std::nextafter(radius, 0.f), std::nextafter(radius, 100.f),
+                                 0.f,    radius * 0.99995f,           radius * 1.00005f};
+        for (int i = 0; i < 20000; ++i) ds.push_back(random.range(0.f, radius * 3));
+        for (float d : ds) {
+            const float squared = d * d;
+            EXPECT_EQ(wander::sideOfSquared(squared, radius),
+                      wander::sideOf(std::sqrt(squared), radius))
+                << "d=" << d << " radius=" << radius;
+        }
+    }
+    // Positions whose distance comes out exactly on the radius.
+    const Vec3 w(3, 0, 4);
+    EXPECT_EQ(wander::sideOfSquared(glm::dot(w, w), 5.f), 0);
 }
 
 // A plain animal on a line of waypoints that walks straight at its destination.
