@@ -1,0 +1,99 @@
+#pragma once
+// The controller of a hunt scene, on the scene object named "GameManager": builds the level
+// from the level table, shows score, kills, time and health, decides the end of the level,
+// switches the hunt's panels and unlocks the next level.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class Text;
+class Slider;
+class PlayerBody;
+class AudioSource;
+class SoundClip;
+struct SceneLoad;
+
+class GameManager : public Component {
+public:
+    // Target templates, one per catalogue animal, in catalogue order.
+    Ref<SceneObject> Zebra, Boar, Bear, Stag, Tiranosaurus, Triceratops, Velociraptor, Apatosaurus;
+    // Bystander templates.
+    Ref<SceneObject> Goat, Cow;
+    // Lives in the scene, inactive until a level wakes it.
+    Ref<SceneObject> Crow;
+    std::vector<Ref<SceneObject>> SpawnPoints;           // target points; levels use 0..7
+    std::vector<Ref<SceneObject>> OtherAnimalSpawnPoint; // bystander points; levels use 0..3
+    std::vector<Ref<SceneObject>> PlayerSpawnpoint;
+    Ref<SceneObject> AnimalToBeSpawned;
+    int TotalAnimal = 0;
+    int Score = 0;
+    Ref<Text> Scoretext, AnimalRemanText;
+    Ref<Text> HeadShotTextLComplte, BodyShottextLComplete, ScoreTextLComlete;
+    Ref<Text> HeadShotTextGOver, BodyShotTextGOver, ScoretextGOver;
+    Ref<Text> Timertext;
+    Ref<PlayerBody> playerBody; // "_PlayerBody"
+    Ref<Slider> HealthSlider;
+    Ref<SceneObject> GamePanel, PausePanel, CompletePanel, GameOverPanel, LoadingPanel;
+    Ref<SceneObject> Reviewpanel;
+    Ref<SceneObject> Lookpad;
+    Ref<SceneObject> PlayerWeapons;
+    Ref<SceneObject> PlayerRagdol; // template
+    Ref<SceneObject> Player;
+    Ref<SceneObject> RagdolSpawnPoint;
+    Ref<AudioSource> Audio;
+    AssetRef<SoundClip> ButtonPress, LevelCompleteSound, GameOverSound;
+    bool togel = false;
+
+    // Cross-scene state shared with the animals; zero at process start.
+    static inline float Timer = 0.f;
+    static inline int AnimalKilled = 0;
+    static inline int HeadShots = 0;
+    static inline int BodyShots = 0;
+    static inline bool OneDeath = false;
+    static inline bool PlayerDeath = false;
+
+    void onStart() override;
+    void onUpdate() override;
+
+    // Picks the target template from the stored animal choice.
+    void Animal();
+    void ScoreDisplay();
+    void TimerF();
+    void Health();
+    void AddSccore(int newValue);
+
+    void GamePanelSelect(std::string Panel);
+    void OnLevelComplete(std::string AnimalSelected);
+    void Restart();
+    void Menu();
+    void Next();
+    void Rate();
+    void Resume();
+    void LevelClear();
+
+    Routine Complete();
+    Routine GameOver();
+
+    // The scene load that Restart, Menu or Next started; empty before.
+    const std::shared_ptr<SceneLoad>& pendingLoad() const { return load_; }
+
+private:
+    void placePlayer();
+    void sendScreenView();
+    void buildLevel();
+    void setPanels(bool game, bool pause, bool complete, bool gameOver, bool loading, bool look);
+    void playOnce(const AssetRef<SoundClip>& clip, float volume = 1.f);
+    // An empty name reloads the active scene.
+    void loadScene(std::string_view name);
+    void reportMissingReferences();
+
+    std::shared_ptr<SceneLoad> load_;
+};
+
+void registerGameManager();
+
+} // namespace hunt

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::hunt_module {
+// GameManager, ScoreText, TextScript, SafeRegion and LoadProgress.
+void registerTypes();
+// The hunt adds no service of its own.
+void install(World& world, const AppOptions& options);
+} // namespace hunt::hunt_module
