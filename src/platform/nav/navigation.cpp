@@ -350,7 +350,8 @@ void Navigation::moveOnMesh(float dt) {
         SceneObject& o = a->object();
         if (o.dying()) continue;
         Vec3 at = o.position();
-        if (a->crowdIndex_ >= 0 && glm::distance(at, a->written_) > kTeleport) unplace(*a);
+        // Heights are left out: a clip may lift the model (a death lays it on its side).
+        if (a->crowdIndex_ >= 0 && flatDistance(at, a->written_) > kTeleport) unplace(*a);
         if (a->crowdIndex_ < 0 && !place(*a, at)) continue;
         syncParameters(*a);
         steer(*a);
@@ -409,7 +410,8 @@ void Navigation::moveStraight(World& world, NavAgent& a, float dt) {
 
 void Navigation::turn(NavAgent& a, float dt) {
     Vec2 heading(a.velocity_.x, a.velocity_.z);
-    if (glm::length(heading) < 0.1f || dt <= 0) return;
+    // An agent told to stand (speed 0) only slows down; it does not turn while it does.
+    if (glm::length(heading) < 0.1f || dt <= 0 || a.speed <= 0) return;
     SceneObject& o = a.object();
     Vec3 f = o.forward();
     if (std::abs(f.x) + std::abs(f.z) < 1e-4f) f = o.up(); // lying face down: use its back
