@@ -8,17 +8,24 @@
 #include "platform/push/push_client.h"
 #include "platform/store/store.h"
 #include "platform/web/web_request.h"
+#include "services/ad_empty.h"
+#include "services/ad_placements.h"
 #include "services/empty_hooks.h"
+#include "services/game_pictures.h"
 #include "services/google_analytics.h"
 
 namespace hunt {
 
 void registerServices() {
+    registerAdEmpty();
+    registerAdPlacements();
     registerGoogleAnalytics();
     registerEmptyHooks();
+    addGamePictures();
 }
 
 void resetServiceStatics() {
+    AdEmpty::resetProcessState();
     GoogleAnalytics::instance.reset();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/device.h"
+#include "platform/ui/module.h"
 #include "services/module.h"
 #include "services/services_config.h"
 
@@ -37,6 +38,7 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ui_module::registerTypes();
         services_module::registerTypes();
         resetServiceStatics();
         DebugLog::setEnabled(true);
@@ -46,6 +48,7 @@ protected:
         WorldConfig config;
         config.sceneDir = dir / "scenes";
         world = std::make_unique<World>(config);
+        copyGameScenes();
     }
     void TearDown() override {
         world.reset();
@@ -53,6 +56,12 @@ protected:
         DebugLog::setEnabled(true);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+
+    // Everything anew, as a second process would start (for tables of process-wide cases).
+    void freshProcess() {
+        TearDown();
+        SetUp();
     }
 
     RecordingHost* useRecordingHost(std::optional<std::string> platform = std::nullopt) {
@@ -69,14 +78,26 @@ protected:
         d->screenHeight = height;
         return world->addService(std::move(d));
     }
-    // Writes scenes/<name>.json for each scene and sets the ordered list.
+    // Writes scenes/<name>.json for each scene (an empty text keeps the game's own copy, as for
+    // "Startup") and sets the ordered list.
     void useScenes(const std::vector<std::pair<std::string, std::string>>& scenes) {
         std::vector<std::string> names;
         for (const auto& [name, text] : scenes) {
-            writeFile(dir / "scenes" / (name + ".json"), text);
+            if (!text.empty()) writeFile(dir / "scenes" / (name + ".json"), text);
             names.push_back(name);
         }
         world->setSceneList(names);
+    }
+    // The game's ad and analytics templates and its start-up scene, beside the test's scenes.
+    void copyGameScenes() {
+        const std::filesystem::path game = std::filesystem::path(HUNT_SOURCE_DIR) / "scenes";
+        std::filesystem::create_directories(dir / "scenes" / "templates");
+        for (const char* t : {"AdManager", "Analytics"})
+            std::filesystem::copy_file(game / "templates" / (std::string(t) + ".json"),
+                                       dir / "scenes" / "templates" / (std::string(t) + ".json"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(game / "Startup.json", dir / "scenes" / "Startup.json",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     void loadNow(std::string_view scene) {
         std::string err;
