@@ -1,5 +1,6 @@
 #pragma once
 // Named assets (sound clips, pictures) that scene data refers to by name.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,9 +15,27 @@ public:
         table()[name] = std::move(asset);
     }
     static std::shared_ptr<const T> find(const std::string& name) {
+        Maker make;
+        {
+            std::lock_guard lock(mutex());
+            auto it = table().find(name);
+            if (it != table().end()) return it->second;
+            make = maker();
+        }
+        if (!make) return nullptr;
+        // Made outside the lock (making may take a while); the first one made is kept.
+        std::shared_ptr<const T> made = make(name);
+        if (!made) return nullptr;
         std::lock_guard lock(mutex());
-        auto it = table().find(name);
-        return it == table().end() ? nullptr : it->second;
+        return table().emplace(name, std::move(made)).first->second;
+    }
+    // Assets made on demand (sounds synthesised from their names): a name missing from the
+    // table is handed to the maker, and what it makes is kept under that name. A maker that
+    // returns null leaves the name unknown.
+    using Maker = std::function<std::shared_ptr<const T>(const std::string&)>;
+    static void setMaker(Maker make) {
+        std::lock_guard lock(mutex());
+        maker() = std::move(make);
     }
     static std::map<std::string, std::shared_ptr<const T>> all() {
         std::lock_guard lock(mutex());
@@ -27,6 +46,10 @@ private:
     static std::map<std::string, std::shared_ptr<const T>>& table() {
         static std::map<std::string, std::shared_ptr<const T>> t;
         return t;
+    }
+    static Maker& maker() {
+        static Maker m;
+        return m;
     }
     static std::mutex& mutex() {
         static std::mutex m;
