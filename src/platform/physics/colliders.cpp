@@ -60,7 +60,8 @@ void Collider::shapeChanged() {
 RigidBody* Collider::attachedBody() const {
     for (const SceneObject* o = &object(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->activeAndEnabled())
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get());
+                rb && rb->alive() && rb->activeAndEnabled())
                 return rb;
     return nullptr;
 }
@@ -133,7 +134,10 @@ Bounds CapsuleCollider::bounds() const {
 }
 
 Terrain* TerrainCollider::terrain() const {
-    return object().get<Terrain>();
+    // A destroyed component lingers in its object's list until the object goes.
+    for (auto& c : object().components())
+        if (auto* t = dynamic_cast<Terrain*>(c.get()); t && t->alive()) return t;
+    return nullptr;
 }
 
 Bounds TerrainCollider::bounds() const {

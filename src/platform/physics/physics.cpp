@@ -542,7 +542,7 @@ void Physics::Impl::scanContacts(World&) {
     std::vector<ContactRecord> ended;
     for (auto it = contacts.begin(); it != contacts.end();) {
         if (!now.count(it->first)) {
-            if (it->second.delivered) ended.push_back(it->second);
+            ended.push_back(it->second);
             it = contacts.erase(it);
         } else {
             ++it;
@@ -552,18 +552,21 @@ void Physics::Impl::scanContacts(World&) {
     for (auto& [key, pair] : now)
         if (!contacts.count(key)) {
             contacts[key] = ContactRecord{Ref<Collider>(pair.first->collider),
-                                          Ref<Collider>(pair.second->collider), false};
+                                          Ref<Collider>(pair.second->collider)};
             began.push_back(key);
         }
-    for (auto& r : ended) deliver(r, false);
+    for (auto& r : ended) deliverEnd(r);
+    // Handlers may end contacts (disable a collider) while these go out: look each up anew.
     for (auto& key : began) {
-        // Earlier handlers may have ended this contact already (a collider disabled).
         auto it = contacts.find(key);
-        if (it == contacts.end() || it->second.delivered || !it->second.a || !it->second.b)
-            continue;
-        it->second.delivered = true;
-        ContactRecord r = it->second;
-        deliver(r, true);
+        if (it == contacts.end() || it->second.toldA) continue;
+        it->second.toldA = true;
+        Ref<Collider> a = it->second.a, b = it->second.b;
+        send(a.get(), b.get(), true);
+        it = contacts.find(key);
+        if (it == contacts.end() || it->second.toldB) continue;
+        it->second.toldB = true;
+        send(b.get(), a.get(), true);
     }
 }
 
@@ -571,28 +574,27 @@ void Physics::Impl::endContactsOf(uint64_t id) {
     std::vector<ContactRecord> ended;
     for (auto it = contacts.begin(); it != contacts.end();) {
         if (it->first.first == id || it->first.second == id) {
-            if (it->second.delivered) ended.push_back(it->second);
+            ended.push_back(it->second);
             it = contacts.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& r : ended) deliver(r, false);
+    for (auto& r : ended) deliverEnd(r);
 }
 
-void Physics::Impl::deliver(const ContactRecord& r, bool begin) {
-    Collider* a = r.a.get();
-    Collider* b = r.b.get();
-    auto send = [&](Collider* self, Collider* other) {
-        if (!self) return;
-        SceneObject& o = self->object();
-        // While a scene unloads, only objects that stay hear about it.
-        if (unloading && !o.root()->survivesLoads()) return;
-        Contact c{self, other, other ? &other->object() : nullptr};
-        o.world().sendContact(o, c, begin);
-    };
-    send(a, b);
-    send(b, a);
+void Physics::Impl::deliverEnd(const ContactRecord& r) {
+    if (r.toldA) send(r.a.get(), r.b.get(), false);
+    if (r.toldB) send(r.b.get(), r.a.get(), false);
+}
+
+void Physics::Impl::send(Collider* self, Collider* other, bool begin) {
+    if (!self) return;
+    SceneObject& o = self->object();
+    // While a scene unloads, only objects that stay hear about it.
+    if (unloading && !o.root()->survivesLoads()) return;
+    Contact c{self, other, other ? &other->object() : nullptr};
+    o.world().sendContact(o, c, begin);
 }
 
 // ---- Physics ---------------------------------------------------------------------------------
@@ -611,7 +613,7 @@ bool Physics::inContact(const Collider& a, const Collider& b) const {
     if (!a.slot_ || !b.slot_) return false;
     uint64_t x = a.slot_->id, y = b.slot_->id;
     auto it = impl_->contacts.find(Impl::PairKey{std::min(x, y), std::max(x, y)});
-    return it != impl_->contacts.end() && it->second.delivered;
+    return it != impl_->contacts.end();
 }
 
 Vec3 Physics::gravity() const {

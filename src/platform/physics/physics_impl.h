@@ -98,7 +98,9 @@ struct Physics::Impl {
     };
     struct ContactRecord {
         Ref<Collider> a, b;
-        bool delivered = false; // begin went out, so an end is owed
+        // Which sides heard the begin, so each is owed an end. A handler of the first side
+        // can end the contact before the second side hears of it.
+        bool toldA = false, toldB = false;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -126,7 +128,8 @@ struct Physics::Impl {
     void step(World& world, float dt);
     void scanContacts(World& world);
     void endContactsOf(uint64_t colliderId);
-    void deliver(const ContactRecord& r, bool begin);
+    void deliverEnd(const ContactRecord& r);
+    void send(Collider* self, Collider* other, bool begin);
 
     // ---- queries (queries.cpp) ----
     ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;

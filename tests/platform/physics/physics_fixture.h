@@ -47,7 +47,8 @@ protected:
         o->add<TerrainCollider>();
         return o;
     }
-    void steps(int n, float dt = 1.f / 60.f) {
+    // Frames of one fixed physics step each, unless told otherwise.
+    void steps(int n, float dt = Physics::kFixedStep) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }
 

@@ -1,0 +1,209 @@
+// Contact moments: who gets them, when, and that every begin is closed by exactly one end,
+// also when a collider is disabled, deactivated or destroyed in the middle of a contact.
+#include <functional>
+
+#include "physics_fixture.h"
+
+namespace hunt::test {
+
+// Writes "<object>:begin:<other>" / "<object>:end:<other>" into a shared journal.
+class ContactLog : public Component {
+public:
+    static inline std::vector<std::string>* journal = nullptr;
+    std::function<void(const Contact&)> onBegin;
+    void onContactBegin(const Contact& c) override {
+        check(c);
+        if (journal) journal->push_back(object().name() + ":begin:" + c.otherObject->name());
+        if (onBegin) onBegin(c);
+    }
+    void onContactEnd(const Contact& c) override {
+        check(c);
+        // Tearing the world down ends contacts too, after the test's journal is gone.
+        if (journal) journal->push_back(object().name() + ":end:" + c.otherObject->name());
+    }
+    void check(const Contact& c) {
+        EXPECT_EQ(&c.self->object(), &object()) << "self is the collider on this object";
+        EXPECT_EQ(&c.other->object(), c.otherObject);
+    }
+};
+
+namespace {
+
+class ContactTest : public PhysicsTest {
+protected:
+    ContactTest() {
+        if (!typeOf<ContactLog>()) reflectComponent<ContactLog>("ContactLog");
+        ContactLog::journal = &log;
+    }
+    ~ContactTest() override { ContactLog::journal = nullptr; }
+
+    // A trigger zone 4 m wide at the origin, and a walker capsule without a body far away.
+    void zoneAndWalker() {
+        zone = box("Zone", Vec3(0, 0, 0), Vec3(4));
+        zone->get<BoxCollider>()->setTrigger(true);
+        zone->add<ContactLog>();
+        walker = world.createObject("Walker");
+        walker->setPosition(Vec3(20, 0, 0));
+        walker->add<CapsuleCollider>();
+        walker->add<ContactLog>();
+    }
+    std::string take() {
+        std::string s;
+        for (auto& l : log) s += l + " ";
+        log.clear();
+        return s;
+    }
+
+    std::vector<std::string> log;
+    SceneObject* zone = nullptr;
+    SceneObject* walker = nullptr;
+};
+
+TEST_F(ContactTest, ATriggerReportsBeginAndEndToBothObjects) {
+    zoneAndWalker();
+    steps(3);
+    EXPECT_EQ(take(), "");
+    walker->setPosition(Vec3(1, 0, 0));
+    steps(1);
+    EXPECT_EQ(take(), "Zone:begin:Walker Walker:begin:Zone ");
+    EXPECT_TRUE(physics->inContact(*zone->get<Collider>(), *walker->get<Collider>()));
+    steps(10);
+    EXPECT_EQ(take(), "") << "a lasting contact begins once";
+    walker->setPosition(Vec3(-20, 0, 0));
+    steps(1);
+    EXPECT_EQ(take(), "Zone:end:Walker Walker:end:Zone ");
+    EXPECT_FALSE(physics->inContact(*zone->get<Collider>(), *walker->get<Collider>()));
+}
+
+TEST_F(ContactTest, TwoPlainStaticCollidersNeverReport) {
+    box("RockA", Vec3(0, 0, 0), Vec3(2))->add<ContactLog>();
+    box("RockB", Vec3(1, 0, 0), Vec3(2))->add<ContactLog>();
+    steps(5);
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(ContactTest, DisablingOrDeactivatingEndsContactsAtOnce) {
+    zoneAndWalker();
+    walker->setPosition(Vec3(0, 0, 0));
+    steps(1);
+    take();
+    // Disabling the collider component: its own object still hears the end.
+    walker->get<CapsuleCollider>()->setEnabled(false);
+    EXPECT_EQ(take(), "Zone:end:Walker Walker:end:Zone ") << "no frame needed";
+    steps(2);
+    EXPECT_EQ(take(), "");
+    walker->get<CapsuleCollider>()->setEnabled(true);
+    steps(1);
+    EXPECT_EQ(take(), "Zone:begin:Walker Walker:begin:Zone ");
+    // Deactivating the object: only the other side is told.
+    walker->setActive(false);
+    EXPECT_EQ(take(), "Zone:end:Walker ");
+    walker->setActive(true);
+    steps(1);
+    EXPECT_EQ(take(), "Zone:begin:Walker Walker:begin:Zone ");
+    // The trigger itself switching off works the same way.
+    zone->get<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(take(), "Zone:end:Walker Walker:end:Zone ");
+}
+
+TEST_F(ContactTest, ADestroyedColliderEndsItsContactsWithinTheFrame) {
+    zoneAndWalker();
+    walker->setPosition(Vec3(0, 0, 0));
+    steps(1);
+    take();
+    world.destroy(walker);
+    // Torn down at the end of the next frame: the zone hears the end then, once; the dying
+    // walker hears nothing more.
+    steps(1);
+    EXPECT_EQ(take(), "Zone:end:Walker ");
+    steps(3);
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(physics->colliderCount(), 1u);
+
+    // Destroying just the collider component behaves alike.
+    SceneObject* other = world.createObject("Other");
+    other->add<SphereCollider>();
+    other->add<ContactLog>();
+    steps(1);
+    EXPECT_EQ(take(), "Zone:begin:Other Other:begin:Zone ");
+    world.destroy(other->get<SphereCollider>());
+    steps(1);
+    EXPECT_EQ(take(), "Zone:end:Other Other:end:Zone ");
+}
+
+TEST_F(ContactTest, HandlersMayDisableOrDestroyCollidersWhileContactsAreDelivered) {
+    zoneAndWalker();
+    // Two more walkers enter in the same step; the first begin handler switches the zone off
+    // and destroys a walker, so later begins of the zone must not go out (they would never
+    // be ended), and every begin that went out is ended once.
+    SceneObject* second = world.createObject("Second");
+    second->setPosition(Vec3(30, 0, 0));
+    second->add<SphereCollider>();
+    second->add<ContactLog>();
+    bool fired = false;
+    zone->get<ContactLog>()->onBegin = [&](const Contact&) {
+        if (fired) return;
+        fired = true;
+        zone->get<BoxCollider>()->setEnabled(false);
+        world.destroy(second);
+    };
+    walker->setPosition(Vec3(0, 0, 0));
+    second->setPosition(Vec3(0.5f, 0, 0));
+    steps(1);
+    std::string got = take();
+    // The zone's first begin and its end when disabled; the walker never heard the begin, so
+    // it hears no end; nothing at all for the second pair.
+    EXPECT_EQ(got, "Zone:begin:Walker Zone:end:Walker ");
+    steps(3);
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(ContactTest, BodiesReportContactsWithStaticColliders) {
+    SceneObject* floor = box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    floor->add<ContactLog>();
+    SceneObject* ball = sphere("Ball", Vec3(0, 2, 0), 0.5f);
+    ball->add<RigidBody>();
+    ball->add<ContactLog>();
+    steps(40); // 0.8 s: it has landed
+    EXPECT_EQ(take(), "Floor:begin:Ball Ball:begin:Floor ");
+    steps(60);
+    EXPECT_EQ(take(), "") << "resting contact does not flicker";
+    // A kinematic crate moved into a static wall reports too (it belongs to a body).
+    SceneObject* crate = box("Crate", Vec3(10, 5, 10));
+    crate->add<RigidBody>()->setKinematic(true);
+    crate->add<ContactLog>();
+    SceneObject* wall = box("Wall", Vec3(12, 5, 10), Vec3(1, 4, 4));
+    wall->add<ContactLog>();
+    steps(2);
+    EXPECT_EQ(take(), "");
+    crate->setPosition(Vec3(11.4f, 5, 10));
+    steps(1);
+    EXPECT_EQ(take(), "Crate:begin:Wall Wall:begin:Crate ");
+}
+
+TEST_F(ContactTest, PartsOfOneBodyAndOneObjectNeverTouchEachOther) {
+    SceneObject* deer = world.createObject("Deer");
+    deer->add<RigidBody>()->setKinematic(true);
+    deer->add<BoxCollider>()->size = Vec3(1, 1, 2);
+    deer->add<ContactLog>();
+    SceneObject* sense = world.createObject("Sense", deer);
+    sense->add<SphereCollider>()->setTrigger(true);
+    sense->get<SphereCollider>()->setRadius(3);
+    sense->add<ContactLog>();
+    SceneObject* self = world.createObject("Self");
+    self->add<SphereCollider>()->setTrigger(true);
+    self->add<BoxCollider>();
+    self->add<ContactLog>();
+    self->setPosition(Vec3(50, 0, 0));
+    steps(3);
+    EXPECT_EQ(take(), "");
+    // Something else walking in is sensed.
+    zoneAndWalker();
+    zone->setActive(false);
+    walker->setPosition(Vec3(2, 0, 0));
+    steps(1);
+    EXPECT_EQ(take(), "Sense:begin:Walker Walker:begin:Sense ");
+}
+
+} // namespace
+} // namespace hunt::test
