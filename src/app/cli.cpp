@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +80,11 @@ void onStopSignal(int) {
 
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
               std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) {
+        err << "hunt: cannot read the script " << scriptPath << ": it is a directory\n";
+        return 2;
+    }
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         err << "hunt: cannot read the script " << scriptPath << ": " << std::strerror(errno)

@@ -63,7 +63,7 @@ std::optional<Value> readWidget([[maybe_unused]] SceneObject& object, std::strin
         const char* kind = prop == "text"    ? "text widget"
                            : prop == "value" ? "slider or scrollbar"
                                              : "image";
-        *why = object.path() + " has no " + kind;
+        *why = object.path() + " has no " + kind + " (for ." + std::string(prop) + ")";
     }
     return std::nullopt;
 #else

@@ -240,7 +240,7 @@ bool parseLine(std::string_view body, Command& c, std::string& error) {
             c.point = Vec3(float(*num(0)), float(*num(1)), float(*num(2)));
             return true;
         }
-        if (toks.size() == 2 && num(1)) {
+        if (toks.size() == 2 && !num(0) && num(1)) {
             if (*num(1) < 0) return done(p.fail("the distance must not be negative"));
             c.kind = CommandKind::TeleportNear;
             c.path = toks[0];

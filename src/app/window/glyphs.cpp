@@ -1,0 +1,109 @@
+#include "app/window/glyphs.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace hunt::window {
+
+void addCodepoints(std::string_view s, std::set<uint32_t>& out) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) {
+            ++i; // a stray continuation byte or a sequence cut short
+            continue;
+        }
+        uint32_t cp = c & (0x3f >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((d & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (d & 0x3f);
+        }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        if (cp >= 0x80) out.insert(cp);
+        i += size_t(extra) + 1;
+    }
+}
+
+namespace {
+void walk(const nlohmann::json& j, std::set<uint32_t>& out) {
+    if (j.is_string()) {
+        addCodepoints(j.get_ref<const std::string&>(), out);
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            addCodepoints(it.key(), out);
+            walk(it.value(), out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& e : j) walk(e, out);
+    }
+}
+} // namespace
+
+std::set<uint32_t> sceneCodepoints(const std::filesystem::path& dir) {
+    std::set<uint32_t> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded())
+            addCodepoints(text.str(), out);
+        else
+            walk(doc, out);
+    }
+    return out;
+}
+
+const std::vector<std::string_view>& fixedTexts() {
+    // The hunt's result lines, the gun lock and the placeholders the window itself draws.
+    static const std::vector<std::string_view> texts = {
+        "爆头率", "你的分数", "观看广告解锁", "击杀", "时间", "生命", "得分", "暂停", "继续",
+        "重新开始", "主菜单", "下一关", "关卡完成", "游戏结束", "退出", "选择关卡", "广告",
+        "关闭", "秒", "奖励", "隐私政策", "更多游戏", "开屏广告", "插屏广告", "横幅广告",
+        "原生广告", "激励视频", "退出广告", "确定", "取消", "观看", "加载中…", "·"};
+    return texts;
+}
+
+std::vector<uint16_t> glyphRanges(const std::set<uint32_t>& codepoints) {
+    std::vector<uint16_t> ranges = {0x0020, 0x00ff};
+    uint32_t start = 0, last = 0;
+    bool open = false;
+    for (uint32_t cp : codepoints) {
+        if (cp <= 0xff || cp > 0xffff) continue;
+        if (open && cp == last + 1) {
+            last = cp;
+            continue;
+        }
+        if (open) {
+            ranges.push_back(uint16_t(start));
+            ranges.push_back(uint16_t(last));
+        }
+        start = last = cp;
+        open = true;
+    }
+    if (open) {
+        ranges.push_back(uint16_t(start));
+        ranges.push_back(uint16_t(last));
+    }
+    ranges.push_back(0);
+    return ranges;
+}
+
+} // namespace hunt::window

@@ -1,0 +1,53 @@
+#pragma once
+// Geometry the window uploads: the unit shapes of render.h and the terrain's surface. Built on
+// the CPU without a graphics API, so their sizes and heights can be checked in tests.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/render/render.h"
+
+namespace hunt {
+class Terrain;
+}
+
+namespace hunt::window {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec3 color{1, 1, 1};
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices; // triangles, counter-clockwise seen from outside
+};
+
+// The meshes the window keeps on the GPU. Capsules are drawn from three of them (an open tube
+// and two domes) so that their caps stay round however the shape is stretched.
+enum class MeshKind { Box, Sphere, Cylinder, Cone, Plane, Tube, DomeTop, DomeBottom, Count };
+
+// A unit mesh (centred, size 1 as render.h defines the shapes), `segments` around its axis.
+MeshData unitMesh(MeshKind kind, int segments = 20);
+
+// One mesh drawn with a model matrix.
+struct MeshPart {
+    MeshKind kind;
+    Mat4 model;
+};
+
+// What draws a Renderer's shape with unit-to-world matrix `model` (the object's world matrix,
+// then `size`): one part for most shapes, three for a capsule whose caps have a radius of
+// half its width and its straight part what remains of its height.
+void shapeParts(Shape shape, const Mat4& model, Vec3 size, std::vector<MeshPart>& out);
+
+// Colour of the ground at a height: `t` is 0 at the terrain's lowest point, 1 at its highest.
+// `base` is the lowland tint.
+Vec3 groundColor(float t, float slope, Vec3 base);
+
+// The terrain's surface in world space: one vertex per sample of its grid, two triangles per
+// cell as the collider splits them, coloured by height and slope.
+MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20f));
+
+} // namespace hunt::window

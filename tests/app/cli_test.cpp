@@ -1,0 +1,176 @@
+// The command line: subcommands, options, start-up failures and the headless game loop.
+#include <sys/stat.h>
+
+#include "app/launch.h"
+#include "app_fixture.h"
+
+namespace hunt::apptest {
+namespace {
+
+using CliTest = AppTest;
+
+TEST_F(CliTest, HelpForTheProgramAndEachSubcommand) {
+    RunResult r = runArgs({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("play"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("run"), std::string::npos) << r.out;
+    r = runArgs({"run", "--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--script", "--save", "--seed", "--dt", "--host", "--store-platform",
+                            "--analytics-endpoint", "--scenes"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt << "\n" << r.out;
+    r = runArgs({"play", "--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--headless", "--autoplay", "--save", "--reward-outcome"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt << "\n" << r.out;
+}
+
+TEST_F(CliTest, BadCommandLinesExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fly"},
+        {"run"},
+        {"run", "--script"},
+        {"run", "--script", "x", "--host", "android"},
+        {"run", "--script", "x", "--dt", "0"},
+        {"run", "--script", "x", "--dt", "-0.1"},
+        {"run", "--script", "x", "--dt", "fast"},
+        {"run", "--script", "x", "--seed", "-3"},
+        {"run", "--script", "x", "--bogus"},
+        {"play", "--reward-outcome", "maybe"},
+        {"play", "--headless", "--seconds", "-1"},
+    };
+    for (const auto& args : cases) {
+        RunResult r = runArgs(args);
+        std::string joined;
+        for (auto& a : args) joined += a + " ";
+        EXPECT_EQ(r.code, 2) << joined << "\n" << describe(r);
+        EXPECT_NE(r.err.find("hunt: "), std::string::npos) << joined << "\n" << r.err;
+    }
+}
+
+TEST_F(CliTest, StartUpProblemsAreClearErrors) {
+    std::string scriptPath = (dir / "ok.hunt").string();
+    std::ofstream(scriptPath) << "get scene\n";
+
+    RunResult r = runArgs({"run", "--script", (dir / "none.hunt").string(), "--scenes", fixtures(),
+                           "--save", save()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+
+    r = runArgs({"run", "--script", dir.string(), "--scenes", fixtures(), "--save", save()});
+    EXPECT_EQ(r.code, 2) << "a directory is no script";
+    EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+
+    r = runArgs(
+        {"run", "--script", scriptPath, "--scenes", (dir / "nowhere").string(), "--save", save()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("no scenes.json"), std::string::npos) << r.err;
+
+    // A save path beneath a plain file cannot become a directory.
+    std::ofstream((dir / "plain").string()) << "x";
+    r = runArgs({"run", "--script", scriptPath, "--scenes", fixtures(), "--save",
+                 (dir / "plain" / "save.db").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot open the save file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // Scene lists that are not what the runner needs.
+    struct Bad {
+        const char* json;
+        const char* why;
+    };
+    const Bad lists[] = {
+        {"{\"scenes\": []}", "lists no scene"},
+        {"{\"scenes\": \"Start\"}", "expected {\"scenes\""},
+        {"[\"Start\"]", "expected {\"scenes\""},
+        {"{\"scenes\": [\"A\", \"A\"]}", "listed twice"},
+        {"{\"scenes\": [\"A\", 3]}", "scenes[1] is not a scene name"},
+        {"{\"scenes\": [", "not valid JSON"},
+        {"{\"scenes\": [\"Missing\"]}", "cannot load the start-up scene 'Missing'"},
+    };
+    for (const Bad& b : lists) {
+        fs::path scenes = dir / "scenes";
+        fs::remove_all(scenes);
+        fs::create_directories(scenes);
+        std::ofstream((scenes / "scenes.json").string()) << b.json;
+        r = runArgs({"run", "--script", scriptPath, "--scenes", scenes.string(), "--save", save()});
+        EXPECT_EQ(r.code, 2) << b.json;
+        EXPECT_NE(r.err.find(b.why), std::string::npos) << b.json << "\n" << r.err;
+    }
+}
+
+TEST_F(CliTest, SeedReplaysTheRandomDraws) {
+    auto roll = [&](const char* seed) {
+        RunResult r = script("call Probe.Roll\nget Probe.count\n", {"--seed", seed});
+        EXPECT_EQ(r.code, 0) << describe(r);
+        return r.out;
+    };
+    EXPECT_EQ(roll("5"), roll("5"));
+    EXPECT_NE(roll("5"), roll("6"));
+}
+
+TEST_F(CliTest, ScriptsWriteTheSaveFileTheyAreGiven) {
+    RunResult r =
+        script("set key Animal text Bear\nset key ZL2 int 1\nset key LastValue float 0.5\n");
+    ASSERT_EQ(r.code, 0) << describe(r);
+    auto store = Store::open(save(), nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getText("Animal"), "Bear");
+    EXPECT_EQ(store->getInt("ZL2"), 1);
+    EXPECT_FLOAT_EQ(store->getFloat("LastValue"), 0.5f);
+}
+
+TEST_F(CliTest, PlayWithoutAWindowSaysSo) {
+    RunResult r = runArgs({"play", "--scenes", fixtures(), "--save", save()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("no window"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, HeadlessPlayRunsTheLoopAndQuits) {
+    RunResult r = runArgs(
+        {"play", "--headless", "--seconds", "0.5", "--scenes", fixtures(), "--save", save()});
+    EXPECT_EQ(r.code, 0) << describe(r);
+    // The loop ran from the start-up scene and quit at the end: the quit moment saw 30 frames.
+    auto store = Store::open(save(), nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->exists("ProbeQuit.first"));
+}
+
+TEST_F(CliTest, HuntPanelOncePerSecondOfGameTime) {
+    RunResult r = runArgs({"play", "--headless", "--seconds", "2.5", "--scenes", fixtures("panel"),
+                           "--save", save()});
+    EXPECT_EQ(r.code, 0) << describe(r);
+    EXPECT_EQ(countLines(r.out, "["), 3) << r.out;
+    EXPECT_NE(r.out.find("[0 s] hunt: score 40  kills 0 / 3  time 69.98"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[1 s] hunt: score 40  kills 0 / 3  time 68.98"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[2 s] "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("health ?"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, AutoplayNeedsTheMenu) {
+    RunResult r = runArgs({"play", "--headless", "--autoplay", "--seconds", "5", "--scenes",
+                           fixtures(), "--save", save()});
+    EXPECT_EQ(r.code, 2) << describe(r);
+    EXPECT_NE(r.err.find("autoplay: this build has no menu"), std::string::npos) << r.err;
+}
+
+TEST(SceneDir, FoundFromTheEnvironmentOrGiven) {
+    std::string err;
+    EXPECT_EQ(findSceneDir(std::string(APP_FIXTURES) + "/probe", "", &err),
+              fs::path(std::string(APP_FIXTURES) + "/probe"));
+    EXPECT_TRUE(findSceneDir("/nonexistent/scenes", "", &err).empty());
+    EXPECT_NE(err.find("no scenes.json"), std::string::npos);
+    // The game's own scene list is found from the source tree this test was built in.
+    fs::path found = findSceneDir("", "", &err);
+    ASSERT_FALSE(found.empty()) << err;
+    std::vector<std::string> names;
+    ASSERT_TRUE(readSceneList(found, names, &err)) << err;
+    EXPECT_EQ(names, (std::vector<std::string>{"Startup", "Menu", "Jungle", "Desert"}));
+}
+
+} // namespace
+} // namespace hunt::apptest

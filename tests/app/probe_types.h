@@ -1,0 +1,165 @@
+#pragma once
+// Small component types that give the driver tests every kind of field, operation, routine,
+// property and static to reach.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/launch.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/store/store_service.h"
+#ifdef HUNT_HAVE_HOST
+#include "platform/host/host_bridge.h"
+#endif
+
+namespace hunt::apptest {
+
+enum class Mood { Calm, Alert, Angry };
+
+} // namespace hunt::apptest
+
+namespace hunt {
+template <> struct EnumNames<apptest::Mood> {
+    static constexpr std::array names{"Calm", "Alert", "Angry"};
+};
+} // namespace hunt
+
+namespace hunt::apptest {
+
+struct Spot {
+    static constexpr bool kRecord = true;
+    Vec3 at{0, 0, 0};
+    float radius = 1;
+};
+
+class Probe : public Component {
+public:
+    int count = 0;
+    float speed = 1.5f;
+    bool armed = false;
+    std::string label;
+    Mood mood = Mood::Calm;
+    Vec3 offset{0, 0, 0};
+    Color tint = colors::white;
+    Ref<SceneObject> buddy;
+    Ref<Probe> peer;
+    std::vector<Ref<SceneObject>> marks;
+    std::vector<int> numbers;
+    Spot spot;
+    int frames = 0;
+    int starts = 0;
+
+    static inline int Total = 0;
+    static inline std::string Banner = "none";
+
+    void onStart() override { ++starts; }
+    void onUpdate() override { ++frames; }
+    // Quit moments run before the store closes: what they write must reach the file.
+    void onQuit() override { prefs(world()).setInt("ProbeQuit." + label, count); }
+
+    void Bump() {
+        ++count;
+        ++Total;
+    }
+    void Add(int n) { count += n; }
+    void Scale(float f) { speed *= f; }
+    void Arm(bool on) { armed = on; }
+    void Say(std::string text) {
+        label = text;
+        DebugLog::write("said " + text);
+    }
+    void Point(SceneObject* o) { buddy.reset(o); }
+    void Vanish() { world().destroy(&object()); }
+    void Throw() { throw std::runtime_error("probe trouble"); }
+    void Roll() { count = world().random().range(0, 1000000); }
+    void Ask(std::string method) {
+#ifdef HUNT_HAVE_HOST
+        if (auto* host = HostBridge::current()) {
+            try {
+                HostHandle cls = host->findClass(kHostPlayerClass);
+                HostHandle activity = host->staticObjectField(cls, kHostActivityField);
+                if (method.find('(') == std::string::npos)
+                    host->callMethod(activity, method);
+                else
+                    host->callMethod(
+                        activity, method.substr(0, method.find('(')),
+                        method.substr(method.find('(') + 1, method.size() - method.find('(') - 2));
+            } catch (const HostError&) {
+            }
+        }
+#else
+        (void)method;
+#endif
+    }
+    Routine Later() {
+        co_await waitSeconds(1);
+        count += 100;
+    }
+};
+
+class Marker : public Component {
+public:
+    int id = 0;
+};
+
+// A stand-in with the names the hunt panel printer reads.
+class FakeHunt : public Component {
+public:
+    int Score = 0;
+    int TotalAnimal = 3;
+    static inline int AnimalKilled = 0;
+    static inline float Timer = 70;
+    void onUpdate() override { Timer -= world().deltaTime(); }
+};
+
+inline void registerProbeTypes() {
+    reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
+    reflectComponent<Probe>("Probe")
+        .field("count", &Probe::count)
+        .field("speed", &Probe::speed)
+        .field("armed", &Probe::armed)
+        .field("label", &Probe::label)
+        .field("mood", &Probe::mood)
+        .field("offset", &Probe::offset)
+        .field("tint", &Probe::tint)
+        .field("buddy", &Probe::buddy)
+        .field("peer", &Probe::peer)
+        .field("marks", &Probe::marks)
+        .field("numbers", &Probe::numbers)
+        .field("spot", &Probe::spot)
+        .field("frames", &Probe::frames)
+        .field("starts", &Probe::starts)
+        .op("Bump", &Probe::Bump)
+        .op("Add", &Probe::Add)
+        .op("Scale", &Probe::Scale)
+        .op("Arm", &Probe::Arm)
+        .op("Say", &Probe::Say)
+        .op("Point", &Probe::Point)
+        .op("Vanish", &Probe::Vanish)
+        .op("Throw", &Probe::Throw)
+        .op("Roll", &Probe::Roll)
+        .op("Ask", &Probe::Ask)
+        .routine("Later", &Probe::Later)
+        .property("Double", [](Probe& p) { return Value(p.count * 2); })
+        .staticField("Total", &Probe::Total)
+        .staticField("Banner", &Probe::Banner);
+    reflectComponent<Marker>("Marker").field("id", &Marker::id);
+    reflectComponent<FakeHunt>("GameManager")
+        .field("Score", &FakeHunt::Score)
+        .field("TotalAnimal", &FakeHunt::TotalAnimal)
+        .staticField("AnimalKilled", &FakeHunt::AnimalKilled)
+        .staticField("Timer", &FakeHunt::Timer);
+    Probe::Total = 0;
+    Probe::Banner = "none";
+    FakeHunt::AnimalKilled = 0;
+    FakeHunt::Timer = 70;
+}
+
+inline ModuleHooks probeHooks() {
+    ModuleHooks h;
+    h.registerTypes = registerProbeTypes;
+    return h;
+}
+
+} // namespace hunt::apptest
