@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+
+namespace hunt {
+
+namespace {
+
+std::atomic<float>& listenerVolumeStore() {
+    static std::atomic<float> v{1.f};
+    return v;
+}
+
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+
+} // namespace
+
+float Audio::listenerVolume() {
+    return listenerVolumeStore().load();
+}
+
+void Audio::setListenerVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        reportError("listener volume must be a number from 0 to 1; kept " +
+                    std::to_string(listenerVolume()));
+        return;
+    }
+    listenerVolumeStore().store(clamp01(volume));
+}
+
+Audio& Audio::of(World& world) {
+    if (auto* a = world.service<Audio>()) return *a;
+    return *world.addService(std::make_unique<Audio>());
+}
+
+void Audio::add(AudioSource& source) {
+    if (source.audio_ == this) return;
+    source.audio_ = this;
+    source.slot_ = sources_.size();
+    sources_.push_back(&source);
+}
+
+void Audio::remove(AudioSource& source) {
+    if (source.audio_ != this) return;
+    size_t i = source.slot_;
+    if (i < sources_.size() && sources_[i] == &source) {
+        sources_[i] = sources_.back();
+        sources_[i]->slot_ = i;
+        sources_.pop_back();
+    }
+    source.audio_ = nullptr;
+}
+
+void Audio::beginFrame(World& world) {
+    float dt = world.deltaTime();
+    for (AudioSource* s : sources_) s->advance(dt);
+}
+
+void Audio::endFrame(World& world) {
+    if (mixer_.active()) mixer_.publish(voices(world));
+}
+
+std::optional<ListenerPose> Audio::listener(World& world) const {
+    SceneObject* best = nullptr;
+    if (const TypeInfo* camera = TypeRegistry::instance().find("Camera")) {
+        const FieldInfo* depthField = camera->field("depth");
+        double bestDepth = 0;
+        for (Component* c : world.componentsOf(*camera)) {
+            if (!c->activeAndEnabled()) continue;
+            Value d = depthField ? depthField->get(c) : Value(0);
+            double depth = d.isNumber() ? d.number() : 0;
+            if (!best || depth > bestDepth) {
+                best = &c->object();
+                bestDepth = depth;
+            }
+        }
+    }
+    if (!best) best = world.findWithTag("MainCamera");
+    if (!best) return std::nullopt;
+    return ListenerPose{best->position(), best->right()};
+}
+
+std::vector<MixVoice> Audio::voices(World& world) const {
+    std::vector<MixVoice> out;
+    std::optional<ListenerPose> ear;
+    bool earKnown = false;
+    float timeScale = std::max(world.timeScale(), 0.f);
+    for (const AudioSource* s : sources_) {
+        if (s->paused_ || (!s->clipPlaying() && s->oneShots_.empty())) continue;
+        float gain = s->mute ? 0.f : clamp01(s->volume);
+        if (!s->ignoreListenerVolume) gain *= listenerVolume();
+        float left = gain, right = gain;
+        if (s->spatial) {
+            if (!earKnown) {
+                ear = listener(world);
+                earKnown = true;
+            }
+            if (ear) {
+                Vec3 d = s->object().position() - ear->position;
+                float dist = glm::length(d);
+                float g = distanceGain(dist, s->minDistance, s->maxDistance);
+                float pan =
+                    dist > 1e-4f ? std::clamp(glm::dot(d / dist, ear->right), -1.f, 1.f) : 0.f;
+                left *= g * std::min(1.f, 1.f - pan);
+                right *= g * std::min(1.f, 1.f + pan);
+            }
+        }
+        float rate = std::max(s->pitch, 0.f) * timeScale;
+        if (s->clipPlaying())
+            out.push_back(MixVoice{s->main_->id, s->main_->sound, s->main_->time, rate, s->loop,
+                                   left, right});
+        for (const auto& v : s->oneShots_)
+            out.push_back(
+                MixVoice{v.id, v.sound, v.time, rate, false, left * v.gain, right * v.gain});
+    }
+    return out;
+}
+
+float distanceGain(float distance, float minDistance, float maxDistance) {
+    float lo = std::max(minDistance, 1e-3f);
+    if (distance >= maxDistance) return 0;
+    if (distance <= lo) return 1;
+    return lo / distance;
+}
+
+// ---- mixer -----------------------------------------------------------------------------------
+
+void AudioMixer::setOutputRate(int framesPerSecond) {
+    if (framesPerSecond > 0) rate_.store(framesPerSecond);
+}
+
+size_t AudioMixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return voices_.size();
+}
+
+void AudioMixer::publish(std::vector<MixVoice> voices) {
+    std::lock_guard lock(mutex_);
+    std::unordered_map<uint64_t, double> kept;
+    for (const MixVoice& v : voices) {
+        auto it = cursors_.find(v.id);
+        double cursor = it == cursors_.end() ? v.time : it->second;
+        double drift = std::abs(cursor - v.time);
+        double len = v.sound ? v.sound->length() : 0;
+        if (v.loop && len > 0) drift = std::min(drift, len - std::fmod(drift, len));
+        if (drift > kResync) cursor = v.time;
+        kept[v.id] = cursor;
+    }
+    cursors_ = std::move(kept);
+    voices_ = std::move(voices);
+}
+
+void AudioMixer::pull(float* out, int frames) {
+    active_.store(true);
+    if (frames <= 0) return;
+    std::fill(out, out + 2 * size_t(frames), 0.f);
+    std::lock_guard lock(mutex_);
+    double outRate = rate_.load();
+    for (const MixVoice& v : voices_) {
+        double& cursor = cursors_[v.id];
+        if (!v.sound || v.rate <= 0) continue;
+        const SoundClip& s = *v.sound;
+        double len = s.length();
+        if (len <= 0) continue;
+        double step = double(v.rate) / outRate;
+        for (int i = 0; i < frames; ++i) {
+            if (cursor >= len) {
+                if (!v.loop) break;
+                cursor = std::fmod(cursor, len);
+            }
+            float x = s.sampleAt(cursor);
+            out[2 * i] += x * v.gainLeft;
+            out[2 * i + 1] += x * v.gainRight;
+            cursor += step;
+        }
+    }
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+// ---- reflection ------------------------------------------------------------------------------
+
+void registerAudioTypes() {
+    installSoundMaker();
+    reflectComponent<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("mute", &AudioSource::mute)
+        .field("spatial", &AudioSource::spatial)
+        .field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop)
+        .op("pause", &AudioSource::pause)
+        .op("unPause", &AudioSource::unPause)
+        .property("isPlaying", [](AudioSource& s) { return Value(s.isPlaying()); })
+        .property("time", [](AudioSource& s) { return Value(s.time()); });
+}
+
+} // namespace hunt

@@ -1,0 +1,161 @@
+#pragma once
+// Sound: clips synthesised from their names, audio sources that play them on game time, the
+// process-wide listener volume, and a mixer the window sends to the sound device.
+//
+//   source->clip = runSound;           // a different clip stops the one playing
+//   if (!source->isPlaying()) source->play();
+//   source->playOneShot(deathSound);   // on top, without replacing the clip
+//
+// Playback follows game time: a source's time advances with the scaled frame time times its
+// pitch, so a paused game (time scale 0) holds every sound and is-playing ends by the clip's
+// length whether or not a device plays it (headless runs have none).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/sound_clip.h"
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class Audio;
+
+// Fields: "clip", "volume" (0..1), "pitch", "loop", "playOnAwake", "mute", "spatial" (fades
+// with the distance from the listener between "minDistance" and "maxDistance"),
+// "ignoreListenerVolume".
+class AudioSource : public Component {
+public:
+    AssetRef<SoundClip> clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+    bool spatial = false;
+    bool ignoreListenerVolume = false;
+    float minDistance = 1;
+    float maxDistance = 500;
+
+    // Plays the clip from its start (again from the start when it already plays). Nothing
+    // without a clip.
+    void play();
+    // Plays `sound` once at volume × volumeScale, on top of whatever plays; the clip stays.
+    void playOneShot(const AssetRef<SoundClip>& sound, float volumeScale = 1);
+    // Stops the clip and every one-shot.
+    void stop();
+    // Holds the clip where it is; play() starts over, unPause() goes on.
+    void pause();
+    void unPause();
+    // The clip (the one set now) or a one-shot is sounding.
+    bool isPlaying() const;
+    bool isPaused() const { return paused_; }
+    // Seconds into the clip (0 when it does not play).
+    float time() const;
+    size_t oneShotCount() const { return oneShots_.size(); }
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Audio;
+    struct Voice {
+        std::shared_ptr<const SoundClip> sound;
+        double time = 0; // seconds into the sound
+        float gain = 1;  // volume scale of a one-shot
+        uint64_t id = 0; // what the mixer knows it by
+    };
+    // Game time passed: every voice moves on; ended ones go.
+    void advance(float dt);
+    bool clipPlaying() const;
+
+    Audio* audio_ = nullptr;
+    size_t slot_ = 0;
+    std::optional<Voice> main_;
+    std::vector<Voice> oneShots_;
+    bool paused_ = false;
+    bool reportedNullShot_ = false;
+};
+
+// One sounding voice as the mixer gets it after each frame.
+struct MixVoice {
+    uint64_t id = 0;
+    std::shared_ptr<const SoundClip> sound;
+    double time = 0; // seconds into the sound at the end of the frame
+    float rate = 1;  // seconds of sound per second of real time (pitch × time scale)
+    bool loop = false;
+    float gainLeft = 1, gainRight = 1;
+};
+
+// Mixes the voices published after each frame into interleaved float stereo. The game thread
+// publishes, the device's thread pulls; each voice plays on from where the mixer has it and is
+// put back on the game's time when the two drift apart.
+class AudioMixer {
+public:
+    static constexpr double kResync = 0.15; // seconds of drift tolerated
+
+    void setOutputRate(int framesPerSecond);
+    int outputRate() const { return rate_.load(); }
+    // Game thread.
+    void publish(std::vector<MixVoice> voices);
+    // Device thread: `frames` stereo frames into out[2 * frames], each sample in -1..1.
+    void pull(float* out, int frames);
+    // Someone has pulled: voices are worth publishing.
+    bool active() const { return active_.load(); }
+    size_t voiceCount() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<MixVoice> voices_;
+    std::unordered_map<uint64_t, double> cursors_; // seconds into each voice, as mixed
+    std::atomic<int> rate_{48000};
+    std::atomic<bool> active_{false};
+};
+
+// Position and right-hand axis of the ear that spatial sources are heard from.
+struct ListenerPose {
+    Vec3 position{0};
+    Vec3 right{1, 0, 0};
+};
+
+// The audio service: advances every enabled source on game time at the start of each frame
+// and hands the sounding voices to the mixer at its end.
+class Audio : public Service {
+public:
+    // The volume of everything heard (0..1), for the whole process.
+    static float listenerVolume();
+    static void setListenerVolume(float volume);
+
+    // The world's audio service, added when missing.
+    static Audio& of(World& world);
+
+    void beginFrame(World& world) override;
+    void endFrame(World& world) override;
+
+    AudioMixer& mixer() { return mixer_; }
+    // Builds what the mixer gets, as of now (endFrame does this once a device pulls).
+    std::vector<MixVoice> voices(World& world) const;
+    // The enabled camera on an active object with the highest depth, else the object tagged
+    // "MainCamera"; none: spatial sources are not faded.
+    std::optional<ListenerPose> listener(World& world) const;
+    size_t sourceCount() const { return sources_.size(); }
+
+    void add(AudioSource& source);
+    void remove(AudioSource& source);
+
+private:
+    std::vector<AudioSource*> sources_;
+    AudioMixer mixer_;
+};
+
+// The gain of a source at `distance` metres: 1 within minDistance, then minDistance /
+// distance, and 0 beyond maxDistance.
+float distanceGain(float distance, float minDistance, float maxDistance);
+
+void registerAudioTypes();
+
+} // namespace hunt

@@ -1,0 +1,104 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+
+namespace hunt {
+
+namespace {
+
+// A source that fires a one-shot every frame keeps only the newest this many.
+constexpr size_t kMaxOneShots = 32;
+
+uint64_t nextVoiceId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+} // namespace
+
+bool AudioSource::clipPlaying() const {
+    if (!main_ || paused_ || clip.asset != main_->sound) return false;
+    return loop || main_->time < double(main_->sound->length());
+}
+
+bool AudioSource::isPlaying() const {
+    if (paused_) return false;
+    return clipPlaying() || !oneShots_.empty();
+}
+
+float AudioSource::time() const {
+    return (main_ && clip.asset == main_->sound) ? float(main_->time) : 0.f;
+}
+
+void AudioSource::play() {
+    paused_ = false;
+    if (!clip) {
+        main_.reset();
+        return;
+    }
+    main_ = Voice{clip.asset, 0, 1, nextVoiceId()};
+}
+
+void AudioSource::playOneShot(const AssetRef<SoundClip>& sound, float volumeScale) {
+    if (!sound) {
+        if (!reportedNullShot_)
+            reportError(object().path() + ": AudioSource asked to play a one-shot without a " +
+                        "sound clip" + (sound.name.empty() ? "" : " ('" + sound.name + "')"));
+        reportedNullShot_ = true;
+        return;
+    }
+    if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
+    oneShots_.push_back(Voice{sound.asset, 0, std::max(volumeScale, 0.f), nextVoiceId()});
+}
+
+void AudioSource::stop() {
+    main_.reset();
+    oneShots_.clear();
+    paused_ = false;
+}
+
+void AudioSource::pause() {
+    paused_ = true;
+}
+
+void AudioSource::unPause() {
+    paused_ = false;
+}
+
+void AudioSource::advance(float dt) {
+    // Another clip put in (or the clip taken out) ends the one that played.
+    if (main_ && clip.asset != main_->sound) main_.reset();
+    if (paused_) return;
+    double step = double(dt) * double(std::max(pitch, 0.f));
+    if (main_) {
+        double len = main_->sound->length();
+        main_->time += step;
+        if (len <= 0)
+            main_.reset();
+        else if (main_->time >= len) {
+            if (loop)
+                main_->time = std::fmod(main_->time, len);
+            else
+                main_.reset();
+        }
+    }
+    for (Voice& v : oneShots_) v.time += step;
+    oneShots_.erase(
+        std::remove_if(oneShots_.begin(), oneShots_.end(),
+                       [](const Voice& v) { return v.time >= double(v.sound->length()); }),
+        oneShots_.end());
+}
+
+void AudioSource::onEnable() {
+    Audio::of(world()).add(*this);
+    if (playOnAwake && clip) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+    if (audio_) audio_->remove(*this);
+}
+
+} // namespace hunt

@@ -1,0 +1,422 @@
+// Synthesised sounds. Each family is a few oscillators, noise and envelopes; the name's hash
+// seeds the noise and nudges pitch and length.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "platform/audio/sound_clip.h"
+
+namespace hunt {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTau = 6.283185307179586;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view lastPart(std::string_view name) {
+    size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+struct FamilyWords {
+    SoundFamily family;
+    std::vector<const char*> words;
+};
+
+// Most specific first: "BackgroundMusic" is music, not a "back" button; "RunAttack" attacks.
+const std::vector<FamilyWords>& familyTable() {
+    static const std::vector<FamilyWords> t = {
+        {SoundFamily::Music, {"music", "theme", "song", "background", "bgm"}},
+        {SoundFamily::Ambience,
+         {"ambience", "ambient", "wind", "jungle", "desert", "forest", "nature", "birds"}},
+        {SoundFamily::Lose, {"gameover", "game_over", "lose", "fail", "defeat"}},
+        {SoundFamily::Win, {"complete", "win", "victory", "success", "clear"}},
+        {SoundFamily::Click, {"click", "button", "press", "tap", "back", "select", "beep"}},
+        {SoundFamily::Slide, {"slide", "swipe", "whoosh"}},
+        {SoundFamily::Reload, {"reload", "sway", "gunmov", "cock", "equip"}},
+        {SoundFamily::Arrow, {"arrow", "bow"}},
+        {SoundFamily::Shot,
+         {"shot", "gun", "fire", "rifle", "pistol", "sniper", "ak47", "m4", "mp5", "m1911",
+          "bang"}},
+        {SoundFamily::Death, {"death", "die", "dead", "dying", "kill"}},
+        {SoundFamily::Attack, {"attack", "bite", "claw"}},
+        {SoundFamily::Roar, {"roar", "rex", "tiranosaurus", "dino"}},
+        {SoundFamily::Growl, {"growl", "snarl", "bear", "boar"}},
+        {SoundFamily::Run, {"run", "gallop"}},
+        {SoundFamily::Step, {"step", "walk", "foot"}},
+        {SoundFamily::Breath, {"idle", "breath", "snort", "sniff"}},
+        {SoundFamily::Hit, {"hit", "impact", "blood", "thud"}},
+        {SoundFamily::Voice,
+         {"zebra", "stag", "deer", "cow", "triceratops", "velociraptor", "raptor", "apatosaurus",
+          "crow", "bird", "call", "voice", "cry", "sound", "animal", "horse"}},
+    };
+    return t;
+}
+
+uint64_t hashName(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Small, fast, deterministic noise.
+struct Noise {
+    uint64_t state;
+    explicit Noise(uint64_t seed) : state(seed | 1) {}
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return float(double(state >> 11) / double(1ull << 53)) * 2.f - 1.f;
+    }
+};
+
+// One-pole low-pass, cutoff in Hz.
+struct LowPass {
+    float y = 0;
+    float operator()(float x, float cutoff) {
+        float a = 1.f - float(std::exp(-kTau * double(cutoff) / kRate));
+        y += a * (x - y);
+        return y;
+    }
+};
+
+float saw(double phase) {
+    return float(2 * (phase - std::floor(phase + 0.5)));
+}
+
+// Attack-release envelope over a length.
+float envelope(double t, double length, double attack, double release) {
+    if (t < 0 || t > length) return 0;
+    if (t < attack) return float(t / attack);
+    if (t > length - release) return float(std::max(0.0, (length - t) / release));
+    return 1;
+}
+
+double noteHz(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
+
+class Builder {
+public:
+    Builder(double seconds, uint64_t seed) : out(size_t(seconds * kRate), 0.f), noise(seed) {}
+    std::vector<float> out;
+    Noise noise;
+    double seconds() const { return double(out.size()) / kRate; }
+    // Adds f(t) over every sample.
+    template <class F> void each(F&& f) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] += f(double(i) / kRate);
+    }
+    // Adds a short event `at` seconds in (wrapping round the end for seamless loops).
+    template <class F> void event(double at, double length, F&& f, bool wrap = false) {
+        size_t start = size_t(at * kRate), n = size_t(length * kRate);
+        for (size_t k = 0; k < n; ++k) {
+            size_t i = start + k;
+            if (i >= out.size()) {
+                if (!wrap) break;
+                i %= out.size();
+            }
+            out[i] += f(double(k) / kRate);
+        }
+    }
+    void normalise(float peak) {
+        float m = 0;
+        for (float v : out) m = std::max(m, std::abs(v));
+        if (m > 1e-6f)
+            for (float& v : out) v *= peak / m;
+    }
+};
+
+// A soft footfall: a low thump with a little grit.
+auto thud(Noise& n, double pitch) {
+    return [&n, pitch, lp = LowPass()](double t) mutable {
+        double e = std::exp(-t / 0.035);
+        return float(e * (0.8 * std::sin(kTau * 70 * pitch * t) + 0.4 * lp(n.next(), 900)));
+    };
+}
+
+std::vector<float> make(SoundFamily family, uint64_t h, bool& seamless) {
+    // Up to ±12% pitch, ±10% length, from the name.
+    double pitch = 0.88 + 0.24 * double(h % 1000) / 999.0;
+    double stretch = 0.9 + 0.2 * double((h / 1000) % 1000) / 999.0;
+    uint64_t seed = h ^ 0x9e3779b97f4a7c15ull;
+    seamless = false;
+    switch (family) {
+    case SoundFamily::Shot: {
+        Builder b(0.7 * stretch, seed);
+        LowPass lp;
+        b.each([&](double t) {
+            double cutoff = 200 + 9000 * std::exp(-t / 0.05);
+            double crack = lp(b.noise.next(), float(cutoff)) * std::exp(-t / 0.09);
+            double f = (55 + 90 * std::exp(-t / 0.02)) * pitch;
+            double boom = 0.9 * std::sin(kTau * f * t) * std::exp(-t / 0.14);
+            return float(crack + boom);
+        });
+        b.normalise(0.9f);
+        return b.out;
+    }
+    case SoundFamily::Arrow: {
+        Builder b(0.45 * stretch, seed);
+        LowPass lp;
+        double T = b.seconds();
+        b.each([&](double t) {
+            double s = std::sin(M_PI * t / T);
+            double whoosh = lp(b.noise.next(), float(1500 + 2500 * s)) * s * s;
+            double twang = 0.5 * std::sin(kTau * 190 * pitch * t) * std::exp(-t / 0.08);
+            return float(whoosh + twang);
+        });
+        b.normalise(0.7f);
+        return b.out;
+    }
+    case SoundFamily::Reload: {
+        Builder b(0.5 * stretch, seed);
+        for (double at : {0.0, 0.18, 0.32})
+            b.event(at * stretch, 0.05, [&](double t) {
+                return float(b.noise.next() * std::exp(-t / 0.004) +
+                             0.6 * std::sin(kTau * 2500 * pitch * t) * std::exp(-t / 0.012));
+            });
+        b.normalise(0.6f);
+        return b.out;
+    }
+    case SoundFamily::Click: {
+        Builder b(0.07, seed);
+        b.each([&](double t) {
+            return float(std::sin(kTau * 1400 * pitch * t) * std::exp(-t / 0.015));
+        });
+        b.normalise(0.5f);
+        return b.out;
+    }
+    case SoundFamily::Slide: {
+        Builder b(0.35 * stretch, seed);
+        LowPass lp;
+        double T = b.seconds();
+        b.each([&](double t) {
+            double s = std::sin(M_PI * t / T);
+            return float(lp(b.noise.next(), float(400 + 5000 * t / T)) * s);
+        });
+        b.normalise(0.4f);
+        return b.out;
+    }
+    case SoundFamily::Growl:
+    case SoundFamily::Attack: {
+        bool attack = family == SoundFamily::Attack;
+        Builder b((attack ? 0.7 : 1.6) * stretch, seed);
+        LowPass lp;
+        double T = b.seconds(), phase = 0;
+        b.each([&](double t) {
+            double f = (attack ? 140 : 90) * pitch * (1 + 0.04 * std::sin(kTau * 6 * t));
+            phase += f / kRate;
+            double trem = 0.6 + 0.4 * std::sin(kTau * (attack ? 18 : 11) * t);
+            double x = lp(saw(phase) + 0.3f * b.noise.next(), 900);
+            return float(x * trem * envelope(t, T, attack ? 0.02 : 0.12, 0.3));
+        });
+        b.normalise(0.8f);
+        return b.out;
+    }
+    case SoundFamily::Roar: {
+        Builder b(2.2 * stretch, seed);
+        LowPass lp;
+        double T = b.seconds(), phase = 0;
+        b.each([&](double t) {
+            double f = (90 + 130 * std::exp(-t / 0.6)) * pitch;
+            phase += f / kRate;
+            double x = lp(saw(phase) + 0.35f * b.noise.next(), float(700 + 900 * std::exp(-t)));
+            return float(x * envelope(t, T, 0.15, 0.6));
+        });
+        b.normalise(0.9f);
+        return b.out;
+    }
+    case SoundFamily::Voice: {
+        Builder b(1.0 * stretch, seed);
+        double T = b.seconds(), phase = 0;
+        b.each([&](double t) {
+            double bend = std::sin(M_PI * t / T);
+            double f = (260 + 140 * bend) * pitch;
+            phase += f / kRate;
+            double x = std::sin(kTau * phase) + 0.5 * std::sin(2 * kTau * phase) +
+                       0.25 * std::sin(3 * kTau * phase);
+            return float(x * envelope(t, T, 0.05, 0.35));
+        });
+        b.normalise(0.7f);
+        return b.out;
+    }
+    case SoundFamily::Death: {
+        Builder b(1.4 * stretch, seed);
+        LowPass lp;
+        double T = b.seconds(), phase = 0;
+        b.each([&](double t) {
+            double f = (80 + 320 * std::exp(-t / 0.35)) * pitch;
+            phase += f / kRate;
+            double x = lp(saw(phase) + 0.25f * b.noise.next(), 1200);
+            return float(x * envelope(t, T, 0.02, 0.7));
+        });
+        b.normalise(0.8f);
+        return b.out;
+    }
+    case SoundFamily::Step:
+    case SoundFamily::Run: {
+        bool run = family == SoundFamily::Run;
+        Builder b(run ? 0.6 : 1.0, seed);
+        seamless = true;
+        std::vector<double> falls =
+            run ? std::vector<double>{0, 0.15, 0.3, 0.45} : std::vector<double>{0, 0.5};
+        for (double at : falls) b.event(at, 0.15, thud(b.noise, pitch), true);
+        if (run) {
+            LowPass lp;
+            b.each([&](double t) {
+                double s = std::sin(M_PI * t / 0.6);
+                return float(0.15 * lp(b.noise.next(), 1200) * s * s);
+            });
+        }
+        b.normalise(0.5f);
+        return b.out;
+    }
+    case SoundFamily::Breath: {
+        Builder b(2.0 * stretch, seed);
+        seamless = true;
+        LowPass lp;
+        double T = b.seconds();
+        b.each([&](double t) {
+            double s = std::sin(M_PI * t / T * 2);
+            return float(lp(b.noise.next(), 700) * s * s);
+        });
+        b.normalise(0.3f);
+        return b.out;
+    }
+    case SoundFamily::Hit: {
+        Builder b(0.25, seed);
+        b.event(0, 0.25, thud(b.noise, pitch * 1.3));
+        b.normalise(0.7f);
+        return b.out;
+    }
+    case SoundFamily::Music: {
+        // Am F C G, two seconds a chord: a pad, a plucked arpeggio and a bass.
+        Builder b(8.0, seed);
+        seamless = true;
+        const int chords[4][3] = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
+        for (int c = 0; c < 4; ++c) {
+            double at = 2.0 * c;
+            for (int k = 0; k < 3; ++k) {
+                double f = noteHz(chords[c][k] - 12);
+                b.event(at, 2.0, [f](double t) {
+                    return float(0.18 * std::sin(kTau * f * t) * envelope(t, 2.0, 0.3, 0.5));
+                });
+            }
+            double bass = noteHz(chords[c][0] - 24);
+            b.event(at, 2.0, [bass](double t) {
+                return float(0.3 * std::sin(kTau * bass * t) * envelope(t, 2.0, 0.05, 0.4));
+            });
+            for (int step = 0; step < 8; ++step) {
+                double f = noteHz(chords[c][step % 3] + (step >= 4 ? 12 : 0));
+                b.event(
+                    at + 0.25 * step, 0.5,
+                    [f](double t) {
+                        return float(0.22 * std::sin(kTau * f * t) * std::exp(-t / 0.12));
+                    },
+                    true);
+            }
+        }
+        b.normalise(0.6f);
+        return b.out;
+    }
+    case SoundFamily::Ambience: {
+        Builder b(6.0, seed);
+        seamless = true;
+        LowPass lp;
+        b.each([&](double t) {
+            double gust = 0.6 + 0.4 * std::sin(kTau * t / 6.0);
+            return float(0.4 * lp(b.noise.next(), 500) * gust);
+        });
+        Noise pick(seed + 7);
+        for (int i = 0; i < 5; ++i) {
+            double at = 0.3 + 1.1 * i + 0.3 * double(pick.next());
+            double f0 = 2500 + 800 * double(pick.next());
+            b.event(
+                at, 0.12,
+                [f0](double t) {
+                    double f = f0 + 6000 * t;
+                    return float(0.25 * std::sin(kTau * f * t) * std::sin(M_PI * t / 0.12));
+                },
+                true);
+        }
+        b.normalise(0.35f);
+        return b.out;
+    }
+    case SoundFamily::Win: {
+        Builder b(1.3, seed);
+        const int notes[] = {3, 7, 10, 15};
+        for (int i = 0; i < 4; ++i) {
+            double f = noteHz(notes[i]), len = i == 3 ? 0.85 : 0.3;
+            b.event(0.15 * i, len, [f, len](double t) {
+                return float(std::sin(kTau * f * t) * envelope(t, len, 0.01, len * 0.6));
+            });
+        }
+        b.normalise(0.6f);
+        return b.out;
+    }
+    case SoundFamily::Lose: {
+        Builder b(1.6, seed);
+        const int notes[] = {-2, -3, -4, -5};
+        for (int i = 0; i < 4; ++i) {
+            double f = noteHz(notes[i]), len = i == 3 ? 0.6 : 0.35;
+            b.event(0.33 * i, len, [f, len](double t) {
+                return float((std::sin(kTau * f * t) + 0.3 * saw(f * t)) *
+                             envelope(t, len, 0.01, len * 0.5));
+            });
+        }
+        b.normalise(0.6f);
+        return b.out;
+    }
+    case SoundFamily::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+float SoundClip::sampleAt(double seconds) const {
+    if (seconds < 0 || samples.empty()) return 0;
+    double x = seconds * sampleRate;
+    size_t i = size_t(x);
+    if (i >= samples.size()) return 0;
+    float f = float(x - double(i));
+    float a = samples[i];
+    float b = i + 1 < samples.size() ? samples[i + 1] : (seamless ? samples[0] : 0.f);
+    return a + (b - a) * f;
+}
+
+SoundFamily soundFamily(std::string_view name) {
+    std::string n = lower(lastPart(name));
+    for (const FamilyWords& fw : familyTable())
+        for (const char* w : fw.words)
+            if (n.find(w) != std::string::npos) return fw.family;
+    return SoundFamily::None;
+}
+
+std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
+    SoundFamily family = soundFamily(name);
+    if (family == SoundFamily::None) return nullptr;
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->samples = make(family, hashName(name), clip->seamless);
+    return clip;
+}
+
+void installSoundMaker() {
+    Assets<SoundClip>::setMaker([](const std::string& name) { return synthesizeSound(name); });
+}
+
+} // namespace hunt

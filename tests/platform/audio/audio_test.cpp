@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+
+namespace hunt {
+namespace {
+
+// A clip of `seconds` at a constant level, so mixed amplitudes read as gains.
+AssetRef<SoundClip> level(const std::string& name, float seconds, float value = 0.5f) {
+    auto c = std::make_shared<SoundClip>();
+    c->name = name;
+    c->sampleRate = 1000;
+    c->samples.assign(size_t(seconds * 1000), value);
+    Assets<SoundClip>::add(name, c);
+    return {name, c};
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAudioTypes();
+        Audio::setListenerVolume(1);
+        audio = &Audio::of(world);
+    }
+    void TearDown() override {
+        Audio::setListenerVolume(1);
+        setErrorObserver(nullptr);
+    }
+    AudioSource* source(AssetRef<SoundClip> clip = {}, bool onAwake = false) {
+        SceneObject* o = world.createObject("Speaker");
+        o->setActive(false);
+        auto* s = o->add<AudioSource>();
+        s->clip = std::move(clip);
+        s->playOnAwake = onAwake;
+        o->setActive(true);
+        return s;
+    }
+    // Frames of 0.1 s of real time.
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) world.step(0.1f);
+    }
+    // One mixed stereo frame (the level of constant clips), after the frame's publish.
+    std::pair<float, float> mixed() {
+        float buf[2 * 16];
+        audio->mixer().pull(buf, 16);
+        world.step(0); // publish now that someone pulls
+        audio->mixer().pull(buf, 16);
+        return {buf[0], buf[1]};
+    }
+    World world;
+    Audio* audio = nullptr;
+};
+
+TEST_F(AudioTest, IsPlayingFollowsGameTimeAndTimeScale) {
+    AudioSource* s = source(level("tone1", 1.0f));
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    run(9);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.9f, 1e-4f);
+    run(2);
+    EXPECT_FALSE(s->isPlaying()) << "over after the clip's length of game time";
+    EXPECT_EQ(s->time(), 0.f);
+
+    // Half speed: the same clip lasts two seconds of real time.
+    world.setTimeScale(0.5f);
+    s->play();
+    run(19);
+    EXPECT_TRUE(s->isPlaying());
+    run(2);
+    EXPECT_FALSE(s->isPlaying());
+
+    // Paused game: the sound holds, however long.
+    world.setTimeScale(0);
+    s->play();
+    run(50);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.f);
+    world.setTimeScale(2);
+    run(6);
+    EXPECT_FALSE(s->isPlaying());
+
+    // Pitch plays faster.
+    world.setTimeScale(1);
+    s->pitch = 2;
+    s->play();
+    run(4);
+    EXPECT_TRUE(s->isPlaying());
+    run(2);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, LoopKeepsPlayingAndWraps) {
+    AudioSource* s = source(level("tone2", 1.0f));
+    s->loop = true;
+    s->play();
+    run(25);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 1e-3f);
+}
+
+TEST_F(AudioTest, OneShotPlaysOnTopWithoutReplacingTheClip) {
+    auto music = level("music1", 10.0f);
+    auto bang = level("bang1", 0.3f);
+    AudioSource* s = source(music);
+    s->play();
+    run(2);
+    s->playOneShot(bang, 0.5f);
+    EXPECT_EQ(s->clip, music);
+    EXPECT_EQ(s->oneShotCount(), 1u);
+    EXPECT_NEAR(s->time(), 0.2f, 1e-4f) << "the clip plays on";
+    run(4);
+    EXPECT_EQ(s->oneShotCount(), 0u) << "gone after its length";
+    EXPECT_TRUE(s->isPlaying());
+
+    // Without a clip, a sounding one-shot still counts as playing, until it ends.
+    AudioSource* quiet = source();
+    quiet->playOneShot(bang);
+    EXPECT_TRUE(quiet->isPlaying());
+    run(4);
+    EXPECT_FALSE(quiet->isPlaying());
+
+    // Stop ends both.
+    s->playOneShot(bang);
+    s->stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->oneShotCount(), 0u);
+
+    // A one-shot of no clip is reported once, with the source's place.
+    std::vector<std::string> errors;
+    setErrorObserver([&](const std::string& m) { errors.push_back(m); });
+    s->playOneShot({});
+    s->playOneShot({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/Speaker"), std::string::npos) << errors[0];
+}
+
+TEST_F(AudioTest, AnotherClipStopsTheOnePlayingTheSameClipDoesNot) {
+    auto run1 = level("run1", 2.0f), idle1 = level("idle1", 2.0f);
+    AudioSource* s = source(run1);
+    s->play();
+    run(5);
+    s->clip = run1; // set again every frame by a behaviour: it plays on
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 1e-4f);
+    s->clip = idle1;
+    EXPECT_FALSE(s->isPlaying()) << "at once, so 'if silent, play' starts the new clip";
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.f);
+    s->clip = {};
+    EXPECT_FALSE(s->isPlaying());
+    s->play(); // nothing to play
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, PauseHoldsAndPlayStartsOver) {
+    AudioSource* s = source(level("tone3", 1.0f));
+    s->play();
+    run(3);
+    s->pause();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->isPaused());
+    run(20);
+    s->unPause();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.3f, 1e-4f);
+    s->pause();
+    s->play();
+    EXPECT_EQ(s->time(), 0.f);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioTest, PlayOnAwakeWhenEnabledAndDisablingStops) {
+    AudioSource* s = source(level("tone4", 5.0f), true);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(audio->sourceCount(), 1u);
+    s->object().setActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(audio->sourceCount(), 0u);
+    run(2);
+    s->object().setActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.f);
+    world.destroy(&s->object());
+    run(1);
+    EXPECT_EQ(audio->sourceCount(), 0u);
+}
+
+TEST_F(AudioTest, MixerScalesByVolumeAndListenerVolume) {
+    struct Case {
+        float volume, listener;
+        bool ignore, mute;
+        float expect;
+    };
+    const Case cases[] = {
+        {1, 1, false, false, 0.5f},     {0.5f, 1, false, false, 0.25f},
+        {1, 0.5f, false, false, 0.25f}, {0.5f, 0.2f, false, false, 0.05f},
+        {1, 0.2f, true, false, 0.5f},   {1, 1, false, true, 0.f},
+        {3, 1, false, false, 0.5f}, // volumes above 1 count as 1
+    };
+    AudioSource* s = source(level("tone5", 100.0f));
+    s->loop = true;
+    s->play();
+    for (const Case& c : cases) {
+        s->volume = c.volume;
+        s->ignoreListenerVolume = c.ignore;
+        s->mute = c.mute;
+        Audio::setListenerVolume(c.listener);
+        auto [l, r] = mixed();
+        EXPECT_NEAR(l, c.expect, 1e-4f) << c.volume << " x " << c.listener;
+        EXPECT_NEAR(r, c.expect, 1e-4f);
+    }
+    // Two sources add up; a paused game is silent.
+    Audio::setListenerVolume(1);
+    s->volume = 1;
+    s->mute = false;
+    AudioSource* t = source(level("tone6", 100.0f, 0.25f));
+    t->play();
+    EXPECT_NEAR(mixed().first, 0.75f, 1e-4f);
+    world.setTimeScale(0);
+    EXPECT_EQ(mixed().first, 0.f);
+}
+
+TEST_F(AudioTest, ListenerVolumeIsClampedAndRefusesNonNumbers) {
+    Audio::setListenerVolume(0.4f);
+    EXPECT_EQ(Audio::listenerVolume(), 0.4f);
+    Audio::setListenerVolume(7);
+    EXPECT_EQ(Audio::listenerVolume(), 1.f);
+    Audio::setListenerVolume(-1);
+    EXPECT_EQ(Audio::listenerVolume(), 0.f);
+    std::string seen;
+    setErrorObserver([&](const std::string& m) { seen = m; });
+    Audio::setListenerVolume(0.3f);
+    Audio::setListenerVolume(std::nanf(""));
+    EXPECT_EQ(Audio::listenerVolume(), 0.3f);
+    EXPECT_NE(seen.find("listener volume"), std::string::npos);
+}
+
+TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPan) {
+    SceneObject* ear = world.createObject("Eye");
+    ear->setTag("MainCamera");
+    ear->setPosition(Vec3(0, 0, 0)); // facing +z: +x is to the right
+    AudioSource* s = source(level("tone7", 100.0f));
+    s->spatial = true;
+    s->loop = true;
+    s->play();
+    s->object().setPosition(Vec3(0, 0, 0.5f));
+    auto near = mixed();
+    EXPECT_NEAR(near.first, 0.5f, 1e-4f);
+    EXPECT_NEAR(near.second, 0.5f, 1e-4f);
+    s->object().setPosition(Vec3(0, 0, 10));
+    EXPECT_NEAR(mixed().first, 0.05f, 1e-4f) << "1 m / 10 m";
+    s->object().setPosition(Vec3(10, 0, 0));
+    auto right = mixed();
+    EXPECT_NEAR(right.second, 0.05f, 1e-4f);
+    EXPECT_NEAR(right.first, 0.f, 1e-4f);
+    s->object().setPosition(Vec3(0, 0, 600));
+    EXPECT_EQ(mixed().first, 0.f) << "beyond the largest distance";
+    s->spatial = false;
+    EXPECT_NEAR(mixed().first, 0.5f, 1e-4f);
+}
+
+TEST_F(AudioTest, MixerFollowsTheVoiceAcrossPullsAndEndsIt) {
+    // A clip of 0.5 at first and 1.0 after 50 ms, mixed at 1000 frames a second.
+    auto c = std::make_shared<SoundClip>();
+    c->name = "steps";
+    c->sampleRate = 1000;
+    c->samples.assign(100, 0.5f);
+    std::fill(c->samples.begin() + 50, c->samples.end(), 1.f);
+    Assets<SoundClip>::add("steps", c);
+    audio->mixer().setOutputRate(1000);
+    AudioSource* s = source({"steps", c});
+    s->play();
+    float buf[2 * 40];
+    audio->mixer().pull(buf, 40); // nothing published yet
+    EXPECT_EQ(buf[0], 0.f);
+    world.step(0);
+    audio->mixer().pull(buf, 40);
+    EXPECT_NEAR(buf[0], 0.5f, 1e-4f);
+    audio->mixer().pull(buf, 40); // 40..80 ms: crosses into the louder half
+    EXPECT_NEAR(buf[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(buf[2 * 20], 1.f, 1e-4f);
+    audio->mixer().pull(buf, 40); // 80..120 ms: ends at 100
+    EXPECT_NEAR(buf[2 * 10], 1.f, 1e-4f);
+    EXPECT_EQ(buf[2 * 30], 0.f);
+}
+
+TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
+    struct Case {
+        const char* name;
+        SoundFamily family;
+    };
+    const Case cases[] = {
+        {"sounds/Shot", SoundFamily::Shot},
+        {"sounds/AK47", SoundFamily::Shot},
+        {"sounds/ShotgunFire", SoundFamily::Shot},
+        {"sounds/BowRelease", SoundFamily::Arrow},
+        {"sounds/GunSway", SoundFamily::Reload},
+        {"sounds/ButtonPress", SoundFamily::Click},
+        {"sounds/BackPress", SoundFamily::Click},
+        {"sounds/BackgroundMusic", SoundFamily::Music},
+        {"sounds/JungleAmbience", SoundFamily::Ambience},
+        {"sounds/LevelComplete", SoundFamily::Win},
+        {"sounds/GameOver", SoundFamily::Lose},
+        {"sounds/ZebraDeath", SoundFamily::Death},
+        {"sounds/BearAttack", SoundFamily::Attack},
+        {"sounds/TRexRoar", SoundFamily::Roar},
+        {"sounds/BoarGrowl", SoundFamily::Growl},
+        {"sounds/ZebraRun", SoundFamily::Run},
+        {"sounds/Footsteps", SoundFamily::Step},
+        {"sounds/StagIdle", SoundFamily::Breath},
+        {"sounds/CowCall", SoundFamily::Voice},
+        {"sounds/Slide", SoundFamily::Slide},
+        {"sounds/Nothing", SoundFamily::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(soundFamily(c.name), c.family) << c.name;
+
+    auto shot = synthesizeSound("sounds/Shot");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_GT(shot->length(), 0.3f);
+    EXPECT_LT(shot->length(), 1.5f);
+    float peak = 0;
+    for (float v : shot->samples) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 1.f);
+    EXPECT_EQ(synthesizeSound("sounds/Shot")->samples, shot->samples) << "the same every run";
+    EXPECT_NE(synthesizeSound("sounds/AK47")->samples, shot->samples) << "names vary it";
+    EXPECT_EQ(synthesizeSound("sounds/Nothing"), nullptr);
+    auto music = synthesizeSound("sounds/MenuMusic");
+    EXPECT_TRUE(music->seamless);
+    EXPECT_GE(music->length(), 4.f);
+}
+
+TEST_F(AudioTest, SceneDataNamesClipsAndBadNamesSayWhich) {
+    std::string error;
+    ASSERT_TRUE(world.addFromSceneData(R"({"objects": [{"name": "Gun", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/M4Shot", "playOnAwake": true,
+                                           "volume": 0.8}}]}]})",
+                                       "gun.json", &error))
+        << error;
+    auto* s = world.find("Gun")->get<AudioSource>();
+    ASSERT_TRUE(s->clip);
+    EXPECT_EQ(s->clip.name, "sounds/M4Shot");
+    EXPECT_EQ(soundFamily(s->clip.name), SoundFamily::Shot);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(Assets<SoundClip>::find("sounds/M4Shot"), s->clip.asset) << "made once, kept";
+
+    EXPECT_FALSE(world.addFromSceneData(R"({"objects": [{"name": "Bad", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/Qwerty"}}]}]})",
+                                        "bad.json", &error));
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("no sound clip named 'sounds/Qwerty'"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace hunt
