@@ -48,6 +48,38 @@ void AdShow::Splash() {
     world().loadScene(0);
 }
 
+// ---- AdButton ----------------------------------------------------------------------------------
+
+namespace {
+const OpInfo* managerOperation(const std::string& name) {
+    const TypeInfo* t = typeOf<AdEmpty>();
+    const OpInfo* op = t ? t->op(name) : nullptr;
+    return op && (op->arg == ArgKind::None || op->arg == ArgKind::Text) ? op : nullptr;
+}
+} // namespace
+
+void AdButton::onCreate() {
+    // Said when the scene comes up, not first when the player presses it.
+    if (!managerOperation(operation))
+        reportError("AdButton on " + object().path() + ": the ad manager has no operation '" +
+                    operation + "' without an argument or with a text");
+}
+
+void AdButton::Press() {
+    const OpInfo* op = managerOperation(operation);
+    if (!op) {
+        reportError("AdButton on " + object().path() + ": no ad manager operation '" + operation +
+                    "'");
+        return;
+    }
+    AdEmpty* manager = AdEmpty::Instance.get();
+    if (!manager) {
+        reportError("AdButton on " + object().path() + ": there is no ad manager");
+        return;
+    }
+    op->call(*manager, op->arg == ArgKind::Text ? Value(text) : Value());
+}
+
 // ---- plat --------------------------------------------------------------------------------------
 
 void plat::onStart() {
@@ -112,6 +144,10 @@ void registerAdPlacements() {
         .op("AdNetworkB", &S::AdNetworkB)
         .op("AdNetworkC", &S::AdNetworkC)
         .op("AdNetworkD", &S::AdNetworkD);
+    reflectComponent<AdButton>("AdButton")
+        .field("operation", &AdButton::operation)
+        .field("text", &AdButton::text)
+        .op("Press", &AdButton::Press);
     reflectComponent<plat>("plat").field("self", &plat::self);
     reflectComponent<ChangeBg>("ChangeBg").field("VIVOBG", &ChangeBg::VIVOBG);
 }

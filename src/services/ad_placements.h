@@ -50,6 +50,19 @@ public:
     void AdNetworkD() {}
 };
 
+// A scene control's way to the ad manager: scene data binds a button to Press, which runs the
+// named operation of the live manager (with `text` when the operation takes one). Binding a
+// button to the manager's object itself would break whenever the scene is loaded again: the
+// copy it would point at removes itself at once, and the survivor is not in the scene file.
+class AdButton : public Component {
+public:
+    std::string operation;
+    std::string text;
+
+    void onCreate() override;
+    void Press();
+};
+
 // Keeps its object visible on the OPPO store only.
 class plat : public Component {
 public:

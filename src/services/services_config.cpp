@@ -62,7 +62,8 @@ bool installServices(World& world, const AppOptions& options, std::string* error
         loaded.settings.analyticsEndpoint = endpoint.settings.analyticsEndpoint;
     }
 
-    HostBridge::install(world, makeHostBridge(host));
+    // The app may have put its own bridge in place from the same options; one is enough.
+    if (!world.service<HostBridge>()) HostBridge::install(world, makeHostBridge(host));
 
     auto device = std::make_unique<DeviceInfo>();
     const std::string save = options.savePath.empty() ? Store::defaultPath() : options.savePath;
@@ -72,7 +73,8 @@ bool installServices(World& world, const AppOptions& options, std::string* error
     WebRequestOptions web;
     web.report = [](const std::string& m) { reportError(m); };
     world.addService(std::make_unique<WebRequests>(web));
-    world.addService<PushClient>(std::make_unique<DesktopPushClient>());
+    if (!world.service<PushClient>())
+        world.addService<PushClient>(std::make_unique<DesktopPushClient>());
     world.addService(std::make_unique<ServicesConfig>(std::move(loaded.settings)));
     return true;
 }

@@ -25,8 +25,9 @@ void registerServices();
 void resetServiceStatics();
 
 // Installs what the ad, analytics and push components stand on: the host bridge chosen by
-// --host (made current), the device (identifier kept next to the save, screen, sleep), the
-// web requester, the push client and the settings (the file and environment, with
+// --host (made current; a bridge the world already has is kept), the device (identifier kept next
+// to the save, screen, sleep), the web requester, the push client and the settings (the file and
+// environment, with
 // --analytics-endpoint over them). False, with the reason in *error, on a bad option; setting
 // problems are reported and leave that setting empty.
 bool installServices(World& world, const AppOptions& options, std::string* error);

@@ -91,6 +91,14 @@ TEST_F(Install, WithoutAStorePlatformTheHostHasNoSuchField) {
     EXPECT_THROW(host->staticTextField(activityClass, kHostPlatformField), HostError);
 }
 
+TEST_F(Install, ABridgeTheAppAlreadyInstalledIsKept) {
+    RecordingHost* own = useRecordingHost("OPPO");
+    options.host = "simulated";
+    ASSERT_EQ(installError(), "");
+    EXPECT_EQ(HostBridge::current(), own);
+    EXPECT_EQ(world->service<HostBridge>(), own);
+}
+
 TEST_F(Install, UnknownOptionValuesAreRefusedByName) {
     options.host = "android";
     EXPECT_NE(installError().find("--host: unknown host kind 'android'"), std::string::npos);

@@ -94,12 +94,35 @@ TEST_F(Placements, OnlyOppoKeepsThePlatObjects) {
     }
 }
 
-TEST_F(Placements, ThePrivacyButtonAsksTheHostForItsPage) {
+TEST_F(Placements, ThePrivacyButtonReachesTheManagerAlsoAfterTheSceneIsLoadedAgain) {
     startUp("OPPO");
     frames(1);
     calls();
     world->findPath("/StartupCanvas/PrivacyPolicy")->get<Button>()->click();
     EXPECT_EQ(calls(), Calls{"YinSiZhengCe"});
+    // As Splash() does: the start-up scene again, whose own manager copy removes itself.
+    AdEmpty* survivor = AdEmpty::Instance.get();
+    loadNow("Startup");
+    frames(1);
+    EXPECT_EQ(AdEmpty::Instance.get(), survivor);
+    world->findPath("/StartupCanvas/PrivacyPolicy")->get<Button>()->click();
+    EXPECT_EQ(calls(), Calls{"YinSiZhengCe"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(Placements, AdButtonsPassTheirTextAndNameWhatTheManagerLacks) {
+    host = useRecordingHost("VIVO");
+    build(R"({"objects": [{"instance": "AdManager"},
+        {"name": "Gold", "components": [{"type": "AdButton",
+            "fields": {"operation": "ShowRewardPanel", "text": "观看广告增加金币"}}]},
+        {"name": "Odd", "components": [{"type": "AdButton", "fields": {"operation": "ADShowNative"}}]}]})");
+    ASSERT_EQ(errors.size(), 1u) << "the bool operation cannot be pressed; said at creation";
+    EXPECT_NE(errors[0].find("/Odd"), std::string::npos);
+    frames(1);
+    calls();
+    world->findPath("/Gold")->get<AdButton>()->Press();
+    EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
+    EXPECT_EQ(AdEmpty::Instance->DialogText()->text, "观看广告增加金币");
 }
 
 TEST_F(Placements, VivoKeepsTheBackgroundEveryFrameOthersLeaveItAlone) {
