@@ -1,0 +1,54 @@
+#pragma once
+// The level panel: the level locks of all eight animals, the chosen animal's level group, and
+// the start of a level (the chosen level number and the background load of its hunt scene).
+#include <memory>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class Image;
+class Text;
+
+class LevelSelection : public Component {
+public:
+    Ref<SceneObject> ZebraLevels, BoarLevels, BearLevels, StagLevels, TiranosaurusLevels,
+        TriceratopsLevels, VelociraptorLevels, ApatosaurusLevels;
+    static int Levelno;
+    using Group = std::vector<Ref<SceneObject>>;
+    Group ZebraLevel, ZebraLock, BoarLevel, BoarLock, BearLevel, BearLock, StagLevel, StagLock,
+        TiranosaurusLevel, TiranosaurusLock, TriceratopsLevel, TriceratopsLock, VelociraptorLevel,
+        VelociraptorLock, ApatosaurusLevel, ApatosaurusLock;
+
+    void LevelLocking();
+    void ZebraLevelSelection();
+    void BoarLevelSelection();
+    void BearLevelSelection();
+    void StagLevelSelection();
+    void TiranosaurusLevelSelection();
+    void TriceratopsrLevelSelection();
+    void VelociraptorLevelSelection();
+    void ApatosaurusLevelSelection();
+    void SelectLevel(int LevelSelected);
+
+    void onStart() override;
+
+    // The hunt scene load that the last SelectLevel started, for the loading panel.
+    static std::shared_ptr<SceneLoad> currentLoad;
+
+private:
+    void showGroup(int animalIndex);
+};
+
+// On the loading panel: shows the progress of the hunt scene's background load.
+class LoadingProgress : public Component {
+public:
+    Ref<Image> bar;
+    Ref<Text> label;
+    void onUpdate() override;
+};
+
+void registerLevelSelection();
+
+} // namespace hunt

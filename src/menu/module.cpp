@@ -1,0 +1,23 @@
+#include "menu/module.h"
+
+#include "menu/animal_selection.h"
+#include "menu/gun_selection.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+
+namespace hunt::menu_module {
+
+void registerTypes() {
+    static bool done = [] {
+        registerLevelSelection();
+        registerAnimalSelection();
+        registerGunSelection();
+        registerMenuManager();
+        return true;
+    }();
+    (void)done;
+}
+
+void install(World&, const AppOptions&) {}
+
+} // namespace hunt::menu_module

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::menu_module {
+// The menu controller's four components, the gun lock badges, the loading progress and the
+// hunt's gun equip.
+void registerTypes();
+void install(World& world, const AppOptions& options);
+} // namespace hunt::menu_module

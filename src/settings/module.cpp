@@ -1,0 +1,21 @@
+#include "settings/module.h"
+
+#include "settings/camera_move.h"
+#include "settings/presentation.h"
+#include "settings/volume_control.h"
+
+namespace hunt::settings_module {
+
+void registerTypes() {
+    static bool done = [] {
+        registerVolumeControl();
+        registerCameraMove();
+        registerPresentation();
+        return true;
+    }();
+    (void)done;
+}
+
+void install(World&, const AppOptions&) {}
+
+} // namespace hunt::settings_module

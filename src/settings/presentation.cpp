@@ -1,0 +1,98 @@
+#include "settings/presentation.h"
+
+#include "platform/anim/animation.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/widgets.h"
+
+namespace hunt {
+
+void LookAtCamera::LookAtCamera2() {
+    Vec3 to = lookAtCamera->object().position() - object().position();
+    if (glm::dot(to, to) < 1e-12f) return;
+    object().setRotation(lookRotation(to, Vec3(0, 1, 0)));
+}
+
+void LookAtCamera::onStart() {
+    if (!lookAtCamera) {
+        if (SceneObject* main = world().findWithTag("MainCamera"))
+            lookAtCamera = main->get<Camera>();
+    }
+    if (lookOnlyOnAwake) LookAtCamera2();
+}
+
+void LookAtCamera::onUpdate() {
+    if (!lookOnlyOnAwake) LookAtCamera2();
+}
+
+void TextTyper::onStart() {
+    startRoutine("TypeText");
+}
+
+Routine TextTyper::TypeText() {
+    std::string letters = message; // the message as it is now; later changes do not count
+    for (char letter : letters) {
+        textComp->text += letter;
+        co_await waitSeconds(letterPause);
+    }
+}
+
+void BL_DeadTime::onCreate() {
+    world().destroy(&object(), deadTime);
+}
+
+void BL_StopCAM::onTap() {
+    ClipAnimation* anim = camAnim->object().get<ClipAnimation>();
+    if (myCheck) {
+        anim->stop();
+        myCheck = false;
+    } else {
+        anim->play(anim->defaultClip);
+        myCheck = true;
+    }
+}
+
+namespace {
+void setTreeActive(SceneObject& o, bool on) {
+    o.setActive(on);
+    for (SceneObject* c : o.children()) setTreeActive(*c, on);
+}
+} // namespace
+
+void BL_VisibleBG::onTap() {
+    setTreeActive(*BG, !myCheck);
+    myCheck = !myCheck;
+}
+
+void EdgeClimbTriggerActivate::onContactBegin(const Contact&) {
+    triggerToActivate->setEnabled(true);
+}
+
+void registerPresentation() {
+    reflectComponent<LookAtCamera>("LookAtCamera")
+        .field("lookAtCamera", &LookAtCamera::lookAtCamera)
+        .field("lookOnlyOnAwake", &LookAtCamera::lookOnlyOnAwake)
+        .op("LookAtCamera2", &LookAtCamera::LookAtCamera2);
+    reflectComponent<TextTyper>("TextTyper")
+        .field("letterPause", &TextTyper::letterPause)
+        .field("message", &TextTyper::message)
+        .field("textComp", &TextTyper::textComp)
+        .routine("TypeText", &TextTyper::TypeText);
+    reflectComponent<BL_DeadTime>("BL_DeadTime").field("deadTime", &BL_DeadTime::deadTime);
+    reflectComponent<BL_StopCAM>("BL_StopCAM")
+        .field("camAnim", &BL_StopCAM::camAnim)
+        .field("myCheck", &BL_StopCAM::myCheck);
+    reflectComponent<BL_VisibleBG>("BL_VisibleBG")
+        .field("BG", &BL_VisibleBG::BG)
+        .field("myCheck", &BL_VisibleBG::myCheck);
+    reflectComponent<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
+        .field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+    reflectComponent<DrawGizmos>("DrawGizmos");
+    reflectComponent<DrawGizmosRed>("DrawGizmosRed");
+    reflectComponent<CameraInfo>("CameraInfo")
+        .field("currentDepthMode", &CameraInfo::currentDepthMode)
+        .field("currentRenderPath", &CameraInfo::currentRenderPath)
+        .field("recognizedPostFxCount", &CameraInfo::recognizedPostFxCount);
+}
+
+} // namespace hunt
