@@ -36,10 +36,29 @@ bool escapedMark(unsigned char c) {
     }
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
+// The values sent as held keep every printable character, separators included; only bytes
+// that no address can carry (blank, control, non-ASCII) are percent-encoded, since an address
+// holding them is refused outright and the view would be lost.
+std::string asHeld(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c <= 32 || c > 126) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string analyticsEscape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -59,17 +78,17 @@ std::string analyticsEscape(std::string_view text) {
 std::string screenViewQuery(const ScreenViewFields& f, std::string_view title) {
     std::string q;
     q += "v=1&ul=en-us&t=appview&sr=";
-    q += f.screenRes;
+    q += asHeld(f.screenRes);
     q += "&an=";
     q += analyticsEscape(f.appName);
     q += "&a=448166238&tid=";
-    q += f.propertyID;
+    q += asHeld(f.propertyID);
     q += "&aid=";
-    q += f.bundleID;
+    q += asHeld(f.bundleID);
     q += "&cid=";
     q += analyticsEscape(f.clientID);
     q += "&_u=.sB&av=";
-    q += f.appVersion;
+    q += asHeld(f.appVersion);
     q += "&_v=ma1b3&cd=";
     q += analyticsEscape(title);
     q += "&qt=2500&z=185";

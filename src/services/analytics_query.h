@@ -19,7 +19,9 @@ struct ScreenViewFields {
 // URL's reserved marks become "%" and two lower-case hex digits, everything else passes.
 std::string analyticsEscape(std::string_view text);
 
-// "v=1&ul=en-us&...&qt=2500&z=185" for one view named `title`.
+// "v=1&ul=en-us&...&qt=2500&z=185" for one view named `title`. The values sent as held go out
+// as they are, except for bytes an address cannot carry at all (blank, control, non-ASCII),
+// which are percent-encoded so that the view is not refused.
 std::string screenViewQuery(const ScreenViewFields& fields, std::string_view title);
 
 // The address of one view: the endpoint (scheme, host, port), "/collect?" and the query.

@@ -158,8 +158,20 @@ TEST(AnalyticsQuery, PropertyBundleAndVersionGoOutAsHeld) {
     f.screenRes = "1x1&";
     std::string q = screenViewQuery(f, "Main Menu");
     EXPECT_NE(q.find("&tid=UA-1&x=2&aid=a=b&cid="), std::string::npos) << q;
-    EXPECT_NE(q.find("&av=1.0 beta/2&_v=ma1b3"), std::string::npos) << q;
+    // The blank alone is encoded: an address holding it would be refused and the view lost.
+    EXPECT_NE(q.find("&av=1.0%20beta/2&_v=ma1b3"), std::string::npos) << q;
     EXPECT_NE(q.find("&sr=1x1&&an="), std::string::npos) << q;
+}
+
+TEST(AnalyticsQuery, HeldValuesNeverCarryBytesAnAddressCannotHold) {
+    ScreenViewFields f = sampleFields();
+    f.propertyID = "UA-1\tx";
+    f.bundleID = "com.例";
+    f.appVersion = "1.0+rc=1&x";
+    std::string q = screenViewQuery(f, "t");
+    EXPECT_NE(q.find("&tid=UA-1%09x&aid=com.%e4%be%8b&"), std::string::npos) << q;
+    EXPECT_NE(q.find("&av=1.0+rc=1&x&_v="), std::string::npos) << "printable marks stay" << q;
+    for (unsigned char c : q) EXPECT_TRUE(c > 32 && c < 127) << q;
 }
 
 TEST(AnalyticsQuery, AddressAppendsTheCollectionPath) {

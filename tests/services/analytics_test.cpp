@@ -158,6 +158,16 @@ TEST_F(Analytics, HeldValuesAreSentUnescapedAndTheNameEscaped) {
     EXPECT_NE(target.find("&an=%e7%8c%8e%e4%ba%ba+%26+co&"), std::string::npos) << target;
 }
 
+TEST_F(Analytics, AHeldValueWithABlankStillArrives) {
+    useDevice("id", 1, 2);
+    GoogleAnalytics* ga = makeAnalytics();
+    ga->appVersion = "1.0 beta";
+    ga->LogScreen("t");
+    ASSERT_TRUE(server.waitFor(1)) << "the address was not refused";
+    const std::string target = server.seen()[0].target;
+    EXPECT_NE(target.find("&av=1.0%20beta&_v="), std::string::npos) << target;
+}
+
 TEST_F(Analytics, AViewBeforeTheStartStepCarriesEmptyScreenAndClient) {
     useDevice("abc", 1280, 720);
     GoogleAnalytics* ga = makeAnalytics();
