@@ -65,14 +65,19 @@ bool installServices(World& world, const AppOptions& options, std::string* error
     // The app may have put its own bridge in place from the same options; one is enough.
     if (!world.service<HostBridge>()) HostBridge::install(world, makeHostBridge(host));
 
-    auto device = std::make_unique<DeviceInfo>();
-    const std::string save = options.savePath.empty() ? Store::defaultPath() : options.savePath;
-    device->uniqueIdentifier = deviceIdentifier(save, [](const std::string& m) { reportError(m); });
-    world.addService(std::move(device));
-
-    WebRequestOptions web;
-    web.report = [](const std::string& m) { reportError(m); };
-    world.addService(std::make_unique<WebRequests>(web));
+    // Each piece only when nobody (the app, the window) has put one in place already.
+    if (!world.service<DeviceInfo>()) {
+        auto device = std::make_unique<DeviceInfo>();
+        const std::string save = options.savePath.empty() ? Store::defaultPath() : options.savePath;
+        device->uniqueIdentifier =
+            deviceIdentifier(save, [](const std::string& m) { reportError(m); });
+        world.addService(std::move(device));
+    }
+    if (!world.service<WebRequests>()) {
+        WebRequestOptions web;
+        web.report = [](const std::string& m) { reportError(m); };
+        world.addService(std::make_unique<WebRequests>(web));
+    }
     if (!world.service<PushClient>())
         world.addService<PushClient>(std::make_unique<DesktopPushClient>());
     world.addService(std::make_unique<ServicesConfig>(std::move(loaded.settings)));
