@@ -1,0 +1,21 @@
+#pragma once
+// What the kit shows on the screen, handed to the window through the screen feedback service.
+#include "platform/engine/world.h"
+
+namespace hunt::kit_screen {
+
+// Adds the screen feedback service when the world lacks it.
+void install(World& world);
+// A red flash of at least the given strength (0..1); the feedback lets it decay.
+void pain(World& world, float strength);
+float painLevel(World& world);
+// Alpha of the black fade over the whole view (0 clear .. 1 black).
+void fade(World& world, float alpha);
+float fadeLevel(World& world);
+// The sniper's scope overlay, and the aiming cross.
+void scope(World& world, bool on);
+bool scopeShown(World& world);
+void crosshair(World& world, bool on);
+bool crosshairShown(World& world);
+
+} // namespace hunt::kit_screen

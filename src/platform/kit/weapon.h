@@ -1,0 +1,92 @@
+#pragma once
+// A weapon the player can hold: a hit-scan gun (one or several pellets), a melee weapon, or a
+// bow that looses arrows. Its fire routine casts the shot; its hit handler pushes bodies, hands
+// the hit to the game's hook, wears down the kit's damageable objects and leaves impacts.
+#include <string>
+
+#include "platform/engine/world.h"
+#include "platform/kit/kit_sound.h"
+#include "platform/kit/layer_mask.h"
+
+namespace hunt {
+
+struct RaycastHit;
+class PlayerBody;
+class WeaponHolder;
+
+class Weapon : public Component {
+public:
+    // ---- scene data ----------------------------------------------------------------------------
+    bool haveWeapon = false; // the player owns it; only owned weapons are equipped
+    std::string weaponName;
+    float damage = 25;
+    float force = 200;      // push given to a struck body
+    float range = 100;      // metres
+    float fireRate = 0.3f;  // seconds between shots
+    bool automatic = false; // keeps firing while the fire key is held
+    int pellets = 1;        // rays per shot (the shotgun fires several)
+    float spread = 0;       // cone half-angle of the pellets, degrees
+    float zoomFov = 0;      // field of view while aiming, degrees; 0: no zoom
+    bool isBow = false;     // fires arrows instead of rays
+    bool isMelee = false;   // its shot is a blow within `meleeReach`
+    float meleeDamage = 50; // off-hand blow (and a melee weapon's blow)
+    float meleeReach = 2;
+    float meleeRate = 0.8f; // seconds between off-hand blows
+    // What the gun ray strikes, and what the ray on through water strikes.
+    LayerMask hitMask =
+        LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "Water", "NPCs"});
+    LayerMask liquidMask =
+        LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "NPCs"});
+    int ammo = -1;                 // shots left; -1: unlimited
+    Ref<SceneObject> projectile;   // arrow template of a bow
+    float projectileSpeed = 45;    // metres per second at release
+    Ref<SceneObject> impactEffect; // spawned where a shot strikes a surface
+    Ref<SceneObject> fleshEffect;  // spawned for the first flesh hit of a shot
+    Ref<SceneObject> bulletMark;   // left on solid surfaces
+    Ref<SceneObject> muzzleFlash;  // spawned at the muzzle
+    Ref<SceneObject> muzzle;       // where flashes and arrows leave the weapon
+    SoundRef fireSound;
+    SoundRef emptySound;
+    SoundRef meleeSound;
+
+    // ---- set by the weapon ---------------------------------------------------------------------
+    int fleshHits = 0; // flesh hits of the shot being fired
+
+    // One shot (started for each shot): the casts of every pellet, or the arrow of a bow.
+    Routine Fire();
+    // The weapon hit handler: every hit a shot or blow finds comes through here.
+    void weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast);
+
+    // Fires now if the weapon may (owned, held, alive, not cooling down, ammo left); returns
+    // why not otherwise. `ignoreRate` skips the wait between shots (the script driver).
+    std::string tryFire(bool ignoreRate = false);
+    // The off-hand blow, with any weapon.
+    std::string tryMelee();
+    bool meleeSwing() const { return meleeSwing_; }
+    bool aiming() const { return aiming_; }
+
+    PlayerBody* player() const;
+    WeaponHolder* holder() const;
+    // The view the shot leaves from: the player's camera, else the weapon itself.
+    SceneObject& viewObject() const;
+    // The mask the assist cast uses, and that the weapon keeps for every later ray.
+    static LayerMask assistMask();
+
+    void onUpdate() override;
+    void onDisable() override;
+
+private:
+    Vec3 pelletDirection(Vec3 forward, int pellet);
+    void gunRay(Vec3 origin, Vec3 dir);
+    void assistCast(Vec3 origin, Vec3 look, Vec3 dir);
+    void launchArrow(Vec3 origin, Vec3 dir);
+    void spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal, SceneObject* parent);
+
+    bool meleeSwing_ = false;
+    bool aiming_ = false;
+    bool fireWasHeld_ = false;
+    double nextFire_ = 0;
+    double nextMelee_ = 0;
+};
+
+} // namespace hunt
