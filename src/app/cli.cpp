@@ -175,6 +175,23 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
                      "Headless: stop after this many seconds of unscaled time (default: no limit)")
         ->type_name("SECONDS")
         ->check(CLI::NonNegativeNumber);
+    std::string screenshot;
+    double screenshotAfter = 0;
+    int benchFrames = 0;
+    bool fullscreen = false;
+    play->add_option("--screenshot", screenshot,
+                     "Window: write the view to this PNG file and leave (see --after)")
+        ->type_name("PATH");
+    play->add_option("--after", screenshotAfter,
+                     "Window: seconds of unscaled time before the screenshot (default 0)")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    play->add_option("--bench-frames", benchFrames,
+                     "Window: play this many frames of a level-10 hunt and print the median "
+                     "and 99th-percentile frame times")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000000));
+    play->add_flag("--fullscreen", fullscreen, "Window: start full screen (F11 toggles)");
 
     CLI::App* run = app.add_subcommand("run", "Run a driver script headless");
     addCommon(run, runCommon);
@@ -201,6 +218,14 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         Launch l = makeLaunch(playCommon, "simulated", exe);
         l.options.headless = headless;
         l.options.autoplay = autoplay;
+        l.options.screenshotPath = screenshot;
+        l.options.screenshotAfter = screenshotAfter;
+        l.options.benchFrames = benchFrames;
+        l.options.fullscreen = fullscreen;
+        if (headless && (!screenshot.empty() || benchFrames > 0)) {
+            err << "hunt: --screenshot and --bench-frames need the window; leave out --headless\n";
+            return 2;
+        }
         return runPlay(l, seconds, hooks, window, out, err);
     } catch (const std::exception& e) {
         err << "hunt: " << e.what() << "\n";

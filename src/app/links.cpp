@@ -8,10 +8,7 @@
 #include "platform/kit/driver_actions.h"
 #endif
 #ifdef HUNT_HAVE_INPUT
-#include "platform/input/input.h"
-#endif
-#ifdef HUNT_HAVE_PHYSICS
-#include "platform/physics/physics.h"
+#include "platform/input/driver_input.h"
 #endif
 #ifdef HUNT_HAVE_HOST
 #include "platform/host/desktop_host.h"
@@ -81,6 +78,24 @@ std::string writeWidget([[maybe_unused]] SceneObject& object, std::string_view p
 #endif
 }
 
+bool isWidget([[maybe_unused]] const Component& component) {
+#ifdef HUNT_HAVE_UI
+    const Component* c = &component;
+    return dynamic_cast<const Text*>(c) || dynamic_cast<const Text3D*>(c) ||
+           dynamic_cast<const Image*>(c) || dynamic_cast<const Slider*>(c) ||
+           dynamic_cast<const Scrollbar*>(c) || dynamic_cast<const Button*>(c) ||
+           dynamic_cast<const Picture*>(c);
+#else
+    return false;
+#endif
+}
+
+Component* widgetOf(SceneObject& object) {
+    for (auto& c : object.components())
+        if (c && c->alive() && isWidget(*c)) return c.get();
+    return nullptr;
+}
+
 std::string click([[maybe_unused]] SceneObject& object) {
 #ifdef HUNT_HAVE_UI
     Button* b = object.get<Button>();
@@ -93,13 +108,11 @@ std::string click([[maybe_unused]] SceneObject& object) {
 }
 
 Vec3 aimPoint(SceneObject& object) {
-#ifdef HUNT_HAVE_PHYSICS
-    for (auto* c : object.getAll<BoxCollider>())
-        if (!c->isTrigger()) return c->worldCenter();
-    for (auto* c : object.getAll<Collider>())
-        if (!c->isTrigger()) return c->worldCenter();
-#endif
+#ifdef HUNT_HAVE_KIT
+    return kitAimPoint(object);
+#else
     return object.position();
+#endif
 }
 
 std::string aim([[maybe_unused]] World& world, [[maybe_unused]] Vec3 point) {
@@ -138,8 +151,7 @@ std::string teleportNear([[maybe_unused]] World& world, [[maybe_unused]] SceneOb
 std::string setKey([[maybe_unused]] World& world, [[maybe_unused]] std::string_view name,
                    [[maybe_unused]] bool held) {
 #ifdef HUNT_HAVE_INPUT
-    Input::of(world).setKey(name, held);
-    return {};
+    return driverKey(world, name, held ? "down" : "up");
 #else
     return missing("input", "input");
 #endif
@@ -148,8 +160,7 @@ std::string setKey([[maybe_unused]] World& world, [[maybe_unused]] std::string_v
 std::string setAxis([[maybe_unused]] World& world, [[maybe_unused]] std::string_view name,
                     [[maybe_unused]] float value) {
 #ifdef HUNT_HAVE_INPUT
-    Input::of(world).setAxis(name, value);
-    return {};
+    return driverAxis(world, name, formatFloat(value));
 #else
     return missing("input", "input");
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 // The driver's reach into folders a build may or may not contain (widgets, the first-person
-// kit, input, physics, the host bridge). Each call says plainly when its part is missing, so a
+// kit, input, the host bridge). Each call says plainly when its part is missing, so a
 // script fails with a message instead of silently doing nothing.
 #include <optional>
 #include <string>
@@ -21,11 +21,15 @@ bool haveHost();
 std::optional<Value> readWidget(SceneObject& object, std::string_view prop, std::string* why);
 // Empty on success, else why not.
 std::string writeWidget(SceneObject& object, std::string_view prop, const Value& value);
+// Whether the component is a widget whose state .text/.value/.fill reach (writes go through the
+// widget, so a slider's listeners hear of them).
+bool isWidget(const Component& component);
+// The first widget on the object, for its .enabled.
+Component* widgetOf(SceneObject& object);
 // Presses the button on the object (its click listeners run). Empty on success.
 std::string click(SceneObject& object);
 
-// The point `aim` turns to: the centre of the object's own body collider (a solid box collider
-// first, then any solid collider), else its position.
+// The point `aim` turns to: the centre of the object's body collider, else its position.
 Vec3 aimPoint(SceneObject& object);
 // The kit's driver actions; each returns an empty text when done, else why not.
 std::string aim(World& world, Vec3 point);

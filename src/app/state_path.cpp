@@ -104,6 +104,20 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
             return again ? *again : Value();
         };
         c.set = [o, name](const Value& v) { return links::writeWidget(*o, name, v); };
+    } else if (name == "enabled") {
+        // An object has no flag of its own: its widget's, or its only component's.
+        Component* comp = links::widgetOf(*o);
+        if (!comp && o->components().size() == 1) comp = o->components().front().get();
+        if (!comp)
+            return fail(error, o->path() + ".enabled: name the component (" + o->path() +
+                                   ".Type.enabled)");
+        c.value = comp->enabled();
+        c.get = [comp] { return Value(comp->enabled()); };
+        c.set = [comp](const Value& v) -> std::string {
+            if (!v.is<bool>()) return "expected true or false";
+            comp->setEnabled(v.as<bool>());
+            return {};
+        };
     } else if (name == "name" || name == "tag") {
         c.value = name == "name" ? o->name() : o->tag();
         c.get = [o, name] { return Value(name == "name" ? o->name() : o->tag()); };
@@ -113,9 +127,10 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
         if (!comp) return fail(error, o->path() + " has no " + name);
         c = componentCursor(comp, where);
     } else {
-        return fail(error, out.where + " (an object) has no '" + name +
-                               "': objects offer .active .position .text .value .fill or a "
-                               "component type");
+        return fail(error,
+                    out.where + " (an object) has no '" + name +
+                        "': objects offer .active .enabled .position .text .value .fill or a "
+                        "component type");
     }
     out = std::move(c);
     return true;
@@ -124,6 +139,14 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
 bool componentMember(Component* comp, const std::string& name, Cursor& out, std::string* error) {
     const TypeInfo& t = comp->type();
     std::string where = out.where + "." + name;
+    const bool widgetState = name == "text" || name == "value" || name == "fill";
+    if (widgetState && links::isWidget(*comp)) {
+        // Through the widget, so that a slider's listeners run on a write.
+        Cursor objectSide = objectCursor(&comp->object(), out.where);
+        if (!objectMember(&comp->object(), name, objectSide, error)) return false;
+        out = std::move(objectSide);
+        return true;
+    }
     if (const FieldInfo* f = t.field(name)) {
         Cursor c;
         c.where = where;

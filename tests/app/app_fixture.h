@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,8 +66,10 @@ protected:
     RunResult script(const std::string& text, std::vector<std::string> extra = {}) {
         std::string path = (dir / "t.hunt").string();
         std::ofstream(path, std::ios::binary) << text;
-        std::vector<std::string> args{"run",      "--script", path,  "--scenes",
-                                      fixtures(), "--save",   save()};
+        std::vector<std::string> args{"run", "--script", path, "--save", save()};
+        // The probe scenes unless the test names others.
+        if (std::find(extra.begin(), extra.end(), "--scenes") == extra.end())
+            args.insert(args.end(), {"--scenes", fixtures()});
         args.insert(args.end(), extra.begin(), extra.end());
         return runArgs(args);
     }

@@ -52,6 +52,8 @@ TEST_F(DriverTest, ReadsEveryPathForm) {
         {"/Other.Probe.label", "second"},
         {"/Base/Child.active", "true"},
         {"/Hidden.active", "false"},
+        // An object's .enabled is that of its only component (or its widget).
+        {"/Hidden.enabled", "false"},
         {"/Dot.Name.active", "true"},
         {"/Dot.Name/Leaf Node.tag", "Green"},
         {"/Base/Child", "/Base/Child"},
@@ -175,6 +177,7 @@ TEST_F(DriverTest, PathsThatNameNothingStopWithTwo) {
         {"/Missing.active", "no object at /Missing"},
         {"/Base.nope", "has no 'nope'"},
         {"/Base.Marker", "/Base has no Marker"},
+        {"/Other.enabled", "name the component (/Other.Type.enabled)"},
         {"Probe.count.more", "is an integer; it has no 'more'"},
         {"Probe.peer.peer.label", "empty reference"},
         {"Probe.numbers[x]", "not a whole number"},
@@ -438,6 +441,61 @@ get host.calls
         << r.out;
     // With no host every call fails and nothing is recorded.
     r = script("call Probe.Ask ADShowBanner\nexpect host.calls \"\"\n", {"--host", "none"});
+    EXPECT_EQ(r.code, 0) << describe(r);
+}
+
+TEST_F(DriverTest, WidgetStateThroughTheWidgets) {
+    if (!links::haveWidgets()) GTEST_SKIP() << "no widgets in this build";
+    RunResult r = script(R"S(expect /Canvas/Title.text "Score: 0"
+expect Text.text "Score: 0"
+set /Canvas/Title.text "Score: 40"
+expect Text#1.text "Score: 40"
+expect /Canvas/Warning.text "你不能拿这个武器打这个小火车 "
+expect Slider.value 50
+# a slider's value is set through the slider: clamped, and its listeners hear of it
+set Slider.value 75
+expect Probe.count 75
+set /Canvas/Health.value 250
+expect Slider.value 100
+expect Probe.count 175
+expect Image.fill 0.8
+expect /Canvas/Bar.fill 0.8
+set /Canvas/Bar.fill 0.25
+expect Image.fillAmount 0.25
+# the driver's click runs the listeners whatever the button's state
+click /Canvas/Play
+expect Probe.count 176
+expect /Canvas/Warning.enabled false
+set /Canvas/Warning.enabled true
+expect Text#2.enabled true
+)S",
+                         {"--scenes", fixtures("widgets")});
+    EXPECT_EQ(r.code, 0) << describe(r);
+    r = script("get /Listener.text\n", {"--scenes", fixtures("widgets")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("t.hunt:1: /Listener has no text widget"), std::string::npos) << r.err;
+    r = script("set Slider.value high\n", {"--scenes", fixtures("widgets")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("t.hunt:1: cannot set Slider.value"), std::string::npos) << r.err;
+    r = script("click /Canvas/Title\n", {"--scenes", fixtures("widgets")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("t.hunt:1: /Canvas/Title has no button"), std::string::npos) << r.err;
+}
+
+TEST_F(DriverTest, KeysAndAxesReachTheInput) {
+    if (!links::haveInput()) GTEST_SKIP() << "no input in this build";
+    RunResult r = script(R"S(key escape down
+step 1
+expect Probe.escapeHeld true
+axis "Mouse X" 2.5
+step 1
+expect Probe.mouseX 2.5
+expect Probe.escapeHeld true
+key escape up
+step 1
+expect Probe.escapeHeld false
+expect Probe.mouseX 2.5
+)S");
     EXPECT_EQ(r.code, 0) << describe(r);
 }
 

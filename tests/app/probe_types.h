@@ -12,6 +12,12 @@
 #ifdef HUNT_HAVE_HOST
 #include "platform/host/host_bridge.h"
 #endif
+#ifdef HUNT_HAVE_INPUT
+#include "platform/input/input.h"
+#endif
+#ifdef HUNT_HAVE_UI
+#include "platform/ui/module.h"
+#endif
 
 namespace hunt::apptest {
 
@@ -49,30 +55,54 @@ public:
     Spot spot;
     int frames = 0;
     int starts = 0;
+    bool escapeHeld = false; // what the input said at the last frame
+    float mouseX = 0;
 
     static inline int Total = 0;
     static inline std::string Banner = "none";
 
     void onStart() override { ++starts; }
-    void onUpdate() override { ++frames; }
+    void onUpdate() override {
+        ++frames;
+#ifdef HUNT_HAVE_INPUT
+        escapeHeld = Input::of(world()).keyHeld("escape");
+        mouseX = Input::of(world()).axis("Mouse X");
+#endif
+    }
     // Quit moments run before the store closes: what they write must reach the file.
-    void onQuit() override { prefs(world()).setInt("ProbeQuit." + label, count); }
+    void onQuit() override {
+        prefs(world()).setInt("ProbeQuit." + label, count);
+    }
 
     void Bump() {
         ++count;
         ++Total;
     }
-    void Add(int n) { count += n; }
-    void Scale(float f) { speed *= f; }
-    void Arm(bool on) { armed = on; }
+    void Add(int n) {
+        count += n;
+    }
+    void Scale(float f) {
+        speed *= f;
+    }
+    void Arm(bool on) {
+        armed = on;
+    }
     void Say(std::string text) {
         label = text;
         DebugLog::write("said " + text);
     }
-    void Point(SceneObject* o) { buddy.reset(o); }
-    void Vanish() { world().destroy(&object()); }
-    void Throw() { throw std::runtime_error("probe trouble"); }
-    void Roll() { count = world().random().range(0, 1000000); }
+    void Point(SceneObject* o) {
+        buddy.reset(o);
+    }
+    void Vanish() {
+        world().destroy(&object());
+    }
+    void Throw() {
+        throw std::runtime_error("probe trouble");
+    }
+    void Roll() {
+        count = world().random().range(0, 1000000);
+    }
     void Ask(std::string method) {
 #ifdef HUNT_HAVE_HOST
         if (auto* host = HostBridge::current()) {
@@ -114,6 +144,9 @@ public:
 };
 
 inline void registerProbeTypes() {
+#ifdef HUNT_HAVE_UI
+    ui_module::registerTypes();
+#endif
     reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
     reflectComponent<Probe>("Probe")
         .field("count", &Probe::count)
@@ -130,6 +163,8 @@ inline void registerProbeTypes() {
         .field("spot", &Probe::spot)
         .field("frames", &Probe::frames)
         .field("starts", &Probe::starts)
+        .field("escapeHeld", &Probe::escapeHeld)
+        .field("mouseX", &Probe::mouseX)
         .op("Bump", &Probe::Bump)
         .op("Add", &Probe::Add)
         .op("Scale", &Probe::Scale)

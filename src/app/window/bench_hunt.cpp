@@ -1,0 +1,83 @@
+#include "app/window/bench_hunt.h"
+
+#include "app/state_path.h"
+#include "app/window/frame_stats.h"
+#include "core/catalogue.h"
+#include "core/keys.h"
+#include "platform/store/store_service.h"
+
+namespace hunt::window {
+
+HuntBench::HuntBench(World& world, const AppOptions& options)
+    : world_(world), frames_(options.benchFrames) {}
+
+std::string HuntBench::startLevelTen(World& world) {
+    const catalogue::Animal& animal = catalogue::kAnimals.front();
+    auto* store = world.service<StoreService>();
+    if (!store) return "the world has no store";
+    store->store().setText(keys::Animal, animal.storedName);
+    StatePaths paths(world);
+    std::string why;
+    auto level = paths.resolve("LevelSelection.Levelno", &why);
+    if (!level) return "cannot choose the level: " + why;
+    if (!level->set) return "LevelSelection.Levelno cannot be set: " + level->readOnly;
+    if (std::string e = level->set(Value(catalogue::kLevelCount)); !e.empty())
+        return "LevelSelection.Levelno: " + e;
+    if (!world.loadSceneNow(animal.huntScene, &why))
+        return "cannot load the hunt scene " + std::string(animal.huntScene) + ": " + why;
+    return {};
+}
+
+bool HuntBench::afterFrame(double ms, size_t shapes) {
+    switch (phase_) {
+    case Phase::Baseline:
+        // The first frames carry the font and shader set-up.
+        if (++count_ > 10) baseline_.push_back(ms);
+        if (int(baseline_.size()) >= kBaselineFrames) {
+            error_ = startLevelTen(world_);
+            if (!error_.empty()) {
+                phase_ = Phase::Done;
+                return false;
+            }
+            phase_ = Phase::Warmup;
+            count_ = 0;
+        }
+        return true;
+    case Phase::Warmup:
+        if (++count_ >= kWarmupFrames) {
+            phase_ = Phase::Measure;
+            count_ = 0;
+        }
+        return true;
+    case Phase::Measure:
+        hunt_.push_back(ms);
+        shapes_ += double(shapes);
+        if (int(hunt_.size()) >= frames_) {
+            phase_ = Phase::Done;
+            return false;
+        }
+        return true;
+    case Phase::Done:
+        return false;
+    }
+    return false;
+}
+
+int HuntBench::report(std::ostream& out, std::ostream& err) const {
+    if (!error_.empty()) {
+        err << "hunt: --bench-frames: " << error_ << "\n";
+        return 2;
+    }
+    FrameStats empty = summarize(baseline_), hunt = summarize(hunt_);
+    out << "bench: empty frame   " << describe(empty) << "\n";
+    out << "bench: level-10 hunt " << describe(hunt) << ", " << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1)))
+        << " shapes a frame, scene " << world_.activeSceneName() << "\n";
+    if (empty.median > 0)
+        out << "bench: hunt / empty  median x" << hunt.median / empty.median << ", p99 x"
+            << hunt.p99 / std::max(empty.p99, 1e-9) << "\n";
+    out << "bench: peak memory " << peakMemoryMb() << " MB\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace hunt::window

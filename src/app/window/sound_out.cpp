@@ -1,0 +1,63 @@
+#include "app/window/sound_out.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#ifdef HUNT_HAVE_AUDIO
+#include "platform/audio/audio.h"
+#endif
+
+namespace hunt::window {
+
+struct SoundOut::Device {
+    SDL_AudioDeviceID id = 0;
+#ifdef HUNT_HAVE_AUDIO
+    AudioMixer* mixer = nullptr;
+    static void pull(void* self, Uint8* stream, int bytes) {
+        auto* d = static_cast<Device*>(self);
+        d->mixer->pull(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * 2));
+    }
+#endif
+};
+
+SoundOut::SoundOut(World& world) {
+#ifdef HUNT_HAVE_AUDIO
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "hunt: no sound (" << SDL_GetError() << ")\n";
+        return;
+    }
+    auto d = std::make_unique<Device>();
+    d->mixer = &Audio::of(world).mixer();
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Device::pull;
+    want.userdata = d.get();
+    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (d->id == 0) {
+        std::cerr << "hunt: no sound device (" << SDL_GetError() << ")\n";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    d->mixer->setOutputRate(have.freq);
+    SDL_PauseAudioDevice(d->id, 0);
+    device_ = std::move(d);
+#else
+    (void)world;
+#endif
+}
+
+SoundOut::~SoundOut() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_->id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundOut::playing() const {
+    return device_ != nullptr;
+}
+
+} // namespace hunt::window

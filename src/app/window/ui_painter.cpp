@@ -1,0 +1,257 @@
+#include "app/window/ui_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/window/fonts.h"
+#include "platform/render/screen_feedback.h"
+
+namespace hunt::window {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImVec2 iv(Vec2 v) {
+    return {v.x, v.y};
+}
+
+Color scaled(Color c, float k) {
+    return {std::clamp(c.r * k, 0.f, 1.f), std::clamp(c.g * k, 0.f, 1.f),
+            std::clamp(c.b * k, 0.f, 1.f), c.a};
+}
+
+} // namespace
+
+unsigned packColor(Color c, float alphaScale) {
+    auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alphaScale));
+}
+
+void UiPainter::text(ImDrawList* dl, const std::string& s, float size, const Rect& box,
+                     const Rect& clip, Color color, TextAlignment alignment) {
+    if (s.empty() || !(size > 0.5f) || color.a <= 0) return;
+    fonts_.check(s);
+    ImFont* font = fonts_.font();
+    if (!font) return;
+    float scale = size / font->FontSize;
+    float width = std::max(box.width(), size);
+    // Lines: the text's own breaks, then wrapped to the box.
+    lines_.clear();
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t nl = s.find('\n', start);
+        if (nl == std::string::npos) nl = s.size();
+        const char* b = s.data() + start;
+        const char* e = s.data() + nl;
+        if (b == e) lines_.emplace_back();
+        while (b < e) {
+            const char* cut = font->CalcWordWrapPositionA(scale, b, e, width);
+            if (cut <= b) cut = b + 1;
+            while (cut < e && (static_cast<unsigned char>(*cut) & 0xc0) == 0x80) ++cut;
+            std::string line(b, cut);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines_.push_back(std::move(line));
+            b = cut;
+            while (b < e && *b == ' ') ++b;
+        }
+        start = nl + 1;
+    }
+    float lineHeight = size * 1.15f;
+    float total = lineHeight * float(lines_.size());
+    Vec2 at = alignmentFraction(alignment);
+    float y = box.min.y + (box.height() - total) * at.y;
+    ImVec4 clipRect(clip.min.x, clip.min.y, clip.max.x, clip.max.y);
+    unsigned col = packColor(color);
+    // A faint shadow keeps light text readable over the 3D view.
+    unsigned shadow = IM_COL32(0, 0, 0, int(std::clamp(color.a, 0.f, 1.f) * 110));
+    for (const std::string& line : lines_) {
+        float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
+        float x = box.min.x + (box.width() - w) * at.x;
+        float offset = std::max(1.f, size / 22);
+        dl->AddText(font, size, ImVec2(x + offset, y + offset), shadow, line.c_str(), nullptr, 0,
+                    &clipRect);
+        dl->AddText(font, size, ImVec2(x, y), col, line.c_str(), nullptr, 0, &clipRect);
+        y += lineHeight;
+    }
+}
+
+void UiPainter::image(ImDrawList* dl, const UiItem& item, bool rounded) {
+    const Image& img = *item.image;
+    if (img.color.a <= 0 || img.fillAmount() <= 0) return;
+    unsigned col = packColor(img.color);
+    float rounding = rounded ? 6 * item.scale : 0;
+    if (img.fillMethod != FillMethod::Radial) {
+        Rect r = img.filledRect(item.rect);
+        if (r.empty()) return;
+        if (!img.sprite.empty() && img.fillAmount() >= 1) {
+            // A named sprite: a soft top-to-bottom shade of its colour.
+            dl->AddRectFilledMultiColor(iv(r.min), iv(r.max), packColor(scaled(img.color, 1.12f)),
+                                        packColor(scaled(img.color, 1.12f)),
+                                        packColor(scaled(img.color, 0.82f)),
+                                        packColor(scaled(img.color, 0.82f)));
+        } else {
+            dl->AddRectFilled(iv(r.min), iv(r.max), col, rounding);
+        }
+        return;
+    }
+    // Radial: clockwise from the top, within the rect.
+    Rect clip = item.rect.intersect(item.clip);
+    dl->PushClipRect(iv(clip.min), iv(clip.max), true);
+    Vec2 c = item.rect.center();
+    float radius = glm::length(item.rect.size()) * 0.5f + 1;
+    float sweep = 2 * kPi * img.fillAmount();
+    int steps = std::max(4, int(48 * img.fillAmount()));
+    for (int i = 0; i < steps; ++i) {
+        float a0 = -kPi / 2 + sweep * float(i) / float(steps);
+        float a1 = -kPi / 2 + sweep * float(i + 1) / float(steps);
+        dl->AddTriangleFilled(iv(c), ImVec2(c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius),
+                              ImVec2(c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius), col);
+    }
+    dl->PopClipRect();
+}
+
+void UiPainter::picture(ImDrawList* dl, const UiItem& item) {
+    const Picture& p = *item.picture;
+    if (p.picture.empty() || p.color.a <= 0) return;
+    // No bitmaps ship with the game: a named picture is a shaded panel with its name.
+    Color top = scaled(p.color, 0.55f), bottom = scaled(p.color, 0.25f);
+    top = {top.r * 0.6f + 0.1f, top.g * 0.6f + 0.25f, top.b * 0.6f + 0.12f, p.color.a};
+    bottom = {bottom.r * 0.6f + 0.03f, bottom.g * 0.6f + 0.1f, bottom.b * 0.6f + 0.05f, p.color.a};
+    dl->AddRectFilledMultiColor(iv(item.rect.min), iv(item.rect.max), packColor(top),
+                                packColor(top), packColor(bottom), packColor(bottom));
+    Rect label{item.rect.max - Vec2(260, 40) * item.scale, item.rect.max - Vec2(10, 6) * item.scale};
+    text(dl, p.picture, 18 * item.scale, label, item.clip, Color{1, 1, 1, 0.35f * p.color.a},
+         TextAlignment::BottomRight);
+}
+
+void UiPainter::slider(ImDrawList* dl, const UiItem& item) {
+    const Slider& s = *item.slider;
+    const Rect& r = item.rect;
+    float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
+    bool live = s.draggable();
+    unsigned track = IM_COL32(20, 20, 24, 170), fill = live ? IM_COL32(250, 200, 40, 235) : IM_COL32(150, 150, 150, 200);
+    if (!s.vertical) {
+        float h = std::max(4.f, r.height() * 0.3f), cy = r.center().y;
+        dl->AddRectFilled(ImVec2(r.min.x, cy - h / 2), ImVec2(r.max.x, cy + h / 2), track, h / 2);
+        float x = r.min.x + r.width() * t;
+        dl->AddRectFilled(ImVec2(r.min.x, cy - h / 2), ImVec2(x, cy + h / 2), fill, h / 2);
+        dl->AddCircleFilled(ImVec2(x, cy), std::max(6.f, r.height() * 0.42f), IM_COL32(245, 245, 245, 255));
+    } else {
+        float w = std::max(4.f, r.width() * 0.3f), cx = r.center().x;
+        dl->AddRectFilled(ImVec2(cx - w / 2, r.min.y), ImVec2(cx + w / 2, r.max.y), track, w / 2);
+        float y = r.max.y - r.height() * t;
+        dl->AddRectFilled(ImVec2(cx - w / 2, y), ImVec2(cx + w / 2, r.max.y), fill, w / 2);
+        dl->AddCircleFilled(ImVec2(cx, y), std::max(6.f, r.width() * 0.42f), IM_COL32(245, 245, 245, 255));
+    }
+}
+
+void UiPainter::scrollbar(ImDrawList* dl, const UiItem& item) {
+    const Scrollbar& b = *item.scrollbar;
+    dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(15, 15, 18, 140), 4 * item.scale);
+    Rect h = b.handleRect(item.rect);
+    dl->AddRectFilled(iv(h.min), iv(h.max),
+                      b.draggable() ? IM_COL32(230, 230, 230, 220) : IM_COL32(140, 140, 140, 180),
+                      4 * item.scale);
+}
+
+void UiPainter::widgets(ImDrawList* dl, const std::vector<UiItem>& items, const PointerState& pointer) {
+    for (const UiItem& item : items) {
+        Rect clip = item.clip;
+        if (clip.empty() || item.rect.empty() && !item.text) continue;
+        dl->PushClipRect(iv(clip.min), iv(clip.max), true);
+        if (item.picture) picture(dl, item);
+        if (item.image) image(dl, item, item.button != nullptr);
+        if (item.button) {
+            const Button& b = *item.button;
+            float rounding = 6 * item.scale;
+            if (!item.image && !item.picture) {
+                // A button without a picture of its own still looks like one.
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(30, 34, 40, 200), rounding);
+                dl->AddRect(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 90), rounding, 0,
+                            std::max(1.f, item.scale * 1.5f));
+            }
+            bool hovered = pointer.overWindow && item.rect.contains(pointer.position) &&
+                           item.clip.contains(pointer.position);
+            if (!b.pressable())
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 90), rounding);
+            else if (pointer.held == &b)
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 70), rounding);
+            else if (hovered)
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 28), rounding);
+        }
+        if (item.slider) slider(dl, item);
+        if (item.scrollbar) scrollbar(dl, item);
+        if (item.text)
+            text(dl, item.text->text, float(item.text->fontSize) * item.scale, item.rect, clip,
+                 item.text->color, item.text->alignment);
+        dl->PopClipRect();
+    }
+}
+
+void UiPainter::text3D(ImDrawList* dl, World& world, const Camera& camera, Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return;
+    Mat4 view = camera.viewMatrix();
+    Mat4 proj = camera.projectionMatrix(screen.x / screen.y);
+    float focal = screen.y / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+    Rect whole{{0, 0}, screen};
+    for (Text3D* t : world.components<Text3D>()) {
+        if (!t->activeAndEnabled() || t->text.empty() || t->object().isTemplate()) continue;
+        glm::vec4 v = view * glm::vec4(t->object().position(), 1);
+        float depth = -v.z;
+        if (depth < camera.nearClip || depth > camera.farClip) continue;
+        glm::vec4 clip = proj * v;
+        Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+        Vec2 p((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
+        float px = t->worldHeight() * t->object().localScale().y * focal / depth;
+        if (px < 3 || px > screen.y * 2) continue;
+        // The text's box around its anchor, by alignment, as wide as the text can be.
+        float w = px * float(t->text.size()) * 0.7f + px;
+        Vec2 at = alignmentFraction(t->alignment);
+        Rect box{Vec2(p.x - w * at.x, p.y - px * 1.15f * at.y), Vec2(p.x + w * (1 - at.x), p.y + px * 1.15f * (1 - at.y))};
+        text(dl, t->text, px, box, whole, t->color, t->alignment);
+    }
+}
+
+void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
+    ScreenFeedback& f = ScreenFeedback::of(world);
+    Vec2 c = screen * 0.5f;
+    if (f.zoom) {
+        float r = std::min(screen.x, screen.y) * 0.46f;
+        unsigned black = IM_COL32(0, 0, 0, 255);
+        // The scope: black around a round view, with fine cross lines.
+        dl->AddRectFilled(ImVec2(0, 0), ImVec2(c.x - r, screen.y), black);
+        dl->AddRectFilled(ImVec2(c.x + r, 0), ImVec2(screen.x, screen.y), black);
+        float ring = r * 0.6f;
+        dl->AddCircle(iv(c), r + ring * 0.5f - 1, black, 96, ring);
+        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), IM_COL32(0, 0, 0, 220), 1.5f);
+        dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(0, 0, 0, 220), 1.5f);
+        dl->AddCircle(iv(c), r, IM_COL32(10, 10, 10, 255), 96, 4);
+        dl->AddCircleFilled(iv(c), 2.5f, IM_COL32(220, 30, 30, 255));
+    } else if (f.crosshair) {
+        float gap = 5, len = 11;
+        unsigned col = IM_COL32(255, 255, 255, 220), dark = IM_COL32(0, 0, 0, 140);
+        for (int pass = 0; pass < 2; ++pass) {
+            unsigned k = pass == 0 ? dark : col;
+            float th = pass == 0 ? 4.f : 2.f;
+            dl->AddLine(ImVec2(c.x - gap - len, c.y), ImVec2(c.x - gap, c.y), k, th);
+            dl->AddLine(ImVec2(c.x + gap, c.y), ImVec2(c.x + gap + len, c.y), k, th);
+            dl->AddLine(ImVec2(c.x, c.y - gap - len), ImVec2(c.x, c.y - gap), k, th);
+            dl->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + len), k, th);
+        }
+    }
+    if (float pain = f.flash(); pain > 0) {
+        // Red, strongest at the edges.
+        unsigned edge = IM_COL32(200, 0, 0, int(pain * 170)), mid = IM_COL32(200, 0, 0, int(pain * 60));
+        float band = screen.y * 0.25f;
+        dl->AddRectFilled(ImVec2(0, 0), iv(screen), mid);
+        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(screen.x, band), edge, edge, 0, 0);
+        dl->AddRectFilledMultiColor(ImVec2(0, screen.y - band), iv(screen), 0, 0, edge, edge);
+    }
+    if (float fade = f.fade(); fade > 0)
+        dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(0, 0, 0, int(fade * 255)));
+}
+
+} // namespace hunt::window

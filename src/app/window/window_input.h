@@ -1,0 +1,87 @@
+#pragma once
+// The player's devices to the game: keyboard and mouse, a gamepad and touch become the Input
+// service's keys and axes, presses on widgets go through the UI pointer, other presses tap the
+// 3D objects under them. In a hunt the mouse is held by the window (relative motion looks).
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "app/window/ui_painter.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_view.h"
+
+namespace hunt::window {
+
+class AdOverlay;
+
+class WindowInput {
+public:
+    // "Mouse X" / "Mouse Y" per pixel of mouse motion, and "Mouse ScrollWheel" per notch.
+    static constexpr float kMouseUnitsPerPixel = 0.1f;
+    static constexpr float kTouchUnitsPerPixel = 0.15f;
+    static constexpr float kWheelUnitsPerNotch = 0.1f;
+    // Gamepad right stick at full tilt, in "Mouse X" units per second.
+    static constexpr float kStickLookRate = 150;
+
+    WindowInput(World& world, SDL_Window* window, AdOverlay& ads);
+    ~WindowInput();
+
+    // One event; `screen` is the window's size in points.
+    void handle(const SDL_Event& e, Vec2 screen);
+    // After the events of a frame, before the world steps: the axes of this frame.
+    void apply(float dt, Vec2 screen);
+    // Holds or frees the mouse as the game's state asks (a hunt in progress holds it).
+    void updateCapture();
+
+    bool captured() const { return captured_; }
+    bool inHunt() const;
+    bool touchUsed() const { return touchUsed_; }
+    PointerState pointer() const;
+    // The on-screen move stick and fire button of touch play.
+    void paintTouch(ImDrawList* dl, Vec2 screen) const;
+    // The player chose to leave (the quit ad, closing the window).
+    bool exitChosen() const { return exit_; }
+    void toggleFullscreen();
+
+private:
+    enum class Drag { None, Ui, Look, Orbit, Stick, Fire };
+    struct Finger {
+        SDL_FingerID id = 0;
+        Drag drag = Drag::None;
+        Vec2 start{0}, last{0};
+    };
+
+    // A press (mouse or finger) at a point; returns what the drag becomes.
+    Drag press(Vec2 p, Vec2 screen, bool touch);
+    void release(Drag drag, Vec2 p, Vec2 screen);
+    void setCapture(bool on);
+    void tap3D(Vec2 p, Vec2 screen);
+    Rect fireButton(Vec2 screen) const;
+    bool inStickZone(Vec2 p, Vec2 screen) const;
+    void key(SDL_Scancode code, SDL_Keycode sym, bool down);
+
+    World& world_;
+    SDL_Window* window_;
+    AdOverlay& ads_;
+    Input& input_;
+    UiPointer ui_;
+    bool captured_ = false;
+    bool captureRefused_ = false; // the player freed the mouse with Escape during this hunt
+    bool exit_ = false;
+    Drag mouseDrag_ = Drag::None;
+    Vec2 mouse_{-1, -1};
+    bool mouseInside_ = false;
+    Vec2 look_{0}; // "Mouse X" / "Mouse Y" gathered this frame
+    float wheel_ = 0;
+    std::vector<Finger> fingers_;
+    bool touchUsed_ = false;
+    Vec2 stick_{0}; // touch move stick, -1..1
+    Vec2 stickBase_{0};
+    SDL_GameController* pad_ = nullptr;
+    Vec2 padMove_{0}, padLook_{0};
+    bool padFire_ = false, padAim_ = false;
+    bool padHeldA_ = false;
+};
+
+} // namespace hunt::window
