@@ -64,6 +64,7 @@ void Arrow::onUpdate() {
     const float speed = glm::length(velocity_);
     if (speed < 1e-4f) return;
     const Vec3 dir = velocity_ / speed;
+    object().setRotation(lookRotation(dir)); // nose along the flight, down as it falls
     // From where the last ray ended to the tip's next position, so nothing is flown through.
     const Vec3 from = lastPosition_;
     const Vec3 to = pos + dir * (length * 0.5f + speed * dt);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/kit/look_control.h"
 #include "platform/kit/screen.h"
 #include "platform/kit/screen_fade.h"
 #include "platform/physics/physics.h"
@@ -66,6 +67,10 @@ void PlayerBody::die() {
     if (died_) return;
     died_ = true;
     velocity = {0, 0, 0};
+    // Nothing to aim with any more.
+    kit_screen::crosshair(world(), false);
+    kit_screen::scope(world(), false);
+    if (LookControl* look = object().get<LookControl>()) look->setZoom(0);
     playKitSound(object(), deathSound);
     SceneObject* fadeObject = world().createObject("PlayerDeathFade");
     auto* f = fadeObject->add<ScreenFade>();

@@ -74,6 +74,24 @@ TEST_F(FireTest, TheGunRayUsesTheWeaponsMaskUntilTheAssistCastReplacesIt) {
     EXPECT_EQ(seen[0].object, "Npc");
 }
 
+TEST_F(FireTest, AimingFiresTheSameRayWithTheMaskAsASetOfLayers) {
+    // The mask holds several layers; the animal's is not the lowest of them.
+    box("Boar", {0, 1.6f, 10}, {1, 1, 1}, "Animal", "AttackBody");
+    Weapon* w = gun(1, [](Weapon& w) {
+        w.hitMask = LayerMask::of({"Default", "Water", "Animal"});
+        w.zoomFov = 20;
+    });
+    input().setKey("aim", true);
+    frames(1);
+    ASSERT_TRUE(w->aiming());
+    input().setKey("fire", true);
+    frames(1);
+    input().setKey("fire", false);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].object, "Boar");
+    EXPECT_NEAR(seen[0].distance, 9.5f, 1e-3f); // the gun ray itself, not only the assist cast
+}
+
 TEST_F(FireTest, SpreadPelletsFanOutAroundTheView) {
     box("Wall", {0, 1.6f, 20}, {40, 40, 1}, "World Collision");
     std::vector<Vec3> points;
@@ -296,8 +314,18 @@ TEST_F(FireTest, AimingTheSniperZoomsAndHidesTheCrosshair) {
     EXPECT_TRUE(w->aiming());
     EXPECT_FALSE(kit_screen::scopeShown(world));
     EXPECT_FLOAT_EQ(p.camera->get<Camera>()->fieldOfView, 60);
-    // Hidden weapons show no crosshair.
+    // Hidden weapons show no crosshair, nor does a dead player.
     p.holder->object().setActive(false);
+    EXPECT_FALSE(kit_screen::crosshairShown(world));
+    p.holder->object().setActive(true);
+    w->zoomFov = 15;
+    frames(1);
+    EXPECT_TRUE(kit_screen::scopeShown(world));
+    p.body->ApplyDamage(1000, nullptr, false);
+    EXPECT_FALSE(kit_screen::crosshairShown(world));
+    EXPECT_FALSE(kit_screen::scopeShown(world));
+    EXPECT_FLOAT_EQ(p.camera->get<Camera>()->fieldOfView, 60);
+    frames(5);
     EXPECT_FALSE(kit_screen::crosshairShown(world));
 }
 
