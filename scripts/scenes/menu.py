@@ -79,7 +79,7 @@ def back_button(target_panel, x=-560, y=-300):
                                                call("PanelSelect", target_panel)])
 
 
-def scroll_list(name, bar_name, buttons, y, item_w, gap):
+def scroll_list(panel_name, name, bar_name, buttons, y, item_w, gap):
     """A horizontal scrolling list: a clipping view, its content row and a scrollbar."""
     width = len(buttons) * (item_w + gap)
     content = {"name": "Content", "components": [
@@ -90,7 +90,7 @@ def scroll_list(name, bar_name, buttons, y, item_w, gap):
     return [
         {"name": name, "components": [
             rect(0, y, 1000, 190), {"type": "Image", "fields": {"color": PANEL_BG}},
-            {"type": "ScrollArea", "fields": {"content": "./Content", "scrollbar": "^/" + bar_name}}],
+            {"type": "ScrollArea", "fields": {"content": "./Content", "scrollbar": "%s/%s/%s" % (UI, panel_name, bar_name)}}],
          "children": [content]},
         {"name": bar_name, "components": [
             rect(0, y + 110, 1000, 16), {"type": "Image", "fields": {"color": [0.2, 0.2, 0.2, 1]}},
@@ -106,7 +106,7 @@ def animal_panel():
                               [call("ButtonNextSound"), call("ButtonClickedAnimal", n)],
                               ax=0, ay=0.5, size=22))
     children = [text("Title", "选择动物  Choose your prey", 0, -310, 800, 60, 40, GOLD)]
-    children += scroll_list("AnimalList", "ButtonSlider", buttons, 170, 170, 20)
+    children += scroll_list("AnimalSelectionPanel", "AnimalList", "ButtonSlider", buttons, 170, 170, 20)
     children += [
         button("Previous", "<<", -560, 170, 90, 150, [call("SlideButtonSound"),
                                                       call("PreviousAnimal"),
@@ -137,7 +137,7 @@ def gun_panel():
                                call("GunSwaySound", type_="GunSelection")],
                               ax=0, ay=0.5, size=22, children=badge))
     children = [text("Title", "选择武器  Choose your gun", 0, -310, 800, 60, 40, GOLD)]
-    children += scroll_list("GunList", "WeaponScrol", buttons, 170, 170, 20)
+    children += scroll_list("GunSlectionPanel", "GunList", "WeaponScrol", buttons, 170, 170, 20)
     children += [
         button("Previous", "<<", -560, 170, 90, 150, [call("SlideButtonSound"),
                                                       call("WeaponScrolButton", "Previous", type_="GunSelection")]),
@@ -226,7 +226,7 @@ def loading_panel():
         {"name": "Track", "components": [rect(0, 40, 600, 24), {"type": "Image", "fields": {"color": [0.2, 0.2, 0.2, 1]}}]},
         {"name": "Progress", "components": [rect(0, 40, 600, 24),
                                             {"type": "Image", "fields": {"color": GOLD, "fillMethod": "Horizontal"}},
-                                            {"type": "LoadingProgress", "fields": {"bar": ".", "label": "^/Percent"}}]},
+                                            {"type": "LoadingProgress", "fields": {"bar": ".", "label": UI + "/LoadingPanel/Percent"}}]},
         text("Percent", "0%", 0, 90, 200, 40, 28),
     ])
 
