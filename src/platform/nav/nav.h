@@ -132,7 +132,7 @@ private:
     void unplace(NavAgent& agent);
     void syncParameters(NavAgent& agent);
     void steer(NavAgent& agent);
-    void moveOnMesh(float dt);
+    void moveOnMesh(World& world, float dt);
     void moveStraight(World& world, NavAgent& agent, float dt);
     void turn(NavAgent& agent, float dt);
     void updateArrival(NavAgent& agent, Vec3 at);

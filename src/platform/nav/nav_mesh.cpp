@@ -300,8 +300,10 @@ struct Baker {
                                  o.minY - s.agentHeight + cfg.ch, o.maxY, RC_NULL_AREA, *chf);
         }
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
-        if (!rcBuildDistanceField(&ctx, *chf)) return fail("building the distance field");
-        if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        // Monotone partitioning: a third of the watershed's cost, and open ground (what the
+        // animals roam) makes no slivers with it.
+        if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
+                                    cfg.mergeRegionArea))
             return fail("building regions");
 
         std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(),

@@ -48,12 +48,14 @@ struct NavBakeSettings {
     float cellSize = 0.5f;   // metres, horizontal resolution of the walkable test
     float cellHeight = 0.2f; // metres, vertical resolution
     float agentHeight = 2.0f;
-    float agentRadius = 0.5f;          // the mesh keeps this far from obstacles and drops
-    float agentClimb = 0.6f;           // highest step an agent walks up
-    float maxSlope = 45;               // degrees
-    int tileCells = 128;               // cells along a tile's side
-    float detailSampleDistance = 3.0f; // metres between height samples of the detail mesh
-    float detailMaxError = 0.2f;       // metres the detail mesh may stray from the ground
+    float agentRadius = 0.5f; // the mesh keeps this far from obstacles and drops
+    float agentClimb = 0.6f;  // highest step an agent walks up
+    float maxSlope = 45;      // degrees
+    int tileCells = 128;      // cells along a tile's side
+    // The detail mesh only gives the path finder its heights; agents stand on the terrain
+    // itself where there is one, so it may be coarse (finer costs most of the bake).
+    float detailSampleDistance = 6.0f; // metres between height samples of the detail mesh
+    float detailMaxError = 0.5f;       // metres the detail mesh may stray from the ground
     int threads = 0;                   // tiles baked in parallel; 0 = the machine's cores, up to 8
 };
 

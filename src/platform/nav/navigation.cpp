@@ -335,13 +335,13 @@ void Navigation::afterUpdate(World& world) {
     if (agents_.empty()) return;
     float dt = world.deltaTime();
     if (mesh_) {
-        moveOnMesh(dt);
+        moveOnMesh(world, dt);
     } else {
         for (size_t i = 0; i < agents_.size(); ++i) moveStraight(world, *agents_[i], dt);
     }
 }
 
-void Navigation::moveOnMesh(float dt) {
+void Navigation::moveOnMesh(World& world, float dt) {
     float maxRadius = 0;
     for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius);
     if (!ensureCrowd(int(agents_.size()), maxRadius)) return;
@@ -362,6 +362,12 @@ void Navigation::moveOnMesh(float dt) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
         Vec3 p(ag->npos[0], ag->npos[1], ag->npos[2]);
+        // The mesh's heights are within the bake's detail error of the ground: stand on the
+        // ground itself where it is that close (not on a terrain beneath a platform).
+        if (groundHeight)
+            if (auto h = groundHeight(world, p);
+                h && std::abs(*h - p.y) <= settings_.detailMaxError + settings_.cellHeight * 2)
+                p.y = *h;
         a->velocity_ = Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
         SceneObject& o = a->object();
         if (glm::distance(p, a->written_) > 1e-5f) {

@@ -114,8 +114,23 @@ NavGeometry sceneNavGeometry(World& world, float minSpacing) {
 }
 
 std::optional<float> sceneGroundHeight(World& world, Vec3 p) {
-    for (Terrain* t : world.components<Terrain>())
-        if (t->activeAndEnabled() && t->contains(p.x, p.z)) return t->heightAt(p.x, p.z);
+    // Asked for every agent every frame: look the terrains up once a frame, not each time
+    // over every component of the scene.
+    struct Cache {
+        const World* world = nullptr;
+        uint64_t frame = ~0ull;
+        std::vector<Ref<Terrain>> terrains;
+    };
+    static thread_local Cache cache;
+    if (cache.world != &world || cache.frame != world.frameCount()) {
+        cache.world = &world;
+        cache.frame = world.frameCount();
+        cache.terrains.clear();
+        for (Terrain* t : world.components<Terrain>()) cache.terrains.emplace_back(t);
+    }
+    for (const Ref<Terrain>& r : cache.terrains)
+        if (Terrain* t = r.get(); t && t->activeAndEnabled() && t->contains(p.x, p.z))
+            return t->heightAt(p.x, p.z);
     return std::nullopt;
 }
 
