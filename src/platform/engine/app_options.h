@@ -15,6 +15,13 @@ struct AppOptions {
     std::string rewardOutcome = "reward"; // reward | fail (simulated host)
     bool headless = true;
     bool autoplay = false;
+    // The desktop window: write the view to this PNG once screenshotAfter seconds of unscaled
+    // time have passed, then leave; play benchFrames frames of a level-10 hunt and report
+    // their times; start full screen.
+    std::string screenshotPath;
+    double screenshotAfter = 0;
+    int benchFrames = 0;
+    bool fullscreen = false;
 };
 
 } // namespace hunt
