@@ -128,14 +128,16 @@ Rect AdOverlay::closeRect(const Card& c, Vec2 s) const {
     if (c.kind == AdPlaceholder::Splash) // "skip" is wider
         return {{r.max.x - k * 3.2f, r.min.y + k * 0.4f}, {r.max.x - k * 0.4f, r.min.y + k * 1.4f}};
     if (c.kind == AdPlaceholder::Quit) // "back", beside "exit"
-        return {{r.center().x + k * 0.3f, r.max.y - k * 1.8f}, {r.center().x + k * 3.3f, r.max.y - k * 0.6f}};
+        return {{r.center().x + k * 0.3f, r.max.y - k * 1.8f},
+                {r.center().x + k * 3.3f, r.max.y - k * 0.6f}};
     return {{r.max.x - k * 1.2f, r.min.y + k * 0.2f}, {r.max.x - k * 0.2f, r.min.y + k * 1.2f}};
 }
 
 Rect AdOverlay::exitRect(const Card& c, Vec2 s) const {
     Rect r = cardRect(c, s);
     float k = std::max(36.f, s.y * 0.06f);
-    return {{r.center().x - k * 3.3f, r.max.y - k * 1.8f}, {r.center().x - k * 0.3f, r.max.y - k * 0.6f}};
+    return {{r.center().x - k * 3.3f, r.max.y - k * 1.8f},
+            {r.center().x - k * 0.3f, r.max.y - k * 0.6f}};
 }
 
 bool AdOverlay::press(Vec2 p, Vec2 s, bool* exit) {
@@ -167,7 +169,8 @@ void AdOverlay::paint(ImDrawList* dl, UiPainter& painter, Vec2 s, double now) co
     Rect whole{{0, 0}, s};
     auto button = [&](const Rect& r, const std::string& label, unsigned col) {
         dl->AddRectFilled(iv(r.min), iv(r.max), col, 6);
-        painter.text(dl, label, r.height() * 0.55f, r, whole, Color{1, 1, 1, 1}, TextAlignment::Center);
+        painter.text(dl, label, r.height() * 0.55f, r, whole, Color{1, 1, 1, 1},
+                     TextAlignment::Center);
     };
     if (banner_) {
         Rect r = bannerRect(s);
@@ -194,8 +197,11 @@ void AdOverlay::paint(ImDrawList* dl, UiPainter& painter, Vec2 s, double now) co
         Rect titleBox{r.min, {r.max.x, r.min.y + r.height() * 0.6f}};
         painter.text(dl, adTitle(c.kind), title, titleBox, whole, ink, TextAlignment::Bottom);
         Rect sub{{r.min.x, r.min.y + r.height() * 0.62f}, {r.max.x, r.min.y + r.height() * 0.8f}};
-        std::string line = c.kind == AdPlaceholder::DeviceType || c.text.empty() ? "模拟宿主  simulated host" : c.text;
-        painter.text(dl, line, title * 0.5f, sub, whole, Color{ink.r, ink.g, ink.b, 0.7f}, TextAlignment::Top);
+        std::string line = c.kind == AdPlaceholder::DeviceType || c.text.empty()
+                               ? "模拟宿主  simulated host"
+                               : c.text;
+        painter.text(dl, line, title * 0.5f, sub, whole, Color{ink.r, ink.g, ink.b, 0.7f},
+                     TextAlignment::Top);
         Rect tag{r.min + Vec2(8, 8), r.min + Vec2(52, 30)};
         button(tag, "AD", IM_COL32(90, 90, 100, 230));
         if (c.kind == AdPlaceholder::Rewarded) {
@@ -203,7 +209,8 @@ void AdOverlay::paint(ImDrawList* dl, UiPainter& painter, Vec2 s, double now) co
             Rect count{{r.max.x - 150, r.min.y + 20}, {r.max.x - 20, r.min.y + 70}};
             button(count, std::to_string(left) + " 秒", IM_COL32(0, 0, 0, 160));
             float t = float(std::clamp((now - c.opened) / kRewardSeconds, 0.0, 1.0));
-            dl->AddRectFilled(ImVec2(r.min.x, r.max.y - 8), ImVec2(r.min.x + r.width() * t, r.max.y),
+            dl->AddRectFilled(ImVec2(r.min.x, r.max.y - 8),
+                              ImVec2(r.min.x + r.width() * t, r.max.y),
                               IM_COL32(250, 200, 40, 255));
             continue;
         }

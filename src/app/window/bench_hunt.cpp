@@ -70,8 +70,9 @@ int HuntBench::report(std::ostream& out, std::ostream& err) const {
     }
     FrameStats empty = summarize(baseline_), hunt = summarize(hunt_);
     out << "bench: empty frame   " << describe(empty) << "\n";
-    out << "bench: level-10 hunt " << describe(hunt) << ", " << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1)))
-        << " shapes a frame, scene " << world_.activeSceneName() << "\n";
+    out << "bench: level-10 hunt " << describe(hunt) << ", "
+        << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1))) << " shapes a frame, scene "
+        << world_.activeSceneName() << "\n";
     if (empty.median > 0)
         out << "bench: hunt / empty  median x" << hunt.median / empty.median << ", p99 x"
             << hunt.p99 / std::max(empty.p99, 1e-9) << "\n";

@@ -47,7 +47,8 @@ bool Fonts::bake(std::string* why) {
         ImFontConfig config;
         config.SizePixels = kBakeSize;
         font_ = io.Fonts->AddFontDefault(&config);
-        if (why) *why = "no font with CJK glyphs found (install fonts-wqy-microhei or set HUNT_FONT)";
+        if (why)
+            *why = "no font with CJK glyphs found (install fonts-wqy-microhei or set HUNT_FONT)";
     }
     io.Fonts->Build();
     checked_.clear();

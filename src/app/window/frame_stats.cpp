@@ -32,8 +32,9 @@ FrameStats summarize(const std::vector<double>& millis) {
 
 std::string describe(const FrameStats& s) {
     char line[160];
-    std::snprintf(line, sizeof line, "median %.2f ms, p99 %.2f ms, mean %.2f ms, worst %.2f ms (%zu frames)",
-                  s.median, s.p99, s.mean, s.worst, s.count);
+    std::snprintf(line, sizeof line,
+                  "median %.2f ms, p99 %.2f ms, mean %.2f ms, worst %.2f ms (%zu frames)", s.median,
+                  s.p99, s.mean, s.worst, s.count);
     return line;
 }
 

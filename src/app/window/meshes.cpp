@@ -17,7 +17,9 @@ struct Builder {
         mesh.vertices.push_back({p, n, Vec3(1)});
         return uint32_t(mesh.vertices.size() - 1);
     }
-    void tri(uint32_t a, uint32_t b, uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); }
+    void tri(uint32_t a, uint32_t b, uint32_t c) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    }
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
         tri(a, b, c);
         tri(a, c, d);
@@ -183,8 +185,8 @@ void shapeParts(Shape shape, const Mat4& model, Vec3 size, std::vector<MeshPart>
         out.push_back({MeshKind::Tube, model * glm::scale(Mat4(1), Vec3(1, straight, 1))});
     }
     Mat4 capScale = glm::scale(Mat4(1), Vec3(1, capUnit, 1));
-    out.push_back(
-        {MeshKind::DomeTop, model * glm::translate(Mat4(1), Vec3(0, 0.5f - capUnit * 0.5f, 0)) * capScale});
+    out.push_back({MeshKind::DomeTop,
+                   model * glm::translate(Mat4(1), Vec3(0, 0.5f - capUnit * 0.5f, 0)) * capScale});
     out.push_back({MeshKind::DomeBottom,
                    model * glm::translate(Mat4(1), Vec3(0, -0.5f + capUnit * 0.5f, 0)) * capScale});
 }
@@ -217,8 +219,8 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base) {
         for (int ix = 0; ix < n; ++ix) {
             float y = h(ix, iz);
             // Central differences: a smooth normal for shading.
-            Vec3 normal = glm::normalize(
-                Vec3(-(h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cx), 1, -(h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cz)));
+            Vec3 normal = glm::normalize(Vec3(-(h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cx), 1,
+                                              -(h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cz)));
             Vec3 p(o.x + float(ix) * cx, o.y + y, o.z + float(iz) * cz);
             mesh.vertices.push_back({p, normal, groundColor((y - lo) / span, 1 - normal.y, base)});
         }

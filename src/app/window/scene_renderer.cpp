@@ -139,7 +139,8 @@ void pointInstances(size_t firstInstance, size_t stride) {
         return reinterpret_cast<const void*>(firstInstance * stride + bytes);
     };
     for (int col = 0; col < 4; ++col)
-        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, GLsizei(stride), at(sizeof(float) * 4 * col));
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              at(sizeof(float) * 4 * col));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, GLsizei(stride), at(sizeof(float) * 16));
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, GLsizei(stride), at(sizeof(float) * 20));
 }

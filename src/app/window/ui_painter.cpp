@@ -107,8 +107,9 @@ void UiPainter::image(ImDrawList* dl, const UiItem& item, bool rounded) {
     for (int i = 0; i < steps; ++i) {
         float a0 = -kPi / 2 + sweep * float(i) / float(steps);
         float a1 = -kPi / 2 + sweep * float(i + 1) / float(steps);
-        dl->AddTriangleFilled(iv(c), ImVec2(c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius),
-                              ImVec2(c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius), col);
+        dl->AddTriangleFilled(
+            iv(c), ImVec2(c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius),
+            ImVec2(c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius), col);
     }
     dl->PopClipRect();
 }
@@ -122,7 +123,8 @@ void UiPainter::picture(ImDrawList* dl, const UiItem& item) {
     bottom = {bottom.r * 0.6f + 0.03f, bottom.g * 0.6f + 0.1f, bottom.b * 0.6f + 0.05f, p.color.a};
     dl->AddRectFilledMultiColor(iv(item.rect.min), iv(item.rect.max), packColor(top),
                                 packColor(top), packColor(bottom), packColor(bottom));
-    Rect label{item.rect.max - Vec2(260, 40) * item.scale, item.rect.max - Vec2(10, 6) * item.scale};
+    Rect label{item.rect.max - Vec2(260, 40) * item.scale,
+               item.rect.max - Vec2(10, 6) * item.scale};
     text(dl, p.picture, 18 * item.scale, label, item.clip, Color{1, 1, 1, 0.35f * p.color.a},
          TextAlignment::BottomRight);
 }
@@ -132,35 +134,40 @@ void UiPainter::slider(ImDrawList* dl, const UiItem& item) {
     const Rect& r = item.rect;
     float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
     bool live = s.draggable();
-    unsigned track = IM_COL32(20, 20, 24, 170), fill = live ? IM_COL32(250, 200, 40, 235) : IM_COL32(150, 150, 150, 200);
+    unsigned track = IM_COL32(20, 20, 24, 170),
+             fill = live ? IM_COL32(250, 200, 40, 235) : IM_COL32(150, 150, 150, 200);
     if (!s.vertical) {
         float h = std::max(4.f, r.height() * 0.3f), cy = r.center().y;
         dl->AddRectFilled(ImVec2(r.min.x, cy - h / 2), ImVec2(r.max.x, cy + h / 2), track, h / 2);
         float x = r.min.x + r.width() * t;
         dl->AddRectFilled(ImVec2(r.min.x, cy - h / 2), ImVec2(x, cy + h / 2), fill, h / 2);
-        dl->AddCircleFilled(ImVec2(x, cy), std::max(6.f, r.height() * 0.42f), IM_COL32(245, 245, 245, 255));
+        dl->AddCircleFilled(ImVec2(x, cy), std::max(6.f, r.height() * 0.42f),
+                            IM_COL32(245, 245, 245, 255));
     } else {
         float w = std::max(4.f, r.width() * 0.3f), cx = r.center().x;
         dl->AddRectFilled(ImVec2(cx - w / 2, r.min.y), ImVec2(cx + w / 2, r.max.y), track, w / 2);
         float y = r.max.y - r.height() * t;
         dl->AddRectFilled(ImVec2(cx - w / 2, y), ImVec2(cx + w / 2, r.max.y), fill, w / 2);
-        dl->AddCircleFilled(ImVec2(cx, y), std::max(6.f, r.width() * 0.42f), IM_COL32(245, 245, 245, 255));
+        dl->AddCircleFilled(ImVec2(cx, y), std::max(6.f, r.width() * 0.42f),
+                            IM_COL32(245, 245, 245, 255));
     }
 }
 
 void UiPainter::scrollbar(ImDrawList* dl, const UiItem& item) {
     const Scrollbar& b = *item.scrollbar;
-    dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(15, 15, 18, 140), 4 * item.scale);
+    dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(15, 15, 18, 140),
+                      4 * item.scale);
     Rect h = b.handleRect(item.rect);
     dl->AddRectFilled(iv(h.min), iv(h.max),
                       b.draggable() ? IM_COL32(230, 230, 230, 220) : IM_COL32(140, 140, 140, 180),
                       4 * item.scale);
 }
 
-void UiPainter::widgets(ImDrawList* dl, const std::vector<UiItem>& items, const PointerState& pointer) {
+void UiPainter::widgets(ImDrawList* dl, const std::vector<UiItem>& items,
+                        const PointerState& pointer) {
     for (const UiItem& item : items) {
         Rect clip = item.clip;
-        if (clip.empty() || item.rect.empty() && !item.text) continue;
+        if (clip.empty() || (item.rect.empty() && !item.text)) continue;
         dl->PushClipRect(iv(clip.min), iv(clip.max), true);
         if (item.picture) picture(dl, item);
         if (item.image) image(dl, item, item.button != nullptr);
@@ -169,18 +176,22 @@ void UiPainter::widgets(ImDrawList* dl, const std::vector<UiItem>& items, const 
             float rounding = 6 * item.scale;
             if (!item.image && !item.picture) {
                 // A button without a picture of its own still looks like one.
-                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(30, 34, 40, 200), rounding);
-                dl->AddRect(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 90), rounding, 0,
-                            std::max(1.f, item.scale * 1.5f));
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(30, 34, 40, 200),
+                                  rounding);
+                dl->AddRect(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 90),
+                            rounding, 0, std::max(1.f, item.scale * 1.5f));
             }
             bool hovered = pointer.overWindow && item.rect.contains(pointer.position) &&
                            item.clip.contains(pointer.position);
             if (!b.pressable())
-                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 90), rounding);
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 90),
+                                  rounding);
             else if (pointer.held == &b)
-                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 70), rounding);
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(0, 0, 0, 70),
+                                  rounding);
             else if (hovered)
-                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 28), rounding);
+                dl->AddRectFilled(iv(item.rect.min), iv(item.rect.max), IM_COL32(255, 255, 255, 28),
+                                  rounding);
         }
         if (item.slider) slider(dl, item);
         if (item.scrollbar) scrollbar(dl, item);
@@ -210,7 +221,8 @@ void UiPainter::text3D(ImDrawList* dl, World& world, const Camera& camera, Vec2 
         // The text's box around its anchor, by alignment, as wide as the text can be.
         float w = px * float(t->text.size()) * 0.7f + px;
         Vec2 at = alignmentFraction(t->alignment);
-        Rect box{Vec2(p.x - w * at.x, p.y - px * 1.15f * at.y), Vec2(p.x + w * (1 - at.x), p.y + px * 1.15f * (1 - at.y))};
+        Rect box{Vec2(p.x - w * at.x, p.y - px * 1.15f * at.y),
+                 Vec2(p.x + w * (1 - at.x), p.y + px * 1.15f * (1 - at.y))};
         text(dl, t->text, px, box, whole, t->color, t->alignment);
     }
 }
@@ -244,7 +256,8 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
     }
     if (float pain = f.flash(); pain > 0) {
         // Red, strongest at the edges.
-        unsigned edge = IM_COL32(200, 0, 0, int(pain * 170)), mid = IM_COL32(200, 0, 0, int(pain * 60));
+        unsigned edge = IM_COL32(200, 0, 0, int(pain * 170)),
+                 mid = IM_COL32(200, 0, 0, int(pain * 60));
         float band = screen.y * 0.25f;
         dl->AddRectFilled(ImVec2(0, 0), iv(screen), mid);
         dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(screen.x, band), edge, edge, 0, 0);

@@ -144,7 +144,7 @@ int runWindow(World& world, const AppOptions& options) {
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(sdl.window, &w, &h);
         SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
-        Vec2 screen(float(w), float(h));
+        Vec2 screen{float(w), float(h)};
 
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -125,7 +125,8 @@ WindowInput::Drag WindowInput::press(Vec2 p, Vec2 s, bool touch) {
         return Drag::Stick;
     }
     SceneObject* pad = world_.find("Lookpad");
-    bool onPad = pad && (hit.item ? beneath(hit.item->object, pad) : screenRect(*pad, s).contains(p));
+    bool onPad =
+        pad && (hit.item ? beneath(hit.item->object, pad) : screenRect(*pad, s).contains(p));
     if (hunt && (onPad || !hit.item)) {
         if (touch) return Drag::Look;
         captureRefused_ = false;
@@ -281,7 +282,8 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
             Vec2 d = p - f.last;
             f.last = p;
             if (f.drag == Drag::Ui) ui_.move(world_, p, s);
-            if (f.drag == Drag::Look || f.drag == Drag::Orbit) look_ += Vec2(d.x, -d.y) * kTouchUnitsPerPixel;
+            if (f.drag == Drag::Look || f.drag == Drag::Orbit)
+                look_ += Vec2(d.x, -d.y) * kTouchUnitsPerPixel;
             if (f.drag == Drag::Stick) {
                 Vec2 v = (p - stickBase_) / kStickRadius;
                 if (glm::length(v) > 1) v = glm::normalize(v);
@@ -411,7 +413,8 @@ void WindowInput::paintTouch(ImDrawList* dl, Vec2 s) const {
     bool firing = std::any_of(fingers_.begin(), fingers_.end(),
                               [](const Finger& f) { return f.drag == Drag::Fire; });
     ImVec2 c(fire.center().x, fire.center().y);
-    dl->AddCircleFilled(c, fire.width() / 2, firing ? IM_COL32(220, 60, 40, 200) : IM_COL32(180, 40, 30, 140), 48);
+    dl->AddCircleFilled(c, fire.width() / 2,
+                        firing ? IM_COL32(220, 60, 40, 200) : IM_COL32(180, 40, 30, 140), 48);
     dl->AddCircle(c, fire.width() / 2, IM_COL32(255, 255, 255, 160), 48, 3);
     dl->AddCircle(c, fire.width() / 5, IM_COL32(255, 255, 255, 200), 32, 2);
     for (const Finger& f : fingers_) {
