@@ -1,0 +1,28 @@
+#include "hunt/floating_text.h"
+
+#include "platform/ui/widgets.h"
+
+namespace hunt {
+
+void FloatingText::ScoretextDeviate() {
+    float dt = world().deltaTime();
+    timer += dt;
+    SceneObject& o = object();
+    o.setPosition(o.position() + o.up() * (textspeed * dt));
+    // Per frame, not per second: a faster device ends with a larger text.
+    if (auto* text = o.get<Text3D>()) text->size += kGrowthPerFrame;
+    if (timer > kLifetime) world().destroy(&o);
+}
+
+void registerFloatingTexts() {
+    reflectComponent<ScoreText>("ScoreText")
+        .field("textspeed", &ScoreText::textspeed)
+        .field("timer", &ScoreText::timer)
+        .op("ScoretextDeviate", &ScoreText::ScoretextDeviate);
+    reflectComponent<TextScript>("TextScript")
+        .field("textspeed", &TextScript::textspeed)
+        .field("timer", &TextScript::timer)
+        .op("ScoretextDeviate", &TextScript::ScoretextDeviate);
+}
+
+} // namespace hunt

@@ -1,0 +1,258 @@
+#include "hunt/game_manager.h"
+
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/keys.h"
+#include "hunt/hunt_texts.h"
+#include "hunt/level_table.h"
+#include "hunt/menu_link.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+#include "platform/kit/player_body.h"
+#include "platform/store/store_service.h"
+#include "platform/ui/widgets.h"
+#include "services/google_analytics.h"
+
+namespace hunt {
+
+// ---- scene start ------------------------------------------------------------------------------
+
+void GameManager::onStart() {
+    reportMissingReferences();
+    togel = true;
+    BodyShots = 0;
+    HeadShots = 0;
+    Animal();
+    AnimalKilled = 0;
+    PlayerDeath = false;
+    placePlayer();
+    sendScreenView();
+    buildLevel();
+}
+
+void GameManager::Animal() {
+    std::string stored = prefs(world()).getText(keys::Animal);
+    Ref<SceneObject>* templates[] = {&Zebra,        &Boar,        &Bear,         &Stag,
+                                     &Tiranosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
+    for (size_t i = 0; i < catalogue::kAnimals.size(); ++i)
+        if (stored == catalogue::kAnimals[i].storedName) {
+            AnimalToBeSpawned = *templates[i];
+            return;
+        }
+}
+
+void GameManager::placePlayer() {
+    if (PlayerSpawnpoint.empty()) {
+        reportError("GameManager: PlayerSpawnpoint is empty; the player stays where the scene "
+                    "put it");
+        return;
+    }
+    // The last listed point is never drawn (0 .. count - 2); one point is always that one.
+    int index = world().random().range(0, int(PlayerSpawnpoint.size()) - 1);
+    SceneObject* point = PlayerSpawnpoint[size_t(index)].get();
+    if (!point || !Player) {
+        reportError("GameManager: PlayerSpawnpoint[" + std::to_string(index) + "] or Player is " +
+                    "missing; the player stays where the scene put it");
+        return;
+    }
+    // The kit's body also forgets any fall speed it had when it is moved.
+    if (auto* body = Player->get<PlayerBody>())
+        body->placeAt(point->position());
+    else
+        Player->setPosition(point->position());
+    Player->setRotation(point->rotation());
+}
+
+void GameManager::sendScreenView() {
+    GoogleAnalytics* analytics = GoogleAnalytics::instance.get();
+    if (!analytics) return;
+    analytics->LogScreen("LevelNo" + std::to_string(menu_link::levelNo()) + "of" +
+                         prefs(world()).getText(keys::Animal));
+}
+
+void GameManager::buildLevel() {
+    const levels::Level* row = levels::level(menu_link::levelNo());
+    if (!row) return; // entered without a level choice: nothing to hunt
+    Timer = row->timer;
+    TotalAnimal = row->targets;
+
+    auto pointAt = [](const std::vector<Ref<SceneObject>>& list, const char* listName,
+                      int i) -> SceneObject* {
+        SceneObject* p = size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
+        if (!p)
+            reportError(std::string("GameManager: ") + listName + "[" + std::to_string(i) +
+                        "] is missing; that animal is not spawned");
+        return p;
+    };
+
+    SceneObject* target = AnimalToBeSpawned.get();
+    if (!target && row->targets > 0)
+        reportError("GameManager: AnimalToBeSpawned is empty; no target animal is spawned");
+    for (int i = 0; target && i < row->targets; ++i)
+        if (SceneObject* p = pointAt(SpawnPoints, "SpawnPoints", i))
+            world().spawn(*target, p->position(), p->rotation());
+
+    for (const auto& b : levels::bystandersOf(*row)) {
+        SceneObject* source = (b.kind == levels::Bystander::Cow ? Cow : Goat).get();
+        if (!source) {
+            reportError(std::string("GameManager: the ") +
+                        (b.kind == levels::Bystander::Cow ? "Cow" : "Goat") +
+                        " template is empty; that bystander is not spawned");
+            continue;
+        }
+        SceneObject* at = pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.positionPoint);
+        SceneObject* turn =
+            pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.rotationPoint);
+        if (at && turn) world().spawn(*source, at->position(), turn->rotation());
+    }
+
+    if (row->crow) {
+        if (Crow)
+            Crow->setActive(true);
+        else
+            reportError("GameManager: Crow is missing; this level has no crow");
+    }
+}
+
+// Names every reference the scene left empty, once, so a broken scene says what it lacks.
+void GameManager::reportMissingReferences() {
+    std::string missing;
+    auto check = [&missing](bool present, const char* name) {
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+    };
+    check(bool(Scoretext), "Scoretext");
+    check(bool(AnimalRemanText), "AnimalRemanText");
+    check(bool(Timertext), "Timertext");
+    check(bool(HeadShotTextLComplte), "HeadShotTextLComplte");
+    check(bool(BodyShottextLComplete), "BodyShottextLComplete");
+    check(bool(ScoreTextLComlete), "ScoreTextLComlete");
+    check(bool(HeadShotTextGOver), "HeadShotTextGOver");
+    check(bool(BodyShotTextGOver), "BodyShotTextGOver");
+    check(bool(ScoretextGOver), "ScoretextGOver");
+    check(bool(playerBody), "_PlayerBody");
+    check(bool(HealthSlider), "HealthSlider");
+    check(bool(GamePanel), "GamePanel");
+    check(bool(PausePanel), "PausePanel");
+    check(bool(CompletePanel), "CompletePanel");
+    check(bool(GameOverPanel), "GameOverPanel");
+    check(bool(LoadingPanel), "LoadingPanel");
+    check(bool(Reviewpanel), "Reviewpanel");
+    check(bool(Lookpad), "Lookpad");
+    check(bool(PlayerWeapons), "PlayerWeapons");
+    check(bool(PlayerRagdol), "PlayerRagdol");
+    check(bool(Player), "Player");
+    check(bool(RagdolSpawnPoint), "RagdolSpawnPoint");
+    check(bool(Audio), "Audio");
+    if (!missing.empty())
+        reportError("GameManager on " + object().path() + ": the scene leaves empty: " + missing);
+}
+
+// ---- every frame -------------------------------------------------------------------------------
+
+void GameManager::onUpdate() {
+    // Paused, won, lost or loading: the clock and the end tests stop with the hunt panel.
+    if (!GamePanel || !GamePanel->activeSelf()) return;
+    ScoreDisplay();
+    TimerF();
+    Health();
+    if (TotalAnimal == AnimalKilled && Timer > 0) {
+        // Again on every frame the test holds, until the complete panel hides the game panel.
+        startRoutine("Complete");
+        return;
+    }
+    if (Timer < 0) GamePanelSelect("GameOverPanel");
+}
+
+void GameManager::ScoreDisplay() {
+    if (Scoretext) Scoretext->text = std::to_string(Score);
+    if (AnimalRemanText) AnimalRemanText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
+}
+
+void GameManager::TimerF() {
+    Timer -= world().deltaTime();
+    if (Timertext) Timertext->text = hunt_texts::clock(Timer);
+}
+
+void GameManager::Health() {
+    // A bar that has reached 0 stays there for the rest of the hunt.
+    if (!HealthSlider || !(HealthSlider->value > 0)) return;
+    if (playerBody) HealthSlider->setValue(playerBody->hitPoints);
+}
+
+void GameManager::AddSccore(int newValue) {
+    Score += newValue;
+}
+
+void registerGameManager() {
+    reflectComponent<GameManager>("GameManager")
+        .field("Zebra", &GameManager::Zebra)
+        .field("Boar", &GameManager::Boar)
+        .field("Bear", &GameManager::Bear)
+        .field("Stag", &GameManager::Stag)
+        .field("Tiranosaurus", &GameManager::Tiranosaurus)
+        .field("Triceratops", &GameManager::Triceratops)
+        .field("Velociraptor", &GameManager::Velociraptor)
+        .field("Apatosaurus", &GameManager::Apatosaurus)
+        .field("Goat", &GameManager::Goat)
+        .field("Cow", &GameManager::Cow)
+        .field("Crow", &GameManager::Crow)
+        .field("SpawnPoints", &GameManager::SpawnPoints)
+        .field("OtherAnimalSpawnPoint", &GameManager::OtherAnimalSpawnPoint)
+        .field("PlayerSpawnpoint", &GameManager::PlayerSpawnpoint)
+        .field("AnimalToBeSpawned", &GameManager::AnimalToBeSpawned)
+        .field("TotalAnimal", &GameManager::TotalAnimal)
+        .field("Score", &GameManager::Score)
+        .field("Scoretext", &GameManager::Scoretext)
+        .field("AnimalRemanText", &GameManager::AnimalRemanText)
+        .field("HeadShotTextLComplte", &GameManager::HeadShotTextLComplte)
+        .field("BodyShottextLComplete", &GameManager::BodyShottextLComplete)
+        .field("ScoreTextLComlete", &GameManager::ScoreTextLComlete)
+        .field("HeadShotTextGOver", &GameManager::HeadShotTextGOver)
+        .field("BodyShotTextGOver", &GameManager::BodyShotTextGOver)
+        .field("ScoretextGOver", &GameManager::ScoretextGOver)
+        .field("Timertext", &GameManager::Timertext)
+        .field("_PlayerBody", &GameManager::playerBody)
+        .field("HealthSlider", &GameManager::HealthSlider)
+        .field("GamePanel", &GameManager::GamePanel)
+        .field("PausePanel", &GameManager::PausePanel)
+        .field("CompletePanel", &GameManager::CompletePanel)
+        .field("GameOverPanel", &GameManager::GameOverPanel)
+        .field("LoadingPanel", &GameManager::LoadingPanel)
+        .field("Reviewpanel", &GameManager::Reviewpanel)
+        .field("Lookpad", &GameManager::Lookpad)
+        .field("PlayerWeapons", &GameManager::PlayerWeapons)
+        .field("PlayerRagdol", &GameManager::PlayerRagdol)
+        .field("Player", &GameManager::Player)
+        .field("RagdolSpawnPoint", &GameManager::RagdolSpawnPoint)
+        .field("Audio", &GameManager::Audio)
+        .field("ButtonPress", &GameManager::ButtonPress)
+        .field("LevelCompleteSound", &GameManager::LevelCompleteSound)
+        .field("GameOverSound", &GameManager::GameOverSound)
+        .field("togel", &GameManager::togel)
+        .op("Animal", &GameManager::Animal)
+        .op("ScoreDisplay", &GameManager::ScoreDisplay)
+        .op("TimerF", &GameManager::TimerF)
+        .op("Health", &GameManager::Health)
+        .op("AddSccore", &GameManager::AddSccore)
+        .op("GamePanelSelect", &GameManager::GamePanelSelect)
+        .op("OnLevelComplete", &GameManager::OnLevelComplete)
+        .op("Restart", &GameManager::Restart)
+        .op("Menu", &GameManager::Menu)
+        .op("Next", &GameManager::Next)
+        .op("Rate", &GameManager::Rate)
+        .op("Resume", &GameManager::Resume)
+        .op("LevelClear", &GameManager::LevelClear)
+        .routine("Complete", &GameManager::Complete)
+        .routine("GameOver", &GameManager::GameOver)
+        .staticField("Timer", &GameManager::Timer)
+        .staticField("AnimalKilled", &GameManager::AnimalKilled)
+        .staticField("HeadShots", &GameManager::HeadShots)
+        .staticField("BodyShots", &GameManager::BodyShots)
+        .staticField("OneDeath", &GameManager::OneDeath)
+        .staticField("PlayerDeath", &GameManager::PlayerDeath);
+}
+
+} // namespace hunt

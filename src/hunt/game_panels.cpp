@@ -1,0 +1,149 @@
+// GameManager: the hunt's panels, the end of a level, the unlock of the next level and the
+// buttons that leave the hunt.
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/keys.h"
+#include "hunt/game_manager.h"
+#include "hunt/hunt_texts.h"
+#include "hunt/link_opener.h"
+#include "hunt/load_progress.h"
+#include "hunt/menu_link.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+#include "platform/store/store_service.h"
+#include "platform/ui/widgets.h"
+
+namespace hunt {
+namespace {
+
+void setText(const Ref<Text>& widget, std::string_view label, int number) {
+    if (widget) widget->text = hunt_texts::line(label, number);
+}
+
+} // namespace
+
+void GameManager::setPanels(bool game, bool pause, bool complete, bool gameOver, bool loading,
+                            bool look) {
+    auto set = [](const Ref<SceneObject>& o, bool on) {
+        if (o) o->setActive(on);
+    };
+    set(GamePanel, game);
+    set(PausePanel, pause);
+    set(CompletePanel, complete);
+    set(GameOverPanel, gameOver);
+    set(LoadingPanel, loading);
+    set(Lookpad, look);
+}
+
+void GameManager::playOnce(const AssetRef<SoundClip>& clip, float volume) {
+    if (Audio && clip) Audio->playOneShot(clip, volume);
+}
+
+void GameManager::GamePanelSelect(std::string Panel) {
+    if (Panel == "GamePanel") {
+        // A resume runs the rest of the hunt at double speed.
+        world().setTimeScale(2);
+        // From its beginning; a stop would also cut the button's click that Resume just played.
+        if (Audio) Audio->play();
+        setPanels(true, false, false, false, false, true);
+    } else if (Panel == "PausePanel") {
+        world().setTimeScale(0);
+        if (Audio) Audio->stop();
+        playOnce(ButtonPress);
+        setPanels(false, true, false, false, false, false);
+    } else if (Panel == "CompletePanel") {
+        if (togel) {
+            playOnce(LevelCompleteSound, 0.7f);
+            // The review invitation is offered on odd levels only.
+            if (menu_link::levelNo() % 2 == 0 && Reviewpanel) Reviewpanel->setActive(false);
+            togel = false;
+        }
+        world().setTimeScale(1);
+        setPanels(false, false, true, false, false, false);
+        OnLevelComplete(prefs(world()).getText(keys::Animal));
+        setText(HeadShotTextLComplte, hunt_texts::kHeadShotsComplete, HeadShots);
+        setText(BodyShottextLComplete, hunt_texts::kBodyShotsComplete, BodyShots);
+        setText(ScoreTextLComlete, hunt_texts::kScoreComplete, Score);
+    } else if (Panel == "GameOverPanel") {
+        if (togel) {
+            playOnce(GameOverSound, 0.7f);
+            togel = false;
+        }
+        // The attackers go back to wandering once the level is lost.
+        OneDeath = false;
+        PlayerDeath = true;
+        world().setTimeScale(1);
+        setPanels(false, false, false, true, false, false);
+        setText(HeadShotTextGOver, hunt_texts::kHeadShotsGameOver, HeadShots);
+        setText(BodyShotTextGOver, hunt_texts::kBodyShotsGameOver, BodyShots);
+        setText(ScoretextGOver, hunt_texts::kScoreGameOver, Score);
+    } else if (Panel == "LoadingPanel") {
+        world().setTimeScale(1);
+        if (Audio) Audio->stop();
+        setPanels(false, false, false, false, true, false);
+    }
+    // Any other name is not a panel of the hunt.
+}
+
+void GameManager::OnLevelComplete(std::string AnimalSelected) {
+    // Only levels 1..9 of a catalogue animal open a successor.
+    auto key = catalogue::successorLevelKey(AnimalSelected, menu_link::levelNo());
+    if (key) prefs(world()).setInt(*key, 1);
+}
+
+void GameManager::loadScene(std::string_view name) {
+    load_ = name.empty() ? world().loadSceneAsync(world().activeSceneIndex())
+                         : world().loadSceneAsync(name);
+    LoadProgress::watch(load_);
+}
+
+void GameManager::Restart() {
+    GamePanelSelect("LoadingPanel");
+    playOnce(ButtonPress);
+    loadScene({});
+}
+
+void GameManager::Menu() {
+    menu_link::setNext(false);
+    GamePanelSelect("LoadingPanel");
+    playOnce(ButtonPress);
+    loadScene("Menu");
+}
+
+void GameManager::Next() {
+    // The menu then opens on its level panel.
+    menu_link::setNext(true);
+    GamePanelSelect("LoadingPanel");
+    playOnce(ButtonPress);
+    loadScene("Menu");
+}
+
+void GameManager::Rate() {
+    playOnce(ButtonPress);
+    LinkOpener::open("null");
+}
+
+void GameManager::Resume() {
+    playOnce(ButtonPress);
+    GamePanelSelect("GamePanel");
+}
+
+void GameManager::LevelClear() {}
+
+Routine GameManager::Complete() {
+    DebugLog::write("tera");
+    co_await waitSeconds(3);
+    // Even after a game-over panel in the meantime: the kill came with time left.
+    GamePanelSelect("CompletePanel");
+}
+
+Routine GameManager::GameOver() {
+    if (PlayerWeapons) PlayerWeapons->setActive(false);
+    if (PlayerRagdol && RagdolSpawnPoint)
+        world().spawn(*PlayerRagdol, RagdolSpawnPoint->position(), RagdolSpawnPoint->rotation());
+    co_await waitSeconds(3);
+    GamePanelSelect("GameOverPanel");
+}
+
+} // namespace hunt

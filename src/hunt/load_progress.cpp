@@ -1,0 +1,41 @@
+#include "hunt/load_progress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/ui/widgets.h"
+
+namespace hunt {
+namespace {
+
+std::weak_ptr<SceneLoad>& watched() {
+    static std::weak_ptr<SceneLoad> w;
+    return w;
+}
+
+} // namespace
+
+void LoadProgress::watch(const std::shared_ptr<SceneLoad>& load) {
+    watched() = load;
+}
+
+float LoadProgress::progress() {
+    auto load = watched().lock();
+    if (!load) return 0.f;
+    return load->done && load->error.empty() ? 1.f : std::clamp(load->progress, 0.f, 1.f);
+}
+
+void LoadProgress::show() {
+    float p = progress();
+    if (bar) bar->setNormalizedValue(p);
+    if (label) label->text = std::to_string(int(std::lround(p * 100.f))) + "%";
+}
+
+void registerLoadProgress() {
+    reflectComponent<LoadProgress>("LoadProgress")
+        .field("bar", &LoadProgress::bar)
+        .field("label", &LoadProgress::label);
+}
+
+} // namespace hunt

@@ -1,0 +1,31 @@
+#pragma once
+// Shows how far the scene load the hunt started has come, on the loading panel.
+#include <memory>
+
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class Slider;
+class Text;
+
+class LoadProgress : public Component {
+public:
+    Ref<Slider> bar; // filled from its minimum (nothing read) to its maximum (ready)
+    Ref<Text> label; // "42%"
+
+    void onEnable() override { show(); }
+    void onUpdate() override { show(); }
+
+    // The load to follow from now on (Restart, Menu and Next hand theirs over).
+    static void watch(const std::shared_ptr<SceneLoad>& load);
+    // 0..1; 0 while nothing is being loaded.
+    static float progress();
+
+private:
+    void show();
+};
+
+void registerLoadProgress();
+
+} // namespace hunt
