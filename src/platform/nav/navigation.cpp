@@ -23,8 +23,10 @@ constexpr float kSameTarget = 1e-3f;
 // A target that moved less than this is followed by stretching the current path instead of
 // searching a new one (a chased player moves a little every frame).
 constexpr float kStretchLimit = 1.5f;
-// The object moved by more than this since the service put it there: someone teleported it.
+// The object moved by more than this since the service put it there: someone else moved it,
+// by a nudge up to kNudge, else by a teleport.
 constexpr float kTeleport = 1e-3f;
+constexpr float kNudge = 1.0f;
 
 float flatDistance(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -351,7 +353,17 @@ void Navigation::moveOnMesh(World& world, float dt) {
         if (o.dying()) continue;
         Vec3 at = o.position();
         // Heights are left out: a clip may lift the model (a death lays it on its side).
-        if (a->crowdIndex_ >= 0 && flatDistance(at, a->written_) > kTeleport) unplace(*a);
+        float moved = a->crowdIndex_ >= 0 ? flatDistance(at, a->written_) : 0;
+        if (moved > kTeleport && moved <= kNudge) {
+            // Pushed a little (a physics contact, a script): slide along the mesh to there and
+            // keep the path.
+            dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+            ag->corridor.movePosition(&at.x, mesh_->query(), crowd_->getFilter(0));
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            a->written_ = at;
+        } else if (moved > kNudge) {
+            unplace(*a); // teleported: placed afresh where it is now
+        }
         if (a->crowdIndex_ < 0 && !place(*a, at)) continue;
         syncParameters(*a);
         steer(*a);

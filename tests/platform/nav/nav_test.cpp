@@ -167,6 +167,27 @@ TEST_F(NavTest, TeleportedAgentCarriesOnFromItsNewSpot) {
     EXPECT_TRUE(a->arrived());
 }
 
+TEST_F(NavTest, NudgedAgentKeepsItsPathFromWhereItWasPushed) {
+    bakeWalled();
+    NavAgent* a = makeAgent(Vec3(-15, 0, 12));
+    a->setDestination(Vec3(15, 0, 12));
+    run(0.5f);
+    Vec3 p = a->object().position();
+    a->object().setPosition(p + Vec3(0, 0, -0.6f)); // shoved sideways
+    world.step(1.f / 30);
+    EXPECT_LT(a->object().position().z, 11.6f) << "stays where it was shoved";
+    EXPECT_GT(a->object().position().x, p.x) << "and walks on";
+    // Shoved a little every frame (leaning on something that pushes back) on the long way
+    // round the wall: it still gets there, give or take the push.
+    a->object().setPosition(Vec3(-10, 0, 0));
+    a->setDestination(Vec3(10, 0, 0));
+    for (int i = 0; i < 900 && a->remainingDistance() > 0.3f; ++i) {
+        a->object().setPosition(a->object().position() + Vec3(0.005f, 0, 0));
+        world.step(1.f / 30);
+    }
+    EXPECT_LT(a->remainingDistance(), 0.3f);
+}
+
 TEST_F(NavTest, AgentsOffDutyAreLeftAlone) {
     bakeWalled();
     NavAgent* a = makeAgent(Vec3(-10, 0, 12));
