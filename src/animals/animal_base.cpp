@@ -1,0 +1,153 @@
+#include "animals/animal_base.h"
+
+#include <algorithm>
+
+#include "animals/platform_parts.h"
+#include "animals/positions.h"
+
+namespace hunt {
+
+Vec3 AnimalBehaviour::here() const {
+    return worldPosition(object());
+}
+
+std::optional<Vec3> AnimalBehaviour::waypoint(int i) const {
+    if (i < 0 || size_t(i) >= WayPoints.size()) return std::nullopt;
+    SceneObject* w = WayPoints[size_t(i)].get();
+    if (!w) return std::nullopt;
+    return worldPosition(*w);
+}
+
+void AnimalBehaviour::goTo(Vec3 point) {
+    if (NavAgent* a = agent.get()) a->setDestination(point);
+}
+
+void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* waypointPrefix,
+                            int count) {
+    auto findCamera = [&] {
+        MainCam.reset(world().findWithTag("MainCamera"));
+        if (!MainCam) present(nullptr, "MainCam (no active object tagged MainCamera)");
+    };
+    auto findManager = [&] {
+        SceneObject* o = world().find("GameManager");
+        _GameManager.reset(o ? o->get<GameManager>() : nullptr);
+        if (!_GameManager)
+            present(nullptr, o ? "_GameManager (the object GameManager has no GameManager)"
+                               : "_GameManager (no active object named GameManager)");
+    };
+    if (order == LookupOrder::CameraFirst) {
+        findCamera();
+        findManager();
+    } else {
+        findManager();
+        findCamera();
+    }
+    AnimTime = world().random().range(wander::kBudgetMin, wander::kBudgetMax);
+    if (clearOneDeath) GameManager::OneDeath = false;
+    index = world().random().range(0, count);
+    WayPoints.assign(size_t(count), Ref<SceneObject>());
+    std::string missing;
+    for (int i = 0; i < count; ++i) {
+        std::string name = waypointPrefix + std::to_string(i + 1);
+        WayPoints[size_t(i)].reset(world().find(name));
+        if (!WayPoints[size_t(i)]) missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (!missing.empty())
+        present(nullptr, ("WayPoints (no active object named " + missing +
+                          "; the animal stands still while heading for one)")
+                             .c_str());
+}
+
+std::optional<float> AnimalBehaviour::measurePlayer() {
+    SceneObject* cam = MainCam.get();
+    if (!cam) return std::nullopt;
+    PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*cam));
+    return PlayerDistance;
+}
+
+void AnimalBehaviour::spawnDeathEffects(const DeathLook& look) {
+    const Vec3 at = object().position();
+    const Quat facing = MainCam ? MainCam->rotation() : object().rotation();
+    auto floatingText = [&](Ref<SceneObject>& tmpl, const char* field, std::string_view text,
+                            Color color) {
+        if (!present(tmpl.get(), field)) return;
+        if (Text3D* t = tmpl->get<Text3D>()) {
+            t->color = color;
+            t->text = std::string(text);
+        } else {
+            present(nullptr, (std::string(field) + " (its template carries no Text3D)").c_str());
+        }
+        world().spawn(*tmpl, at, facing);
+    };
+    floatingText(ShotText, "ShotText", look.hitText, look.hitColor);
+    if (present(BloodFX.get(), "BloodFX")) world().spawn(*BloodFX, at, object().rotation());
+    floatingText(ScoreText, "ScoreText", look.pointsText, look.pointsColor);
+    if (present(_GameManager.get(), "_GameManager")) _GameManager->AddSccore(look.points);
+}
+
+void AnimalBehaviour::stillAndKinematic(bool stopAgent) {
+    if (NavAgent* a = agent.get()) {
+        a->setSpeed(0);
+        if (stopAgent) a->stop();
+    }
+    if (RigidBody* body = object().get<RigidBody>()) body->setKinematic(true);
+}
+
+void AnimalBehaviour::playDeathSound() {
+    if (AudioSource* a = Audio.get()) a->playOneShot(DeathSound, 1.0f);
+}
+
+void AnimalBehaviour::clearVoice() {
+    if (AudioSource* a = Audio.get()) clearVoiceClip(*a);
+}
+
+void AnimalBehaviour::disableBoxCollider() {
+    disableCollider(object().get<BoxCollider>());
+}
+
+void AnimalBehaviour::disableCollider(BoxCollider* c) {
+    if (c) c->setEnabled(false);
+}
+
+void AnimalBehaviour::playClip(std::string_view name) {
+    if (ClipAnimation* a = Anim.get()) a->play(std::string(name));
+}
+
+void AnimalBehaviour::biteThePlayer(float amount) {
+    GameManager* gm = _GameManager.get();
+    if (!present(gm, "_GameManager")) return;
+    Slider* health = gm->HealthSlider.get();
+    if (!present(health, "_GameManager.HealthSlider")) return;
+    if (health->value <= 0) return;
+    PlayerBody* player = gm->playerBody.get();
+    if (!present(player, "_GameManager._PlayerBody")) return;
+    player->ApplyDamage(amount, nullptr, false);
+}
+
+bool AnimalBehaviour::present(const void* p, const char* field) {
+    if (p) return true;
+    std::string what(field);
+    if (std::find(reported_.begin(), reported_.end(), what) == reported_.end()) {
+        reported_.push_back(what);
+        reportError(typeName() + " on " + object().path() + ": " + what + " is not set");
+    }
+    return false;
+}
+
+void setVoice(AudioSource& source, const AssetRef<SoundClip>& clip) {
+    source.clip = clip;
+}
+
+void clearVoiceClip(AudioSource& source) {
+    source.clip = {};
+}
+
+bool voiceSilent(const AudioSource& source) {
+    return !source.isPlaying();
+}
+
+void playVoice(AudioSource& source) {
+    source.play();
+}
+
+} // namespace hunt

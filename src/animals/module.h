@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::animals_module {
+// AttackingAI, AttackingBeastAI, SurvivalAI, OtherAnimalAI and AudioManager.
+void registerTypes();
+// Routes the kit's weapon and arrow hits through the animal tag table.
+void install(World& world, const AppOptions& options);
+} // namespace hunt::animals_module
