@@ -23,6 +23,8 @@ constexpr double kHuntPace = 0.3;
 // How close the player goes to a target before aiming, and how far it may be before it moves.
 constexpr float kShootingDistance = 12;
 constexpr float kMoveWhenFartherThan = 25;
+// Real seconds a kit action may keep failing before the player gives up.
+constexpr double kActionPatience = 5;
 
 const char* const kTargetTypes[] = {"AttackingAI", "AttackingBeastAI", "SurvivalAI"};
 
@@ -198,7 +200,7 @@ void Autoplay::huntStep() {
     if (!player || bestDistance > kMoveWhenFartherThan || lastTarget_ != best->object().path()) {
         std::string why = links::teleportNear(world_, best->object(), kShootingDistance);
         if (!why.empty()) {
-            finish(2, "hunt: " + why);
+            finish(links::haveKit() ? 1 : 2, "hunt: " + why);
             return;
         }
         lastTarget_ = best->object().path();
@@ -206,9 +208,13 @@ void Autoplay::huntStep() {
     std::string why = links::aim(world_, links::aimPoint(best->object()));
     if (why.empty()) why = links::fire(world_);
     if (!why.empty()) {
-        finish(2, "hunt: " + why);
+        // A weapon may be busy for a moment (reloading, between shots); one that stays unusable
+        // ends the run.
+        if (failingSince_ < 0) failingSince_ = world_.realTime();
+        if (world_.realTime() - failingSince_ > kActionPatience) finish(1, "hunt: " + why);
         return;
     }
+    failingSince_ = -1;
     ++shots_;
 }
 

@@ -43,6 +43,7 @@ private:
     int menuStep_ = 0;
     int framesInPhase_ = 0;
     int shots_ = 0;
+    double failingSince_ = -1; // real time of the first of a row of failed kit actions
     std::string lastTarget_;
 };
 

@@ -79,11 +79,14 @@ void HuntPanelPrinter::afterFrame() {
         return;
     }
     if (hunt_.get() != comps.front()) {
+        // A new hunt: its set-up runs at the start of its first frame, so report from the next.
         hunt_.reset(comps.front());
-        nextPrint_ = world_.time(); // a new hunt: report its first frame
+        huntStart_ = world_.time();
+        nextPrint_ = world_.time() + 1e-6;
+        return;
     }
     if (world_.time() + 1e-9 < nextPrint_) return;
-    out_ << "[" << std::lround(world_.time()) << " s] " << panelLine(world_) << "\n";
+    out_ << "[" << std::lround(world_.time() - huntStart_) << " s] " << panelLine(world_) << "\n";
     out_.flush();
     // Once a second of game time; a long frame does not print a burst.
     nextPrint_ += 1;

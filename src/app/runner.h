@@ -31,7 +31,7 @@ private:
 };
 
 // Prints the hunt panel (score, kills, time, health) once a second of game time while a hunt
-// scene's GameManager lives.
+// scene's GameManager lives, each line headed by the seconds since the hunt began.
 class HuntPanelPrinter {
 public:
     HuntPanelPrinter(World& world, std::ostream& out) : world_(world), out_(out) {}
@@ -42,7 +42,8 @@ public:
 private:
     World& world_;
     std::ostream& out_;
-    Ref<Component> hunt_; // the GameManager being reported on
+    Ref<Component> hunt_;  // the GameManager being reported on
+    double huntStart_ = 0; // game time at which it appeared
     double nextPrint_ = 0;
 };
 

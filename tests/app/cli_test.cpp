@@ -143,9 +143,9 @@ TEST_F(CliTest, HuntPanelOncePerSecondOfGameTime) {
                            "--save", save()});
     EXPECT_EQ(r.code, 0) << describe(r);
     EXPECT_EQ(countLines(r.out, "["), 3) << r.out;
-    EXPECT_NE(r.out.find("[0 s] hunt: score 40  kills 0 / 3  time 69.98"), std::string::npos)
+    EXPECT_NE(r.out.find("[0 s] hunt: score 40  kills 0 / 3  time 69.96"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("[1 s] hunt: score 40  kills 0 / 3  time 68.98"), std::string::npos)
+    EXPECT_NE(r.out.find("[1 s] hunt: score 40  kills 0 / 3  time 68.96"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("[2 s] "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("health ?"), std::string::npos) << r.out;

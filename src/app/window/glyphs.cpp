@@ -74,12 +74,14 @@ std::set<uint32_t> sceneCodepoints(const std::filesystem::path& dir) {
 const std::vector<std::string_view>& fixedTexts() {
     // The hunt's result lines, the gun lock and the placeholders the window itself draws.
     static const std::vector<std::string_view> texts = {
-        "爆头率",   "你的分数", "观看广告解锁", "击杀",     "时间",     "生命",     "得分",
-        "暂停",     "继续",     "重新开始",     "主菜单",   "下一关",   "关卡完成", "游戏结束",
-        "退出",     "选择关卡", "广告",         "关闭",     "秒",       "奖励",     "隐私政策",
-        "更多游戏", "开屏广告", "插屏广告",     "横幅广告", "原生广告", "激励视频", "退出广告",
-        "确定",     "取消",     "观看",         "加载中…",  "·",        "跳过",     "返回",
-        "模拟宿主"};
+        // The hunt's result lines and the menu's messages.
+        "爆头率", "命中率", "你的分数", "命中头部", "命中身体", "游戏结束", "关卡完成", "选择关卡",
+        "观看广告解锁", "使用别的武器需要观看奖励解锁", "你不能拿这个武器打这个小火车", "成功设置",
+        "退出", "击杀", "时间", "生命", "得分", "分数", "猎物", "暂停", "继续", "重新开始",
+        "主菜单", "下一关", "确定", "取消", "观看", "加载中…", "·",
+        // The placeholder ads the window draws.
+        "广告", "关闭", "秒", "奖励", "隐私政策", "更多游戏", "开屏广告", "插屏广告", "横幅广告",
+        "原生广告", "激励视频", "退出广告", "跳过", "返回", "模拟宿主", "×"};
     return texts;
 }
 
