@@ -189,17 +189,19 @@ void PlayerBody::move(float dt) {
         normal = h.normal;
         break;
     }
-    // A long frame may have carried the feet through a terrain's surface: stand back on it.
-    for (Terrain* t : world().components<Terrain>()) {
-        if (!t->activeAndEnabled() || !t->object().get<TerrainCollider>()) continue;
-        if (!t->contains(pos.x, pos.z)) continue;
-        float h = t->heightAt(pos.x, pos.z);
-        if (pos.y < h && (!found || h > groundY)) {
-            found = true;
-            groundY = h;
-            normal = t->normalAt(pos.x, pos.z);
+    // A long frame may have carried the feet through a terrain's surface (the ray then starts
+    // beneath it and finds nothing): stand back on it.
+    if (!found)
+        for (Terrain* t : world().components<Terrain>()) {
+            if (!t->activeAndEnabled() || !t->object().get<TerrainCollider>()) continue;
+            if (!t->contains(pos.x, pos.z)) continue;
+            float h = t->heightAt(pos.x, pos.z);
+            if (pos.y < h && (!found || h > groundY)) {
+                found = true;
+                groundY = h;
+                normal = t->normalAt(pos.x, pos.z);
+            }
         }
-    }
     if (found && velocity.y <= 0 && pos.y <= groundY + (wasGrounded ? stepHeight : 0.f) + 1e-4f) {
         pos.y = groundY;
         velocity.y = 0;

@@ -58,6 +58,16 @@ TEST_F(WalkTest, WalkingOverHillsKeepsTheFeetOnTheTerrain) {
     EXPECT_LT(airborne, 10);
 }
 
+TEST_F(WalkTest, FeetBeneathTheTerrainStandBackOnIt) {
+    // Scene data may put a spawn point under the hills; a long frame may do the same.
+    Terrain* t = hills();
+    float h = t->heightAt(10, -20);
+    TestPlayer p = makePlayer({10, h - 3, -20});
+    frames(1);
+    EXPECT_NEAR(p.root->position().y, h, 1e-3f);
+    EXPECT_TRUE(p.body->grounded);
+}
+
 TEST_F(WalkTest, FallingLandsOnTheGroundAndRunningIsFaster) {
     floor();
     TestPlayer p = makePlayer({0, 5, 0});
