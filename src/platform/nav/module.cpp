@@ -10,8 +10,7 @@ void registerTypes() {
 
 void install(World& world, const AppOptions&) {
     Navigation& nav = Navigation::of(world);
-    Navigation* n = &nav;
-    nav.gatherGeometry = [n](World& w) { return sceneNavGeometry(w, n->settings().cellSize); };
+    nav.gatherGeometry = sceneNavGeometry;
     nav.groundHeight = sceneGroundHeight;
 }
 

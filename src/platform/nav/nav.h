@@ -154,9 +154,8 @@ private:
 // Walkable geometry of a scene: every active terrain as a height grid, and every enabled,
 // solid collider without a rigid body (trees, rocks, walls) on the Default, "World Collision"
 // or "Terrain" layers as an obstacle (an upright box's top is walkable ground as well).
-// Colliders of agents and of the player are not obstacles. Terrain samples closer than
-// `minSpacing` metres are thinned out.
-NavGeometry sceneNavGeometry(World& world, float minSpacing = 0.5f);
+// Colliders of agents and of the player are not obstacles.
+NavGeometry sceneNavGeometry(World& world);
 // Height of the first active terrain under (x, z), if one spans it.
 std::optional<float> sceneGroundHeight(World& world, Vec3 p);
 // A digest of geometry and settings: equal digests bake equal meshes.

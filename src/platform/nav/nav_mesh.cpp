@@ -80,20 +80,30 @@ NavObstacle NavObstacle::cylinder(Vec3 center, float radius, float halfHeight) {
 
 void NavGeometry::addHeightGrid(Vec3 origin, float spacingX, float spacingZ, int samplesX,
                                 int samplesZ, const std::function<float(int, int)>& height) {
-    if (samplesX < 2 || samplesZ < 2) return;
-    int base = int(vertices.size());
-    vertices.reserve(vertices.size() + size_t(samplesX) * size_t(samplesZ));
-    for (int iz = 0; iz < samplesZ; ++iz)
-        for (int ix = 0; ix < samplesX; ++ix)
-            vertices.emplace_back(origin.x + float(ix) * spacingX, origin.y + height(ix, iz),
-                                  origin.z + float(iz) * spacingZ);
-    triangles.reserve(triangles.size() + size_t(samplesX - 1) * size_t(samplesZ - 1) * 6);
-    for (int iz = 0; iz + 1 < samplesZ; ++iz)
-        for (int ix = 0; ix + 1 < samplesX; ++ix) {
-            int a = base + iz * samplesX + ix, b = a + 1, c = a + samplesX, d = c + 1;
-            // (c - a) x (b - a) points up for +x, +z spacing.
-            triangles.insert(triangles.end(), {a, c, b, b, c, d});
-        }
+    NavHeightGrid g;
+    g.origin = origin;
+    g.spacingX = spacingX;
+    g.spacingZ = spacingZ;
+    g.samplesX = samplesX;
+    g.samplesZ = samplesZ;
+    if (samplesX > 0 && samplesZ > 0) {
+        g.heights.reserve(size_t(samplesX) * size_t(samplesZ));
+        for (int iz = 0; iz < samplesZ; ++iz)
+            for (int ix = 0; ix < samplesX; ++ix) g.heights.push_back(height(ix, iz));
+    }
+    grids.push_back(std::move(g));
+}
+
+float NavHeightGrid::height(float x, float z, float* slopeX, float* slopeZ) const {
+    float fx = std::clamp((x - origin.x) / spacingX, 0.f, float(samplesX - 1));
+    float fz = std::clamp((z - origin.z) / spacingZ, 0.f, float(samplesZ - 1));
+    int ix = std::min(int(fx), samplesX - 2), iz = std::min(int(fz), samplesZ - 2);
+    float u = fx - float(ix), v = fz - float(iz);
+    auto at = [&](int i, int k) { return heights[size_t(k) * size_t(samplesX) + size_t(i)]; };
+    float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
+    if (slopeX) *slopeX = ((h10 - h00) * (1 - v) + (h11 - h01) * v) / spacingX;
+    if (slopeZ) *slopeZ = ((h01 - h00) * (1 - u) + (h11 - h10) * u) / spacingZ;
+    return origin.y + (h00 * (1 - u) + h10 * u) * (1 - v) + (h01 * (1 - u) + h11 * u) * v;
 }
 
 void NavGeometry::addQuad(float minX, float minZ, float maxX, float maxZ, float y) {
@@ -178,16 +188,24 @@ struct Baker {
     int tilesX = 0, tilesZ = 0;
     float tileSize = 0;
     std::vector<std::vector<int>> tileTris;      // triangle numbers per tile
+    std::vector<std::vector<int>> tileGrids;     // height grid numbers per tile
     std::vector<std::vector<int>> tileObstacles; // obstacle numbers per tile
     std::vector<unsigned char> walkable;         // per triangle: RC_WALKABLE_AREA or 0
 
     Baker(const NavGeometry& g, const NavBakeSettings& settings) : geo(g), s(settings) {}
 
     void prepare() {
-        bmin = bmax = geo.vertices[size_t(geo.triangles[0])];
-        for (int i : geo.triangles) {
-            bmin = glm::min(bmin, geo.vertices[size_t(i)]);
-            bmax = glm::max(bmax, geo.vertices[size_t(i)]);
+        bool first = true;
+        auto grow = [&](Vec3 p) {
+            bmin = first ? p : glm::min(bmin, p);
+            bmax = first ? p : glm::max(bmax, p);
+            first = false;
+        };
+        for (int i : geo.triangles) grow(geo.vertices[size_t(i)]);
+        for (const NavHeightGrid& g : geo.grids) {
+            auto [lo, hi] = std::minmax_element(g.heights.begin(), g.heights.end());
+            grow(Vec3(g.origin.x, g.origin.y + *lo, g.origin.z));
+            grow(Vec3(g.maxX(), g.origin.y + *hi, g.maxZ()));
         }
         bmax.y += s.agentHeight;
         base.cs = s.cellSize;
@@ -211,13 +229,16 @@ struct Baker {
         tilesX = std::max(1, int(std::ceil((bmax.x - bmin.x) / tileSize)));
         tilesZ = std::max(1, int(std::ceil((bmax.z - bmin.z) / tileSize)));
         tileTris.assign(size_t(tilesX * tilesZ), {});
+        tileGrids.assign(size_t(tilesX * tilesZ), {});
         tileObstacles.assign(size_t(tilesX * tilesZ), {});
 
         // Which triangles may touch which tile, border included: one pass over the soup.
         int ntris = int(geo.triangles.size() / 3);
         walkable.assign(size_t(ntris), 0);
-        rcMarkWalkableTriangles(nullptr, s.maxSlope, &geo.vertices[0].x, int(geo.vertices.size()),
-                                geo.triangles.data(), ntris, walkable.data());
+        if (ntris > 0)
+            rcMarkWalkableTriangles(nullptr, s.maxSlope, &geo.vertices[0].x,
+                                    int(geo.vertices.size()), geo.triangles.data(), ntris,
+                                    walkable.data());
         float border = float(base.borderSize) * s.cellSize;
         for (int t = 0; t < ntris; ++t) {
             Vec3 a = geo.vertices[size_t(geo.triangles[size_t(3 * t)])];
@@ -227,6 +248,11 @@ struct Baker {
             forTiles(lo.x - border, lo.z - border, hi.x + border, hi.z + border,
                      [&](size_t tile) { tileTris[tile].push_back(t); });
         }
+        for (size_t i = 0; i < geo.grids.size(); ++i) {
+            const NavHeightGrid& g = geo.grids[i];
+            forTiles(g.origin.x - border, g.origin.z - border, g.maxX() + border, g.maxZ() + border,
+                     [&](size_t tile) { tileGrids[tile].push_back(int(i)); });
+        }
         for (size_t i = 0; i < geo.obstacles.size(); ++i) {
             const auto& fp = geo.obstacles[i].footprint;
             Vec2 lo = fp[0], hi = fp[0];
@@ -234,6 +260,50 @@ struct Baker {
             forTiles(lo.x - border, lo.y - border, hi.x + border, hi.y + border,
                      [&](size_t tile) { tileObstacles[tile].push_back(int(i)); });
         }
+    }
+
+    // The grid's surface over every column of the tile it covers: one span a column from the
+    // lowest to the highest corner of the column, walkable where it is not too steep. Corner
+    // heights are shared by neighbouring columns, so each is worked out once.
+    bool addGrid(rcContext& ctx, const NavHeightGrid& g, const rcConfig& cfg, rcHeightfield& hf) {
+        float cosSlope = std::cos(glm::radians(s.maxSlope));
+        float ich = 1.f / cfg.ch, cs = cfg.cs;
+        float top = cfg.bmax[1] - cfg.bmin[1];
+        int cx0 = std::max(0, int(std::floor((g.origin.x - cfg.bmin[0]) / cs)));
+        int cx1 = std::min(cfg.width - 1, int(std::floor((g.maxX() - cfg.bmin[0]) / cs)));
+        int cz0 = std::max(0, int(std::floor((g.origin.z - cfg.bmin[2]) / cs)));
+        int cz1 = std::min(cfg.height - 1, int(std::floor((g.maxZ() - cfg.bmin[2]) / cs)));
+        if (cx0 > cx1 || cz0 > cz1) return true;
+        int w = cx1 - cx0 + 2;
+        std::vector<float> near(static_cast<size_t>(w)), far(static_cast<size_t>(w));
+        auto row = [&](std::vector<float>& out, int cz) {
+            float z = cfg.bmin[2] + float(cz) * cs;
+            for (int k = 0; k < w; ++k)
+                out[size_t(k)] = g.height(cfg.bmin[0] + float(cx0 + k) * cs, z);
+        };
+        row(near, cz0);
+        for (int cz = cz0; cz <= cz1; ++cz) {
+            row(far, cz + 1);
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                size_t k = size_t(cx - cx0);
+                float h00 = near[k], h10 = near[k + 1], h01 = far[k], h11 = far[k + 1];
+                float lo = std::min({h00, h10, h01, h11}) - cfg.bmin[1];
+                float hi = std::max({h00, h10, h01, h11}) - cfg.bmin[1];
+                if (hi < 0 || lo > top) continue;
+                // The surface normal is (-sx, 1, -sz) before normalising.
+                float sx = (h10 - h00 + h11 - h01) / (2 * cs);
+                float sz = (h01 - h00 + h11 - h10) / (2 * cs);
+                float ny = 1.f / std::sqrt(sx * sx + sz * sz + 1);
+                unsigned char area = ny >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
+                int smin = std::clamp(int(std::floor(lo * ich)), 0, RC_SPAN_MAX_HEIGHT);
+                int smax = std::clamp(int(std::ceil(hi * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+                if (!rcAddSpan(&ctx, hf, cx, cz, (unsigned short)smin, (unsigned short)smax, area,
+                               cfg.walkableClimb))
+                    return false;
+            }
+            std::swap(near, far);
+        }
+        return true;
     }
 
     template <class F> void forTiles(float x0, float z0, float x1, float z1, F&& f) {
@@ -248,7 +318,7 @@ struct Baker {
     TileOutput buildTile(int tx, int tz) {
         TileOutput out;
         size_t tile = size_t(tz * tilesX + tx);
-        if (tileTris[tile].empty()) return out;
+        if (tileTris[tile].empty() && tileGrids[tile].empty()) return out;
         BakeContext ctx;
         rcConfig cfg = base;
         cfg.bmin[0] = bmin.x + float(tx) * tileSize - float(cfg.borderSize) * cfg.cs;
@@ -278,9 +348,12 @@ struct Baker {
         if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                                  cfg.ch))
             return fail("creating the height field");
-        if (!rcRasterizeTriangles(&ctx, &geo.vertices[0].x, int(geo.vertices.size()), tris.data(),
+        if (!areas.empty() &&
+            !rcRasterizeTriangles(&ctx, &geo.vertices[0].x, int(geo.vertices.size()), tris.data(),
                                   areas.data(), int(areas.size()), *hf, cfg.walkableClimb))
             return fail("rasterising");
+        for (int gi : tileGrids[tile])
+            if (!addGrid(ctx, geo.grids[size_t(gi)], cfg, *hf)) return fail("rasterising a grid");
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -380,6 +453,20 @@ std::string checkInput(const NavGeometry& g, const NavBakeSettings& s) {
         if (g.triangles[i] < 0 || size_t(g.triangles[i]) >= g.vertices.size())
             return "walkable geometry: triangle " + std::to_string(i / 3) + " refers to vertex " +
                    std::to_string(g.triangles[i]) + " of " + std::to_string(g.vertices.size());
+    for (size_t i = 0; i < g.grids.size(); ++i) {
+        const NavHeightGrid& h = g.grids[i];
+        std::string what = "walkable geometry: height grid " + std::to_string(i);
+        if (h.samplesX < 2 || h.samplesZ < 2 ||
+            h.heights.size() != size_t(h.samplesX) * size_t(h.samplesZ))
+            return what + " needs at least 2 x 2 samples and one height each (has " +
+                   std::to_string(h.heights.size()) + " for " + std::to_string(h.samplesX) + " x " +
+                   std::to_string(h.samplesZ) + ")";
+        if (!positive(h.spacingX) || !positive(h.spacingZ) || !finite(h.origin))
+            return what + " needs a finite origin and spacings above 0";
+        for (size_t k = 0; k < h.heights.size(); ++k)
+            if (!std::isfinite(h.heights[k]))
+                return what + ": height " + std::to_string(k) + " is not a finite number";
+    }
     for (size_t i = 0; i < g.obstacles.size(); ++i) {
         const NavObstacle& o = g.obstacles[i];
         bool ok = o.footprint.size() >= 3 && std::isfinite(o.minY) && std::isfinite(o.maxY) &&
@@ -474,6 +561,7 @@ NavBakeResult bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& se
     if (polygons == 0) {
         dtFreeNavMesh(mesh);
         result.error = "navigation bake: nothing walkable in " +
+                       std::to_string(geometry.grids.size()) + " height grids and " +
                        std::to_string(geometry.triangles.size() / 3) +
                        " triangles (too steep, too low or covered by obstacles)";
         return finish();

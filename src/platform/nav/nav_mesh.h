@@ -28,16 +28,34 @@ struct NavObstacle {
     static NavObstacle cylinder(Vec3 center, float radius, float halfHeight);
 };
 
-// Walkable triangles plus obstacles. A triangle is walkable when it faces up, that is when
-// (b - a) x (c - a) has a positive y, and is no steeper than the bake's slope limit.
+// A regular grid of ground heights (a terrain): samplesX x samplesZ samples spaced apart from
+// `origin` (its x, z corner), each height added to origin.y; sample (ix, iz) is at
+// heights[iz * samplesX + ix]. Baked straight into the mesh's voxels, so a fine grid costs no
+// more than a coarse one.
+struct NavHeightGrid {
+    Vec3 origin{0};
+    float spacingX = 1, spacingZ = 1;
+    int samplesX = 0, samplesZ = 0;
+    std::vector<float> heights;
+
+    float maxX() const { return origin.x + spacingX * float(samplesX - 1); }
+    float maxZ() const { return origin.z + spacingZ * float(samplesZ - 1); }
+    // The surface at (x, z) (clamped onto the grid), between samples by straight lines, and
+    // its slope along x and z.
+    float height(float x, float z, float* slopeX = nullptr, float* slopeZ = nullptr) const;
+};
+
+// Walkable ground (height grids and triangles) plus obstacles. A triangle is walkable when it
+// faces up, that is when (b - a) x (c - a) has a positive y, and is no steeper than the bake's
+// slope limit; so is a grid cell.
 struct NavGeometry {
+    std::vector<NavHeightGrid> grids;
     std::vector<Vec3> vertices;
     std::vector<int> triangles; // three vertex indices a triangle
     std::vector<NavObstacle> obstacles;
 
-    bool empty() const { return triangles.empty(); }
-    // Appends a height grid of samplesX x samplesZ samples spaced `spacing` apart from `origin`
-    // (its x, z corner; heights are added to origin.y): the shape of a terrain.
+    bool empty() const { return triangles.empty() && grids.empty(); }
+    // Appends a height grid of samplesX x samplesZ samples (see NavHeightGrid).
     void addHeightGrid(Vec3 origin, float spacingX, float spacingZ, int samplesX, int samplesZ,
                        const std::function<float(int ix, int iz)>& height);
     // Appends a flat, upward-facing rectangle from (minX, minZ) to (maxX, maxZ) at height y.

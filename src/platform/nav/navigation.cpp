@@ -463,7 +463,19 @@ uint64_t navGeometryDigest(const NavGeometry& g, const NavBakeSettings& s) {
             h *= 1099511628211ull;
         }
     };
-    size_t n = g.vertices.size();
+    size_t n = g.grids.size();
+    mix(&n, sizeof(n));
+    for (const NavHeightGrid& h : g.grids) {
+        mix(&h.origin, sizeof(h.origin));
+        mix(&h.spacingX, sizeof(h.spacingX));
+        mix(&h.spacingZ, sizeof(h.spacingZ));
+        mix(&h.samplesX, sizeof(h.samplesX));
+        mix(&h.samplesZ, sizeof(h.samplesZ));
+        size_t k = h.heights.size();
+        mix(&k, sizeof(k));
+        if (k) mix(h.heights.data(), k * sizeof(float));
+    }
+    n = g.vertices.size();
     mix(&n, sizeof(n));
     if (n) mix(g.vertices.data(), n * sizeof(Vec3));
     n = g.triangles.size();

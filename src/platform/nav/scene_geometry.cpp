@@ -11,37 +11,17 @@ namespace hunt {
 
 namespace {
 
-// Sample indices 0, k, 2k, ... and always the last one, so the grid keeps its full extent.
-std::vector<int> strided(int samples, int stride) {
-    std::vector<int> out;
-    for (int i = 0; i < samples - 1; i += stride) out.push_back(i);
-    out.push_back(samples - 1);
-    return out;
-}
-
-void addTerrain(NavGeometry& g, const Terrain& t, float minSpacing) {
+void addTerrain(NavGeometry& g, const Terrain& t) {
     int n = t.samplesPerSide();
-    if (n < 2) return;
     const std::vector<float>& grid = t.grid();
-    if (grid.size() < size_t(n) * size_t(n)) return;
-    Vec3 origin = t.origin();
-    float cx = t.cellSizeX(), cz = t.cellSizeZ();
-    // Finer terrain samples than the bake's cells only cost rasterising time.
-    int sx = std::max(1, int(std::floor(minSpacing / std::max(cx, 1e-4f))));
-    int sz = std::max(1, int(std::floor(minSpacing / std::max(cz, 1e-4f))));
-    std::vector<int> xs = strided(n, sx), zs = strided(n, sz);
-    int w = int(xs.size());
-    int base = int(g.vertices.size());
-    for (int iz : zs)
-        for (int ix : xs)
-            g.vertices.emplace_back(origin.x + float(ix) * cx,
-                                    origin.y + grid[size_t(iz) * size_t(n) + size_t(ix)],
-                                    origin.z + float(iz) * cz);
-    for (size_t r = 0; r + 1 < zs.size(); ++r)
-        for (int c = 0; c + 1 < w; ++c) {
-            int a = base + int(r) * w + c, b = a + 1, d = a + w, e = d + 1;
-            g.triangles.insert(g.triangles.end(), {a, d, b, b, d, e});
-        }
+    if (n < 2 || grid.size() < size_t(n) * size_t(n)) return;
+    NavHeightGrid h;
+    h.origin = t.origin();
+    h.spacingX = t.cellSizeX();
+    h.spacingZ = t.cellSizeZ();
+    h.samplesX = h.samplesZ = n;
+    h.heights.assign(grid.begin(), grid.begin() + std::ptrdiff_t(size_t(n) * size_t(n)));
+    g.grids.push_back(std::move(h));
 }
 
 bool hasAncestorWith(const SceneObject& o, bool (*test)(const SceneObject&)) {
@@ -70,10 +50,10 @@ void addBoxTop(NavGeometry& g, Vec3 center, Vec3 h, Quat r) {
 
 } // namespace
 
-NavGeometry sceneNavGeometry(World& world, float minSpacing) {
+NavGeometry sceneNavGeometry(World& world) {
     NavGeometry g;
     for (Terrain* t : world.components<Terrain>())
-        if (t->activeAndEnabled()) addTerrain(g, *t, minSpacing);
+        if (t->activeAndEnabled()) addTerrain(g, *t);
 
     uint32_t layersTaken = (1u << 0) | layers::mask({"World Collision", "Terrain"});
     float climb = NavBakeSettings{}.agentClimb;

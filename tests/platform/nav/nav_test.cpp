@@ -273,6 +273,21 @@ TEST_F(NavTest, BadGeometryIsRefusedWithAMessage) {
          "navigation obstacle 0"},
         {"zero cell size", [](NavGeometry&, NavBakeSettings& s) { s.cellSize = 0; },
          "settings out of range"},
+        {"grid short of heights",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.grids.push_back(NavHeightGrid{Vec3(0), 1, 1, 3, 3, {0, 0, 0}});
+         },
+         "height grid 0 needs at least 2 x 2 samples and one height each (has 3 for 3 x 3)"},
+        {"grid with a hole",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.grids.push_back(NavHeightGrid{Vec3(0), 1, 1, 2, 2, {0, 0, 0, std::nanf("")}});
+         },
+         "height grid 0: height 3 is not a finite number"},
+        {"grid without spacing",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.grids.push_back(NavHeightGrid{Vec3(0), 0, 1, 2, 2, {0, 0, 0, 0}});
+         },
+         "spacings above 0"},
     };
     for (const Case& c : cases) {
         NavGeometry g = walledFloor();

@@ -82,17 +82,14 @@ TEST_F(SceneNavTest, GeometryIsTheTerrainAndTheStaticSolidColliders) {
                      glm::length(mid - Vec2(-15, 15)) < 0.1f;
         EXPECT_TRUE(known) << "obstacle at " << mid.x << ", " << mid.y;
     }
-    // The terrain's 61 x 61 samples (a metre apart, coarser than the bake's cells) and the
-    // tops of the two boxes.
-    EXPECT_EQ(g.vertices.size(), 61u * 61u + 8u);
-    EXPECT_EQ(g.triangles.size(), (60u * 60u * 2u + 4u) * 3u);
-    // Samples finer than the cells are thinned out, keeping the terrain's far edge.
-    world->first<Terrain>()->resolution = 241; // a quarter metre apart
-    NavGeometry fine = sceneNavGeometry(*world, 0.5f);
-    EXPECT_EQ(fine.vertices.size(), 121u * 121u + 8u);
-    float maxX = -1e9f;
-    for (Vec3 v : fine.vertices) maxX = std::max(maxX, v.x);
-    EXPECT_NEAR(maxX, 30, 1e-3f);
+    // The terrain's 61 x 61 samples as they are, and the tops of the two boxes.
+    ASSERT_EQ(g.grids.size(), 1u);
+    EXPECT_EQ(g.grids[0].samplesX, 61);
+    EXPECT_EQ(g.grids[0].heights.size(), 61u * 61u);
+    EXPECT_EQ(g.grids[0].origin, Vec3(-30, 0, -30));
+    EXPECT_NEAR(g.grids[0].maxX(), 30, 1e-4f);
+    EXPECT_EQ(g.vertices.size(), 8u);
+    EXPECT_EQ(g.triangles.size(), 12u);
 }
 
 TEST_F(SceneNavTest, LoadingTheSceneBakesAndAgentsWalkRoundTheWall) {
