@@ -33,8 +33,8 @@ public:
     float meleeReach = 2;
     float meleeRate = 0.8f; // seconds between off-hand blows
     // What the gun ray strikes, and what the ray on through water strikes.
-    LayerMask hitMask =
-        LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "Water", "NPCs"});
+    LayerMask hitMask = LayerMask::of(
+        {"Default", "Animal", "World Collision", "Terrain", "Water", "Liquid Collision", "NPCs"});
     LayerMask liquidMask =
         LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "NPCs"});
     int ammo = -1;                 // shots left; -1: unlimited

@@ -87,6 +87,19 @@ TEST_F(PlayerTemplateTest, EachGunOfTheMenuFiresWhereTheViewPoints) {
     EXPECT_TRUE(world.components<Effect>().empty());
 }
 
+TEST_F(PlayerTemplateTest, GunsShootIntoWaterOnTheLiquidLayer) {
+    // The hunt scenes put their water on "Liquid Collision", tagged "Water".
+    box("Water", {0, 1, 15}, {20, 2, 10}, "Liquid Collision", "Water");
+    box("Boar", {0, 0.6f, 15}, {1, 0.6f, 1.5f}, "Animal", "AttackBody");
+    recordWeaponHits();
+    give(2);
+    kitAim(world, {0, 0.6f, 15});
+    EXPECT_EQ(kitFire(world), "");
+    // The surface, the animal beneath it on the second cast, and the assist cast (whose layers
+    // take the liquid in) on the surface again.
+    EXPECT_EQ(seenNames(), (Names{"Water", "Boar(2)", "Water"}));
+}
+
 TEST_F(PlayerTemplateTest, TheBowsArrowFliesOnItsBodyAndSticks) {
     box("Target", {0, 1.4f, 20}, {2, 2, 1}, "Animal", "Body");
     std::vector<std::string> struck;
