@@ -181,7 +181,10 @@ def level_panel():
 def main_panel():
     return panel("Menupanel", [
         text("Title", "WILD HUNT", 0, -200, 900, 120, 96, GOLD),
-        text("Subtitle", "狩猎  ·  animals and dinosaurs", 0, -110, 900, 50, 30),
+        dict(text("Subtitle", "", 0, -110, 900, 50, 30), components=[
+            rect(0, -110, 900, 50), {"type": "Text", "fields": {"text": "", "color": WHITE, "fontSize": 30}},
+            {"type": "TextTyper", "fields": {"letterPause": 0.08, "message": "狩猎  ·  animals and dinosaurs",
+                                             "textComp": "."}}]),
         button("Play", "PLAY", 0, 40, 320, 90, [call("ButtonNextSound"),
                                                 call("PanelSelect", "AnimalSelectionPanel")], size=40),
         button("Settings", "SETTINGS", 0, 150, 320, 70, [call("ButtonNextSound"),
@@ -391,6 +394,57 @@ def ad_lock_fields():
     return {"ADImg%d" % n: "%s/GunSlectionPanel/GunList/Content/Gun%d/ADImg%d" % (UI, n, n) for n in range(2, 7)}
 
 
+def tree(name, x, z, h):
+    return {"name": name, "position": [x, 0, z], "children": [
+        part("Trunk", "Cylinder", [0, h * 0.25, 0], [0.3, h * 0.5, 0.3], [0.4, 0.26, 0.13, 1]),
+        part("Crown", "Cone", [0, h * 0.7, 0], [h * 0.45, h * 0.6, h * 0.45], [0.16, 0.4, 0.16, 1])]}
+
+
+def props():
+    """The stand's surroundings; each carries one of the small presentation components."""
+    return {"name": "Props", "children": [
+        # Tapping the pedestal stops the models' idle motion; tapping again starts it.
+        {"name": "Pedestal", "position": [0, 0.05, 0], "components": [
+            {"type": "Renderer", "fields": {"shape": "Cylinder", "color": [0.5, 0.45, 0.4, 1], "size": [4, 0.1, 4]}},
+            {"type": "BoxCollider", "fields": {"size": [4, 0.1, 4]}},
+            {"type": "BL_StopCAM", "fields": {"camAnim": "/AnimalModels"}}]},
+        # Tapping the lantern hides the forest behind the stand, and shows it again.
+        {"name": "Lantern", "position": [-4, 0.6, 3], "components": [
+            {"type": "Renderer", "fields": {"shape": "Sphere", "color": [1, 0.85, 0.4, 1], "size": [0.5, 0.5, 0.5],
+                                            "emissive": True}},
+            {"type": "SphereCollider", "fields": {"radius": 0.35}},
+            {"type": "BL_VisibleBG", "fields": {"BG": "/Backdrop"}}]},
+        # A sign that always turns its face to the camera.
+        {"name": "Signpost", "position": [4, 2.2, 3], "components": [
+            {"type": "Text3D", "fields": {"text": "HUNT", "color": [1, 0.78, 0.2, 1], "size": 60}},
+            {"type": "LookAtCamera", "fields": {"lookOnlyOnAwake": False}}]},
+        # A firefly that lives a few seconds after the menu opens.
+        {"name": "Firefly", "position": [1.5, 2.5, -1], "components": [
+            {"type": "Renderer", "fields": {"shape": "Sphere", "color": [0.9, 1, 0.4, 1], "size": [0.12, 0.12, 0.12],
+                                            "emissive": True}},
+            {"type": "BL_DeadTime", "fields": {"deadTime": 8}}]},
+        # A leaf falls onto the ledge beside the stand; its touch opens the ledge's top.
+        {"name": "Ledge", "position": [3, 0.4, -1], "components": [
+            {"type": "Renderer", "fields": {"shape": "Box", "color": [0.45, 0.42, 0.38, 1], "size": [1.2, 0.8, 1.2]}},
+            {"type": "BoxCollider", "fields": {"size": [1.2, 1.0, 1.2], "isTrigger": True}},
+            {"type": "EdgeClimbTriggerActivate", "fields": {"triggerToActivate": "./Top"}}],
+         "children": [{"name": "Top", "position": [0, 0.45, 0], "components": [
+             {"type": "BoxCollider", "enabled": False, "fields": {"size": [1.2, 0.1, 1.2]}}]}]},
+        {"name": "Leaf", "position": [3, 3, -1], "components": [
+            {"type": "Renderer", "fields": {"shape": "Box", "color": [0.3, 0.6, 0.2, 1], "size": [0.2, 0.02, 0.2]}},
+            {"type": "SphereCollider", "fields": {"radius": 0.1}},
+            {"type": "RigidBody", "fields": {"mass": 0.05}}]},
+    ]}
+
+
+def backdrop():
+    trees = []
+    for i in range(9):
+        x = -12 + i * 3
+        trees.append(tree("Tree%d" % (i + 1), x, 9 + (i % 3) * 1.5, 5 + (i % 4)))
+    return {"name": "Backdrop", "children": trees}
+
+
 def scene():
     gp = gun_panel()
     gp["components"].append({"type": "ADLock", "fields": ad_lock_fields()})
@@ -403,15 +457,20 @@ def scene():
             {"type": "Light", "fields": {"color": [1, 0.95, 0.85, 1], "intensity": 1.1}}],
          "rotation": [50, -30, 0]},
         {"name": "MenuCamera", "tag": "MainCamera", "position": [0, 3, -12], "rotation": [8, 0, 0],
-         "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 0}}]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 0}},
+                        {"type": "CameraInfo", "fields": {"currentDepthMode": "Depth",
+                                                          "currentRenderPath": "Forward"}},
+                        {"type": "DrawGizmosRed"}]},
         {"name": "MovingCam", "active": False, "position": [0, 2, -10],
          "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "depth": 1}},
                         {"type": "CameraMove", "fields": {"target": "/Stand",
                                                           "orbitSettings": {"distance": 9, "minDistance": 5,
                                                                             "maxDistance": 20}}}]},
-        {"name": "Stand", "position": [0, 1, 0]},
+        {"name": "Stand", "position": [0, 1, 0], "components": [{"type": "DrawGizmos"}]},
+        props(),
         {"name": "Ground", "position": [0, -0.05, 0], "components": [
             {"type": "Renderer", "fields": {"shape": "Cylinder", "color": [0.35, 0.5, 0.25, 1], "size": [14, 0.1, 14]}}]},
+        backdrop(),
         animal_models(),
         gun_models(),
         controller(),

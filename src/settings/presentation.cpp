@@ -1,5 +1,7 @@
 #include "settings/presentation.h"
 
+#include <algorithm>
+
 #include "platform/anim/animation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -29,10 +31,22 @@ void TextTyper::onStart() {
     startRoutine("TypeText");
 }
 
+namespace {
+// Length of the UTF-8 character starting with `lead`, so a Chinese letter is typed whole.
+size_t utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+} // namespace
+
 Routine TextTyper::TypeText() {
     std::string letters = message; // the message as it is now; later changes do not count
-    for (char letter : letters) {
-        textComp->text += letter;
+    for (size_t i = 0; i < letters.size();) {
+        size_t n = std::min(utf8Length(static_cast<unsigned char>(letters[i])), letters.size() - i);
+        textComp->text += letters.substr(i, n);
+        i += n;
         co_await waitSeconds(letterPause);
     }
 }

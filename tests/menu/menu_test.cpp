@@ -1,6 +1,8 @@
 // The panel controller on the real menu scene.
 #include "menu_fixture.h"
+#include "platform/anim/animation.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 
 namespace hunt::test {
 namespace {
@@ -172,6 +174,38 @@ TEST_F(MenuScene, ExitLogsAndAsksTheHostToQuit) {
     openMenu();
     menu().Exit();
     EXPECT_EQ(DebugLog::last(), "退出") << "the log line comes before the host call";
+}
+
+} // namespace
+} // namespace hunt::test
+
+namespace hunt::test {
+namespace {
+
+TEST_F(MenuScene, ThePresentationPiecesDoTheirJobInTheMenu) {
+    openMenu();
+    Text& subtitle = *at("/UI/Menupanel/Subtitle").get<Text>();
+    EXPECT_EQ(subtitle.text.size(), 0u + std::string("狩").size()) << "the first letter at once";
+    BoxCollider& top = *at("/Props/Ledge/Top").get<BoxCollider>();
+    EXPECT_FALSE(top.enabled());
+    Ref<SceneObject> firefly(&at("/Props/Firefly"));
+    for (int i = 0; i < 9 * 60; ++i) world->step(kFrame);
+    EXPECT_EQ(subtitle.text, "狩猎  ·  animals and dinosaurs");
+    EXPECT_TRUE(top.enabled()) << "the falling leaf touched the ledge";
+    EXPECT_FALSE(firefly);
+
+    SceneObject& lantern = at("/Props/Lantern");
+    world->sendTap(lantern);
+    EXPECT_FALSE(at("/Backdrop").activeSelf());
+    EXPECT_FALSE(at("/Backdrop/Tree1").activeSelf());
+    world->sendTap(lantern);
+    EXPECT_TRUE(at("/Backdrop/Tree1").activeSelf());
+
+    ClipAnimation& models = *at("/AnimalModels").get<ClipAnimation>();
+    world->sendTap(at("/Props/Pedestal"));
+    EXPECT_FALSE(models.isPlaying());
+    world->sendTap(at("/Props/Pedestal"));
+    EXPECT_TRUE(models.isPlaying());
 }
 
 } // namespace

@@ -39,6 +39,22 @@ TEST_F(PresentationTest, TextTyperAppendsOneLetterPerPauseOfGameTime) {
     EXPECT_EQ(text->text, ">abc");
 }
 
+TEST_F(PresentationTest, TextTyperTypesWholeCharactersNotBytes) {
+    Text* text = world->createObject("Line")->add<Text>();
+    SceneObject* o = world->createObject("Typer");
+    o->setActive(false);
+    TextTyper* typer = o->add<TextTyper>();
+    typer->message = "爆头a";
+    typer->textComp = text;
+    o->setActive(true);
+    world->step(0.01f);
+    EXPECT_EQ(text->text, "爆");
+    world->step(0.5f);
+    EXPECT_EQ(text->text, "爆头");
+    world->step(0.5f);
+    EXPECT_EQ(text->text, "爆头a");
+}
+
 TEST_F(PresentationTest, VisibleBgTogglesTheWholeTreeOnEachTap) {
     SceneObject* bg = world->createObject("BG");
     SceneObject* child = world->createObject("Inner");
