@@ -1,0 +1,212 @@
+// The two hunt scenes as shipped: every reference of the GameManager filled, the spawn points
+// and waypoints on the ground and on the navigation mesh, all reachable from each other, the
+// crow asleep, every panel button bound to something that exists.
+#include <DetourNavMeshQuery.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "animals/module.h"
+#include "hunt/game_manager.h"
+#include "hunt/module.h"
+#include "menu/module.h"
+#include "platform/anim/module.h"
+#include "platform/audio/module.h"
+#include "platform/input/module.h"
+#include "platform/kit/module.h"
+#include "platform/kit/player_body.h"
+#include "platform/nav/module.h"
+#include "platform/nav/nav.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/physics/module.h"
+#include "platform/physics/physics.h"
+#include "platform/render/module.h"
+#include "platform/store/store_service.h"
+#include "platform/ui/module.h"
+#include "platform/ui/widgets.h"
+#include "services/module.h"
+
+namespace hunt::test {
+namespace {
+
+class HuntSceneTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        physics_module::registerTypes();
+        input_module::registerTypes();
+        nav_module::registerTypes();
+        anim_module::registerTypes();
+        audio_module::registerTypes();
+        ui_module::registerTypes();
+        render_module::registerTypes();
+        kit_module::registerTypes();
+        services_module::registerTypes();
+        hunt_module::registerTypes();
+        animals_module::registerTypes();
+        menu_module::registerTypes();
+
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hunt-scene-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        WorldConfig config;
+        config.sceneDir = std::string(HUNT_SOURCE_DIR) + "/scenes";
+        world = std::make_unique<World>(config);
+        world->setSceneList({"Startup", "Menu", "Jungle", "Desert"});
+        AppOptions options;
+        physics_module::install(*world, options);
+        input_module::install(*world, options);
+        nav_module::install(*world, options);
+        audio_module::install(*world, options);
+        render_module::install(*world, options);
+        kit_module::install(*world, options);
+        std::string error;
+        auto s = Store::open((dir / "save.db").string(), &error);
+        ASSERT_NE(s, nullptr) << error;
+        world->addService(std::make_unique<StoreService>(std::move(s)));
+        ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+        gm = world->first<GameManager>();
+        ASSERT_NE(gm, nullptr);
+    }
+    void TearDown() override {
+        if (world) world->quit();
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    const Terrain* terrain() const { return world->first<Terrain>(); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+    GameManager* gm = nullptr;
+};
+
+TEST_P(HuntSceneTest, GameManagerHasEveryReference) {
+    EXPECT_EQ(gm->object().name(), "GameManager");
+    EXPECT_EQ(world->find("GameManager"), &gm->object());
+    const TypeInfo& t = gm->type();
+    for (const FieldInfo& f : t.fields) {
+        Value v = f.get(gm);
+        if (v.is<ValueList>()) {
+            EXPECT_FALSE(v.as<ValueList>().empty()) << f.name;
+            for (size_t i = 0; i < v.as<ValueList>().size(); ++i)
+                EXPECT_FALSE(v.as<ValueList>()[i].isNull()) << f.name << "[" << i << "]";
+        } else {
+            EXPECT_FALSE(v.isNull()) << f.name << " is empty";
+        }
+    }
+    EXPECT_GE(gm->SpawnPoints.size(), 8u);
+    EXPECT_GE(gm->OtherAnimalSpawnPoint.size(), 4u);
+    // Three, so that the last one, never drawn, is there to be seen unused.
+    EXPECT_EQ(gm->PlayerSpawnpoint.size(), 3u);
+    EXPECT_EQ(gm->Score, 0);
+    EXPECT_EQ(gm->Player->tag(), "Player");
+    EXPECT_EQ(&gm->playerBody->object(), gm->Player.get());
+    EXPECT_EQ(gm->PlayerWeapons->name(), "PlayerWeapons");
+    EXPECT_TRUE(gm->RagdolSpawnPoint->isDescendantOf(gm->Player.get()));
+    // Every target template is the animal of its name.
+    const char* names[] = {"Zebra",        "Boar",        "Bear",         "Stag",
+                           "Tiranosaurus", "Triceratops", "Velociraptor", "Apatosaurus"};
+    for (const char* n : names) {
+        const FieldInfo* f = t.field(n);
+        ASSERT_NE(f, nullptr);
+        SceneObject* tmpl = f->get(gm).as<SceneObject*>();
+        EXPECT_TRUE(tmpl->isTemplate()) << n;
+        EXPECT_EQ(tmpl->name(), n);
+    }
+    EXPECT_TRUE(gm->Goat->isTemplate());
+    EXPECT_TRUE(gm->Cow->isTemplate());
+    EXPECT_TRUE(gm->PlayerRagdol->isTemplate());
+}
+
+TEST_P(HuntSceneTest, PanelsStartAsAHuntBegins) {
+    EXPECT_TRUE(gm->GamePanel->activeSelf());
+    EXPECT_TRUE(gm->Lookpad->activeSelf());
+    for (SceneObject* p : {gm->PausePanel.get(), gm->CompletePanel.get(), gm->GameOverPanel.get(),
+                           gm->LoadingPanel.get()})
+        EXPECT_FALSE(p->activeSelf()) << p->path();
+    EXPECT_FALSE(gm->Crow->activeSelf());
+    EXPECT_TRUE(gm->Reviewpanel->isDescendantOf(gm->CompletePanel.get()));
+    EXPECT_GT(gm->HealthSlider->value, 0.f);
+    EXPECT_TRUE(gm->GameOverPanel->getByType(*TypeRegistry::instance().find("GameOver")));
+}
+
+TEST_P(HuntSceneTest, EveryButtonReachesItsOperation) {
+    int calls = 0;
+    std::set<std::string> ops;
+    for (Button* b : world->components<Button>()) {
+        EXPECT_FALSE(b->onClick.empty()) << b->object().path() << " does nothing";
+        for (const ButtonCall& c : b->onClick) {
+            ResolvedCall r;
+            EXPECT_EQ(c.resolve(r), "") << b->object().path();
+            ++calls;
+            ops.insert(c.op + (c.arg.present ? "(" + formatValue(c.arg.value) + ")" : ""));
+        }
+    }
+    EXPECT_EQ(ops, (std::set<std::string>{"GamePanelSelect(PausePanel)", "Resume", "Restart",
+                                          "Menu", "Next", "Rate"}));
+    EXPECT_GE(calls, 10);
+}
+
+TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
+    Navigation& nav = Navigation::of(*world);
+    ASSERT_TRUE(nav.ready()) << "the scene load bakes a navigation mesh";
+    const NavMesh& mesh = *nav.mesh();
+    std::vector<std::pair<std::string, SceneObject*>> points;
+    for (int i = 1; i <= 20; ++i) points.emplace_back("W" + std::to_string(i), nullptr);
+    for (int i = 1; i <= 7; ++i) points.emplace_back("P" + std::to_string(i), nullptr);
+    for (auto& [name, o] : points) {
+        o = world->find(name);
+        ASSERT_NE(o, nullptr) << name;
+    }
+    for (size_t i = 0; i < gm->SpawnPoints.size(); ++i)
+        points.emplace_back("SpawnPoints[" + std::to_string(i) + "]", gm->SpawnPoints[i].get());
+    for (size_t i = 0; i < gm->OtherAnimalSpawnPoint.size(); ++i)
+        points.emplace_back("OtherAnimalSpawnPoint[" + std::to_string(i) + "]",
+                            gm->OtherAnimalSpawnPoint[i].get());
+    for (size_t i = 0; i < gm->PlayerSpawnpoint.size(); ++i)
+        points.emplace_back("PlayerSpawnpoint[" + std::to_string(i) + "]",
+                            gm->PlayerSpawnpoint[i].get());
+
+    Physics& physics = Physics::of(*world);
+    uint32_t obstacles = layers::mask({"World Collision", "Default"});
+    std::optional<NavPoint> from = mesh.under(points[0].second->position(), 2);
+    ASSERT_TRUE(from);
+    // The obstacle test does see obstacles: some prop stands in the way somewhere.
+    int props = 0;
+    for (Collider* c : world->components<Collider>())
+        if (c->object().layer() == layers::byName("World Collision") && !c->isTrigger()) {
+            Vec3 at = c->worldCenter();
+            EXPECT_FALSE(physics.overlapSphere(at, 1.2f, obstacles).empty()) << c->object().path();
+            if (++props == 5) break;
+        }
+    EXPECT_EQ(props, 5);
+    dtQueryFilter filter;
+    for (const auto& [name, o] : points) {
+        Vec3 p = o->position();
+        float ground = terrain()->heightAt(p.x, p.z);
+        EXPECT_GE(p.y - ground, -0.05f) << name << " is under the ground";
+        EXPECT_LE(p.y - ground, 0.6f) << name << " floats";
+        EXPECT_TRUE(physics.overlapSphere(Vec3(p.x, ground + 1, p.z), 1.2f, obstacles).empty())
+            << name << " is inside an obstacle";
+        std::optional<NavPoint> on = mesh.under(p, 1.5f);
+        ASSERT_TRUE(on) << name << " is off the navigation mesh";
+        dtPolyRef path[2048];
+        int count = 0;
+        float a[3] = {from->position.x, from->position.y, from->position.z};
+        float b[3] = {on->position.x, on->position.y, on->position.z};
+        dtStatus st =
+            mesh.query()->findPath(from->polygon, on->polygon, a, b, &filter, path, &count, 2048);
+        EXPECT_TRUE(dtStatusSucceed(st) && !(st & DT_PARTIAL_RESULT) && count > 0 &&
+                    path[count - 1] == on->polygon)
+            << name << " cannot be reached from W1";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));
+
+} // namespace
+} // namespace hunt::test
