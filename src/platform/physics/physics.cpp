@@ -159,20 +159,17 @@ void Physics::Impl::detachBody(BodySlot& b) {
             if (c->standalone) dyn.removeCollisionObject(c->standalone.get());
             c->standalone.reset();
             c->ownerBody = nullptr;
+            terrains.erase(std::remove(terrains.begin(), terrains.end(), c.get()), terrains.end());
         }
     structureDirty = true;
 }
 
 btTransform Physics::Impl::shapePose(const ColliderSlot& s, const Pose& p) const {
     if (s.key.kind == ShapeKind::Terrain) {
-        auto* t = static_cast<const Terrain*>(s.key.terrain);
-        auto* hf = static_cast<const btHeightfieldTerrainShape*>(s.shape.get());
-        btVector3 lo, hi;
-        hf->getAabb(btTransform::getIdentity(), lo, hi);
         // Bullet centres a height field on its bounds; our origin is the grid's corner.
-        Vec3 half = glmv((hi - lo) * 0.5f);
-        float mid = (t->minHeight() + std::max(t->maxHeight(), t->minHeight() + 0.01f)) * 0.5f;
-        return toBt(p.pos + Vec3(half.x, mid, half.z), Quat(1, 0, 0, 0));
+        const TerrainCull& c = *s.cull;
+        return toBt(p.pos + Vec3(c.cellX * c.cells * 0.5f, c.mid, c.cellZ * c.cells * 0.5f),
+                    Quat(1, 0, 0, 0));
     }
     const Collider& c = *s.collider;
     return toBt(p.pos + p.rot * (p.scale * c.center), p.rot);
@@ -238,8 +235,10 @@ bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
         auto hf =
             std::make_unique<btHeightfieldTerrainShape>(n, n, s.heights->data(), lo, hi, 1, false);
         hf->setLocalScaling(btVector3(terrain->cellSizeX(), 1, terrain->cellSizeZ()));
-        hf->buildAccelerator();
+        // No chunk accelerator: casts hand Bullet only short stretches (terrain_cast.cpp).
         shape = std::move(hf);
+        s.cull = std::make_unique<TerrainCull>();
+        s.cull->build(*s.heights, n, terrain->cellSizeX(), terrain->cellSizeZ(), (lo + hi) * 0.5f);
         break;
     }
     }
@@ -285,8 +284,10 @@ void Physics::Impl::place(ColliderSlot& s) {
         s.placedTrigger = trig;
         s.ownerBody = owner;
         s.standalone = std::move(o);
+        if (s.key.kind == ShapeKind::Terrain) terrains.push_back(&s);
         dyn.addCollisionObject(s.standalone.get(), trig ? kGroupTrigger : kGroupStatic,
                                trig ? kGroupAll : (kGroupBody | kGroupTrigger));
+        ++placedSinceOptimize;
     }
     fillChain(c.object(), s.chain);
 }
@@ -295,6 +296,7 @@ void Physics::Impl::unplace(ColliderSlot& s) {
     if (s.standalone) {
         dyn.removeCollisionObject(s.standalone.get());
         s.standalone.reset();
+        terrains.erase(std::remove(terrains.begin(), terrains.end(), &s), terrains.end());
     }
     if (BodySlot* b = s.body) {
         s.body = nullptr;
@@ -328,7 +330,9 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
         if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
         shape = b.empty.get();
     } else {
-        b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+        // A handful of parts: a plain list beats a tree (whose walk allocates per cast).
+        b.compound =
+            std::make_unique<btCompoundShape>(b.children.size() > 8, int(b.children.size()));
         for (ColliderSlot* child : b.children) {
             child->local = inv * shapePose(*child, worldPose(child->collider->object()));
             b.compound->addChildShape(child->local, child->shape.get());
@@ -470,6 +474,12 @@ void Physics::Impl::sync(bool full) {
                 dyn.updateSingleAabb(b.rb.get());
             }
         }
+    }
+    // Many objects placed at once (a scene load): rebalance the broadphase trees, which
+    // otherwise only improve a little with every step, so casts are quick at once.
+    if (placedSinceOptimize >= 16) {
+        broadphase.optimize();
+        placedSinceOptimize = 0;
     }
     syncedVersion = SceneObject::transformVersion();
 }

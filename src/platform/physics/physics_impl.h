@@ -47,6 +47,18 @@ struct ShapeKey {
 
 struct BodySlot;
 
+// A terrain's heights gathered in blocks of cells, so casts can pass over the stretches where
+// they run clear above (or below) the ground and ask Bullet only about the rest.
+struct TerrainCull {
+    static constexpr int kBlock = 4; // cells per block side
+    int cells = 1;                   // cells per side
+    int blocks = 1;                  // blocks per side
+    float cellX = 1, cellZ = 1;
+    float minH = 0, maxH = 0, mid = 0; // local heights; mid is the Bullet shape's centre
+    std::vector<float> lo, hi;         // per block, index bz * blocks + bx
+    void build(const std::vector<float>& grid, int samples, float cx, float cz, float shapeMid);
+};
+
 struct ColliderSlot {
     Collider* collider = nullptr;
     uint64_t id = 0;
@@ -55,6 +67,7 @@ struct ColliderSlot {
     ShapeKey key;
     bool hasKey = false;
     std::shared_ptr<const std::vector<float>> heights; // keeps a height field's samples alive
+    std::unique_ptr<TerrainCull> cull;                 // terrains only
     // Placement: a standalone object (static collider or trigger) or a child of a body.
     std::unique_ptr<btCollisionObject> standalone;
     BodySlot* body = nullptr;
@@ -84,6 +97,12 @@ struct BodySlot {
     Vec3 knownPos{0, 0, 0};
     Quat knownRot{1, 0, 0, 0};
 };
+
+// Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:
+// the distance travelled and the surface normal.
+bool terrainRay(const ColliderSlot& s, Vec3 origin, Vec3 unit, float maxT, float& t, Vec3& normal);
+bool terrainSweep(const ColliderSlot& s, float radius, Vec3 origin, Vec3 unit, float maxT, float& t,
+                  Vec3& normal);
 
 } // namespace hunt::physics_detail
 
@@ -143,6 +162,7 @@ struct Physics::Impl {
     Filter filter;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<ColliderSlot*> terrains; // placed terrain colliders, cast apart from the rest
     std::vector<std::unique_ptr<BodySlot>> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
@@ -150,6 +170,7 @@ struct Physics::Impl {
     double accumulator = 0;
     bool unloading = false; // a scene switch is tearing the old scene down
     uint64_t steps = 0;
+    int placedSinceOptimize = 0;
     std::map<PairKey, ContactRecord> contacts;
 };
 

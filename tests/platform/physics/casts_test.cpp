@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/engine/random.h"
 
 namespace hunt::test {
 namespace {
@@ -216,6 +217,84 @@ TEST_F(PhysicsTest, BodyPartsAreHitAsTheirOwnColliders) {
     head->setLayer(layers::byName("Animal"));
     head->get<SphereCollider>()->setEnabled(false);
     EXPECT_FALSE(physics->raycast(Vec3(0, 1, 20), Vec3(0, 0, -1)));
+}
+
+// Where a hit point lies relative to a shape's surface (negative inside), for the checks below.
+float surfaceGap(const Collider& c, Vec3 p) {
+    const SceneObject& o = c.object();
+    Vec3 l = glm::inverse(o.rotation()) * (p - c.worldCenter());
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        Vec3 q = glm::abs(l) - b->size * 0.5f;
+        return glm::length(glm::max(q, Vec3(0))) + std::min(std::max({q.x, q.y, q.z}), 0.f);
+    }
+    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return glm::length(l) - s->radius;
+    auto& cap = dynamic_cast<const CapsuleCollider&>(c);
+    float h = std::max(0.f, cap.height * 0.5f - cap.radius);
+    return glm::length(l - Vec3(0, std::clamp(l.y, -h, h), 0)) - cap.radius;
+}
+
+TEST_F(PhysicsTest, LongRaysHitExactlyAndNeverBesideAShape) {
+    // Shapes 150-250 m away, some turned; rays aimed at them, and rays passing 0.3-1 m beside.
+    Random rng(11);
+    std::vector<SceneObject*> shapes;
+    for (int i = 0; i < 12; ++i) {
+        Vec3 at(rng.range(150.f, 250.f), rng.range(-5.f, 5.f), rng.range(-100.f, 100.f));
+        SceneObject* o = world.createObject("S" + std::to_string(i));
+        o->setPosition(at);
+        o->setRotation(eulerDegrees(Vec3(rng.range(0.f, 90.f), rng.range(0.f, 360.f), 0)));
+        if (i % 3 == 0) o->add<BoxCollider>()->size = Vec3(1, 2, 0.5f);
+        if (i % 3 == 1) o->add<SphereCollider>()->radius = 0.35f;
+        if (i % 3 == 2) {
+            auto* c = o->add<CapsuleCollider>();
+            c->radius = 0.3f;
+            c->height = 3;
+        }
+        shapes.push_back(o);
+    }
+    for (SceneObject* o : shapes) {
+        const Collider& c = *o->get<Collider>();
+        Vec3 target = c.worldCenter();
+        auto hit = physics->raycast(Vec3(0, 0, 0), target, 300);
+        ASSERT_TRUE(hit) << o->name();
+        EXPECT_EQ(&hit->object(), o);
+        EXPECT_NEAR(surfaceGap(c, hit->point), 0, 1e-3f) << o->name();
+        Bounds b = c.bounds();
+        Vec3 side = glm::normalize(glm::cross(target, Vec3(0, 1, 0)));
+        float clear = glm::length(b.extents()) + 0.3f; // beyond the shape whichever way it turns
+        auto miss = physics->raycast(Vec3(0, 0, 0), target + side * clear, 300);
+        EXPECT_FALSE(miss && &miss->object() == o) << o->name() << " hit from beside";
+    }
+}
+
+TEST_F(PhysicsTest, CapsulesAreHitOnTheSideAndOnTheCaps) {
+    SceneObject* o = world.createObject("Pillar");
+    auto* c = o->add<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 4; // caps centred at y = +-1.5
+    struct Case {
+        Vec3 from, dir;
+        float distance; // < 0: no hit
+    };
+    const Case cases[] = {
+        {Vec3(-5, 0, 0), Vec3(1, 0, 0), 4.5f},                            // side
+        {Vec3(0, 10, 0), Vec3(0, -1, 0), 8.f},                            // top cap
+        {Vec3(0, -10, 0), Vec3(0, 1, 0), 8.f},                            // bottom cap
+        {Vec3(-5, 1.9f, 0), Vec3(1, 0, 0), 5 - std::sqrt(0.25f - 0.16f)}, // near the cap's rim
+        {Vec3(-5, 2.1f, 0), Vec3(1, 0, 0), -1},                           // above it
+        {Vec3(0, 0, 0), Vec3(1, 0, 0), -1},                               // starting inside
+        {Vec3(-5, 0, 0.6f), Vec3(1, 0, 0), -1},                           // passing beside
+    };
+    for (const Case& k : cases) {
+        auto hit = physics->raycast(k.from, k.dir);
+        if (k.distance < 0) {
+            EXPECT_FALSE(hit) << k.from.x << "," << k.from.y << "," << k.from.z;
+        } else {
+            ASSERT_TRUE(hit) << k.from.x << "," << k.from.y << "," << k.from.z;
+            EXPECT_NEAR(hit->distance, k.distance, 1e-4f);
+            EXPECT_NEAR(glm::length(hit->normal), 1, 1e-5f);
+            EXPECT_LT(glm::dot(hit->normal, k.dir), 0) << "faces the ray";
+        }
+    }
 }
 
 TEST_F(PhysicsTest, MalformedCastsFindNothing) {

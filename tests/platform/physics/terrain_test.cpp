@@ -39,6 +39,68 @@ TEST_F(TerrainTest, HeightAtMatchesWhatADownwardRayHits) {
     EXPECT_FALSE(physics->raycast(Vec3(150, 100, 0), Vec3(0, -1, 0)));
 }
 
+TEST_F(TerrainTest, ShallowRaysOverHillsStopAtTheFirstGroundTheyMeet) {
+    // Shots a man's height above the hills, slightly downwards, across the whole terrain:
+    // where one hits, the point is on the ground and the ray stayed above it until then.
+    SceneObject* o = terrain(Vec3(-100, 0, -100), Vec3(200, 20, 200), 0.8f, 129);
+    const Terrain& t = *o->get<Terrain>();
+    Random rng(3);
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        float x = rng.range(-90.f, 90.f), z = rng.range(-90.f, 90.f);
+        Vec3 from(x, t.heightAt(x, z) + 1.7f, z);
+        float yaw = rng.range(0.f, 6.2831f);
+        Vec3 dir(std::cos(yaw), rng.range(-0.08f, 0.02f), std::sin(yaw));
+        auto hit = physics->raycast(from, dir, 300);
+        float reach = hit ? hit->distance : 300;
+        Vec3 unit = glm::normalize(dir);
+        for (float d = 0.5f; d < reach - 0.05f; d += 0.5f) {
+            Vec3 p = from + unit * d;
+            if (!t.contains(p.x, p.z)) break;
+            ASSERT_GT(p.y, t.heightAt(p.x, p.z) - 1e-3f) << "ray " << i << " went under at " << d;
+        }
+        if (!hit) continue;
+        ++hits;
+        EXPECT_NEAR(hit->point.y, t.heightAt(hit->point.x, hit->point.z), 2e-3f) << i;
+        auto all = physics->raycastAll(from, dir, 300);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_NEAR(all[0].distance, hit->distance, 1e-4f);
+    }
+    EXPECT_GT(hits, 100) << "the hills do stop shots";
+    // From above the highest hill, going up, nothing.
+    EXPECT_FALSE(physics->raycast(Vec3(0, 25, 0), Vec3(1, 0.1f, 0)));
+}
+
+TEST_F(TerrainTest, SphereCastsRestOnTheGround) {
+    SceneObject* flat = terrain(Vec3(-50, 2, -50), Vec3(100, 10, 100), 0, 33);
+    (void)flat;
+    // Flat ground at y = 2: a slanted cast of a 0.5 m sphere from y = 10 travels until its
+    // centre is 0.5 above the ground.
+    Vec3 dir = glm::normalize(Vec3(1, -1, 0.5f));
+    auto hit = physics->sphereCast(Vec3(0, 10, 0), 0.5f, dir, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, (10 - 2.5f) / -dir.y, 1e-2f);
+    EXPECT_NEAR(hit->point.y, 2, 1e-2f);
+    EXPECT_GT(hit->normal.y, 0.999f);
+
+    // Over hills the touching point lies on the surface.
+    world.destroy(flat);
+    steps(1);
+    SceneObject* o = terrain(Vec3(-100, 0, -100), Vec3(200, 20, 200), 0.8f, 129);
+    const Terrain& t = *o->get<Terrain>();
+    Random rng(5);
+    for (int i = 0; i < 40; ++i) {
+        float x = rng.range(-80.f, 80.f), z = rng.range(-80.f, 80.f);
+        Vec3 from(x, t.heightAt(x, z) + 3, z);
+        Vec3 d(rng.range(-1.f, 1.f), -0.3f, rng.range(-1.f, 1.f));
+        auto h = physics->sphereCast(from, 0.4f, d, 100);
+        ASSERT_TRUE(h) << i;
+        EXPECT_NEAR(h->point.y, t.heightAt(h->point.x, h->point.z), 1e-2f) << i;
+        Vec3 centre = from + glm::normalize(d) * h->distance;
+        EXPECT_NEAR(glm::length(centre - h->point), 0.4f, 1e-2f) << i;
+    }
+}
+
 TEST_F(TerrainTest, HillsAreDeterministicAndWithinTheirHeight) {
     auto grid = [&](int seed, float hilliness) {
         SceneObject* o = world.createObject("T");
