@@ -125,6 +125,14 @@ void Navigation::sceneWillUnload(World&) {
 
 void Navigation::sceneLoaded(World& world) {
     std::string error;
+    // A scene without ground to walk and without agents (a menu, a start-up screen) needs no
+    // mesh, and saying so would only be noise.
+    bool wantsMesh = !world.components<NavAgent>().empty() ||
+                     (gatherGeometry && !gatherGeometry(world).grids.empty());
+    if (!wantsMesh) {
+        setMesh(nullptr);
+        return;
+    }
     if (!bakeScene(world, &error))
         reportError("scene '" + world.activeSceneName() + "': " + error +
                     "; animals walk straight to their destinations");
