@@ -54,7 +54,7 @@ public:
         for (WanderOnly* a : animals) {
             if (a->speed == 0) continue;
             SceneObject& o = a->object();
-            Vec3 at = o.position();
+            Vec3 at = worldPosition(o);
             Vec3 to = a->destination - at;
             float len = glm::length(to);
             float stepLen = a->speed * dt;

@@ -48,7 +48,8 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
     WayPoints.assign(size_t(count), Ref<SceneObject>());
     std::string missing;
     for (int i = 0; i < count; ++i) {
-        std::string name = waypointPrefix + std::to_string(i + 1);
+        std::string name(waypointPrefix);
+        name += std::to_string(i + 1);
         WayPoints[size_t(i)].reset(world().find(name));
         if (!WayPoints[size_t(i)]) missing += (missing.empty() ? "" : ", ") + name;
     }
