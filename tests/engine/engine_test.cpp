@@ -340,3 +340,30 @@ TEST(DebugLogTest, SwitchesOffForTheWholeProcess) {
 
 } // namespace
 } // namespace hunt::test
+
+namespace hunt::test {
+namespace {
+
+// Sees what the world lists while the new scene announces itself.
+struct LoadWatcher : Service {
+    size_t seen = 99;
+    void sceneLoaded(World& world) override { seen = world.components<Recorder>().size(); }
+};
+
+TEST(EngineLookups, ComponentsOfATornDownSceneAreNotListedAfterTheSwitch) {
+    registerTestTypes();
+    World world(WorldConfig{HUNT_SOURCE_DIR "/tests/engine/fixtures"});
+    world.setSceneList({"One", "Two"});
+    auto* watcher = world.addService(std::make_unique<LoadWatcher>());
+    ASSERT_TRUE(world.loadSceneNow("One"));
+    size_t inOne = world.components<Recorder>().size();
+    ASSERT_GT(inOne, 0u);
+    world.step(1.f / 60);
+    ASSERT_TRUE(world.loadSceneNow("Two"));
+    // Only Two's own components (and survivors), not the torn-down ones of One.
+    EXPECT_EQ(watcher->seen, world.components<Recorder>().size());
+    for (Recorder* r : world.components<Recorder>()) EXPECT_TRUE(r->alive());
+}
+
+} // namespace
+} // namespace hunt::test

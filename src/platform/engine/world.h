@@ -65,13 +65,13 @@ public:
     template <class T> std::vector<T*> components() const {
         std::vector<T*> out;
         for (Component* c : all_)
-            if (c)
+            if (c && c->alive()) // torn-down ones wait in the list until it is compacted
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
     template <class T> T* first() const {
         for (Component* c : all_)
-            if (c)
+            if (c && c->alive())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
