@@ -512,6 +512,10 @@ def hunt_scene(name, ground, look, seed, props, water=None, extra=None):
                       "position": spawns[0]["position"], "rotation": [0, 8, 0],
                       "children": [{"name": "RagdolSpawnPoint", "position": [0, 0.05, 0]}]})
 
+    # Hands the gun chosen in the menu to the player's weapons every frame.
+    s.objects.append({"name": "GunSelected", "components": [
+        {"type": "GunSelected", "fields": {"_PlayerWeapon": PLAYER_WEAPONS}}]})
+
     s.objects.append({"instance": "HuntPanels", "name": "HuntCanvas",
                       "set": {path + ":Button.onClick": calls
                               for path, calls in PANEL_BINDINGS.items()}})
