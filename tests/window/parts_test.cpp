@@ -1,0 +1,271 @@
+// The window's parts that need no display: frame-time figures, the glyphs the font must hold,
+// the unit shapes and the terrain surface it uploads, and the placeholder ads' state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/window/ad_overlay.h"
+#include "app/window/frame_stats.h"
+#include "app/window/glyphs.h"
+#include "app/window/meshes.h"
+#include "platform/physics/module.h"
+#include "platform/physics/physics.h"
+
+namespace hunt::window {
+namespace {
+
+TEST(FrameStats, NearestRankPercentiles) {
+    struct Case {
+        std::vector<double> values;
+        double q, expected;
+    } cases[] = {
+        {{5}, 0.5, 5},
+        {{1, 2, 3, 4}, 0.5, 2},    // rank ceil(2) = 2
+        {{4, 1, 3, 2, 5}, 0.5, 3}, // order does not matter
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0.99, 10},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0.1, 1},
+        {{}, 0.5, 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(percentile(c.values, c.q), c.expected);
+
+    // One slow frame in a hundred shows in the 99th percentile, not in the median.
+    std::vector<double> frames(99, 4.0);
+    frames.push_back(40.0);
+    FrameStats s = summarize(frames);
+    EXPECT_EQ(s.count, 100u);
+    EXPECT_DOUBLE_EQ(s.median, 4.0);
+    EXPECT_DOUBLE_EQ(s.p99, 4.0);
+    EXPECT_DOUBLE_EQ(s.worst, 40.0);
+    frames.push_back(40.0);
+    EXPECT_DOUBLE_EQ(summarize(frames).p99, 40.0);
+    EXPECT_GT(peakMemoryMb(), 1.0);
+}
+
+TEST(Glyphs, DecodesUtf8AndSkipsBrokenBytes) {
+    struct Case {
+        std::string text;
+        std::set<uint32_t> expected;
+    } cases[] = {
+        {"plain ascii", {}},
+        {"爆头率", {0x7206, 0x5934, 0x7387}},
+        {"é·", {0xe9, 0xb7}},
+        {"\xf0\x9f\x94\x92 10", {0x1f512}}, // four-byte sequences decode too
+        {"a\x80"
+         "b",
+         {}},             // a stray continuation byte
+        {"\xe7\x88", {}}, // cut short at the end
+        {"\xe7"
+         "A"
+         "\x86",
+         {}}, // broken in the middle
+    };
+    for (const Case& c : cases) {
+        std::set<uint32_t> got;
+        addCodepoints(c.text, got);
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+TEST(Glyphs, SceneTextsEscapesIncludedAndRanges) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("hunt_glyphs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "A.json") << R"({"objects": [{"name": "你", "text": "\u7206头"}]})";
+    // Not valid JSON: read as text, so its characters are still baked.
+    std::ofstream(dir / "templates" / "B.json") << "{ broken 率";
+    std::ofstream(dir / "notes.txt") << "不";
+    std::set<uint32_t> got = sceneCodepoints(dir);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(got, (std::set<uint32_t>{0x4f60, 0x7206, 0x5934, 0x7387}));
+
+    auto ranges = glyphRanges({0x4e00, 0x4e01, 0x4e02, 0x7206, 0xe9, 0x1f512});
+    // Latin-1 first, then runs of neighbours as one range, nothing past 16 bits, ended by 0.
+    EXPECT_EQ(ranges, (std::vector<uint16_t>{0x20, 0xff, 0x4e00, 0x4e02, 0x7206, 0x7206, 0}));
+
+    std::set<uint32_t> fixed;
+    for (auto t : fixedTexts()) addCodepoints(t, fixed);
+    for (std::string_view must : {"爆头率", "你的分数", "观看广告解锁"}) {
+        std::set<uint32_t> cps;
+        addCodepoints(must, cps);
+        for (uint32_t cp : cps) EXPECT_TRUE(fixed.count(cp)) << must;
+    }
+}
+
+// Every vertex of a unit mesh inside its unit box, normals of unit length, triangles facing
+// outwards (closed shapes), and the extremes the shapes are defined by.
+TEST(Meshes, UnitShapesHaveTheirSizeAndFaceOutwards) {
+    struct Case {
+        MeshKind kind;
+        Vec3 min, max;
+        bool closed;
+    } cases[] = {
+        {MeshKind::Box, Vec3(-0.5f), Vec3(0.5f), true},
+        {MeshKind::Sphere, Vec3(-0.5f), Vec3(0.5f), true},
+        {MeshKind::Cylinder, Vec3(-0.5f), Vec3(0.5f), true},
+        {MeshKind::Cone, Vec3(-0.5f), Vec3(0.5f), true},
+        {MeshKind::Plane, Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), false},
+        {MeshKind::Tube, Vec3(-0.5f), Vec3(0.5f), false},
+        {MeshKind::DomeTop, Vec3(-0.5f), Vec3(0.5f), false},
+        {MeshKind::DomeBottom, Vec3(-0.5f), Vec3(0.5f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        MeshData m = unitMesh(c.kind, 16);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const MeshVertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+        }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], c.min[a], 1e-4f);
+            EXPECT_NEAR(hi[a], c.max[a], 1e-4f);
+        }
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            ASSERT_LT(m.indices[i + 2], m.vertices.size());
+            const MeshVertex& a = m.vertices[m.indices[i]];
+            const MeshVertex& b = m.vertices[m.indices[i + 1]];
+            const MeshVertex& d = m.vertices[m.indices[i + 2]];
+            Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+            if (glm::length(face) < 1e-7f) continue; // a sliver at a pole
+            Vec3 centroid = (a.position + b.position + d.position) / 3.f;
+            // Faces turn the way their vertex normals do.
+            EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0) << "triangle " << i / 3;
+            if (c.closed) {
+                EXPECT_GT(glm::dot(face, centroid), 0) << "triangle " << i / 3;
+            }
+        }
+    }
+    // The cone's apex sits on top, its base below.
+    MeshData cone = unitMesh(MeshKind::Cone, 16);
+    float topWidth = 0;
+    for (const MeshVertex& v : cone.vertices)
+        if (v.position.y > 0.49f) topWidth = std::max(topWidth, std::abs(v.position.x));
+    EXPECT_LT(topWidth, 1e-4f);
+}
+
+TEST(Meshes, CapsulesKeepRoundCapsWhenStretched) {
+    auto span = [](const std::vector<MeshPart>& parts, Vec3 size) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const MeshPart& p : parts)
+            for (const MeshVertex& v : unitMesh(p.kind, 16).vertices) {
+                Vec3 w = Vec3(p.model * glm::vec4(v.position, 1));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+        (void)size;
+        return std::pair(lo, hi);
+    };
+    // A capsule 2 m tall and 0.5 m wide: a straight part and two caps 0.25 m high.
+    Vec3 size(0.5f, 2, 0.5f);
+    Mat4 model = glm::scale(Mat4(1), size);
+    std::vector<MeshPart> parts;
+    shapeParts(Shape::Capsule, model, size, parts);
+    ASSERT_EQ(parts.size(), 3u);
+    auto [lo, hi] = span(parts, size);
+    EXPECT_NEAR(lo.y, -1, 1e-4f);
+    EXPECT_NEAR(hi.y, 1, 1e-4f);
+    EXPECT_NEAR(hi.x, 0.25f, 1e-4f);
+    float capHeight = 0;
+    for (const MeshPart& p : parts)
+        if (p.kind == MeshKind::DomeTop) {
+            Vec3 top = Vec3(p.model * glm::vec4(0, 0.5f, 0, 1)),
+                 rim = Vec3(p.model * glm::vec4(0, -0.5f, 0, 1));
+            capHeight = top.y - rim.y;
+        }
+    EXPECT_NEAR(capHeight, 0.25f, 1e-4f) << "a cap is as high as the radius";
+
+    // As wide as tall: no straight part, a sphere of two caps.
+    parts.clear();
+    shapeParts(Shape::Capsule, Mat4(1), Vec3(1), parts);
+    EXPECT_EQ(parts.size(), 2u);
+    // Other shapes are one mesh with the model as given.
+    parts.clear();
+    shapeParts(Shape::Cone, model, size, parts);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].kind, MeshKind::Cone);
+    EXPECT_EQ(parts[0].model, model);
+}
+
+TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
+    physics_module::registerTypes();
+    World world;
+    SceneObject* o = world.createObject("Terrain");
+    o->setPosition(Vec3(-50, 2, -40));
+    auto* t = o->add<Terrain>();
+    t->size = Vec3(100, 12, 80);
+    t->resolution = 17;
+    t->hilliness = 1;
+    MeshData m = terrainMesh(*t);
+    int n = t->samplesPerSide();
+    ASSERT_EQ(m.vertices.size(), size_t(n) * size_t(n));
+    ASSERT_EQ(m.indices.size(), size_t(n - 1) * size_t(n - 1) * 6);
+    for (const MeshVertex& v : m.vertices) {
+        EXPECT_NEAR(v.position.y, t->heightAt(v.position.x, v.position.z), 1e-3f);
+        EXPECT_GT(v.normal.y, 0) << "the ground faces up";
+    }
+    // Inside each triangle the flat surface drawn is the one casts hit: the drawn triangles
+    // split the cells as the collider does.
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+             c = m.vertices[m.indices[i + 2]].position;
+        Vec3 centroid = (a + b + c) / 3.f;
+        EXPECT_NEAR(centroid.y, t->heightAt(centroid.x, centroid.z), 1e-3f) << "triangle " << i / 3;
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "counter-clockwise from above";
+    }
+    // Height colouring: the high ground is not the colour of the low ground.
+    auto [low, high] =
+        std::minmax_element(m.vertices.begin(), m.vertices.end(),
+                            [](auto& x, auto& y) { return x.position.y < y.position.y; });
+    EXPECT_GT(glm::distance(low->color, high->color), 0.05f);
+}
+
+TEST(AdOverlay, PlaceholdersOpenCloseAndTakePresses) {
+    AdOverlay ads;
+    Vec2 screen(1280, 720);
+    ads.show({AdPlaceholder::Banner, "ShowBanner", ""}, 0);
+    EXPECT_TRUE(ads.bannerShown());
+    EXPECT_FALSE(ads.modal());
+    bool exit = false;
+    EXPECT_TRUE(ads.press(Vec2(640, 715), screen, &exit)) << "the banner sits at the bottom";
+    EXPECT_FALSE(ads.press(Vec2(640, 300), screen, &exit)) << "the game gets the rest";
+    ads.show({AdPlaceholder::BannerOff, "HideBanner", ""}, 1);
+    EXPECT_FALSE(ads.bannerShown());
+
+    // A rewarded ad covers everything, cannot be closed, and ends with its countdown.
+    ads.show({AdPlaceholder::Rewarded, "ShowRewardVideo", "GUN3"}, 10);
+    EXPECT_TRUE(ads.modal());
+    EXPECT_TRUE(ads.press(Vec2(1250, 30), screen, &exit));
+    ads.update(10 + AdOverlay::kRewardSeconds - 0.1);
+    EXPECT_TRUE(ads.modal());
+    ads.update(10 + AdOverlay::kRewardSeconds);
+    EXPECT_FALSE(ads.modal());
+
+    // The quit ad: "back" closes it, "exit" closes it and asks to leave.
+    ads.show({AdPlaceholder::Quit, "ShowQuitAd", ""}, 20);
+    ASSERT_EQ(ads.open(), std::vector<AdPlaceholder>{AdPlaceholder::Quit});
+    float k = 720 * 0.06f;
+    Vec2 centre(640, 360), bottom(640, 720 * 0.75f);
+    EXPECT_TRUE(ads.press(Vec2(centre.x + k * 1.5f, bottom.y - k), screen, &exit));
+    EXPECT_FALSE(exit);
+    EXPECT_TRUE(ads.open().empty());
+    ads.show({AdPlaceholder::Quit, "ShowQuitAd", ""}, 21);
+    EXPECT_TRUE(ads.press(Vec2(centre.x - k * 1.5f, bottom.y - k), screen, &exit));
+    EXPECT_TRUE(exit);
+
+    // A splash closes by itself or by its skip button; a native ad when the host says so.
+    ads.show({AdPlaceholder::Splash, "ShowSplash", ""}, 30);
+    ads.update(30 + AdOverlay::kSplashSeconds);
+    EXPECT_TRUE(ads.open().empty());
+    ads.show({AdPlaceholder::Native, "ShowNative", ""}, 40);
+    ads.update(1e6);
+    EXPECT_EQ(ads.open(), std::vector<AdPlaceholder>{AdPlaceholder::Native});
+    ads.show({AdPlaceholder::NativeClosed, "CloseNative", ""}, 41);
+    EXPECT_TRUE(ads.open().empty());
+}
+
+} // namespace
+} // namespace hunt::window

@@ -1,0 +1,221 @@
+// The game in a real window under Xvfb with Mesa's software renderer: screenshots of the
+// start-up scene, the menu and a hunt are drawn with the panels where the scenes put them, the
+// CJK texts render with their own glyphs, and without a display `hunt play` says so and plays
+// headless.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome shell(const std::string& command) {
+    Outcome r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    std::array<int, 3> at(int x, int y) const {
+        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    // Pixels in a box for which `pred(r, g, b)` holds.
+    template <class F> int count(int x0, int y0, int x1, int y1, F pred) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                auto c = at(x, y);
+                if (pred(c[0], c[1], c[2])) ++n;
+            }
+        return n;
+    }
+    // Spread of brightness over the whole picture: 0 for a blank one.
+    double spread() const {
+        double sum = 0, sq = 0;
+        size_t n = size_t(w) * size_t(h);
+        for (size_t i = 0; i < n; ++i) {
+            double v = (px[i * 3] + px[i * 3 + 1] + px[i * 3 + 2]) / 3.0;
+            sum += v;
+            sq += v * v;
+        }
+        double mean = sum / double(n);
+        return std::sqrt(std::max(0.0, sq / double(n) - mean * mean));
+    }
+};
+
+Image load(const fs::path& file) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &img.w, &img.h, &channels, 3);
+    if (!data) return img;
+    img.px.assign(data, data + size_t(img.w) * size_t(img.h) * 3);
+    stbi_image_free(data);
+    return img;
+}
+
+bool near(std::array<int, 3> c, std::array<int, 3> want, int tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(c[i] - want[i]) > tolerance) return false;
+    return true;
+}
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hunt_screens_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    // `hunt play` in a fresh 1280x720 Xvfb screen, with a save file of its own.
+    Outcome play(const std::string& args) {
+        std::string cmd = "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
+                          "'-screen 0 1280x720x24' " HUNT_EXE " play --save " +
+                          (dir / "save.db").string() + " " + args;
+        return shell(cmd);
+    }
+    Image shot(const std::string& args, const std::string& name) {
+        fs::path png = dir / (name + ".png");
+        Outcome r = play("--screenshot " + png.string() + " " + args);
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("wrote " + png.string()), std::string::npos) << r.output;
+        Image img = load(png);
+        EXPECT_EQ(img.w, 1280) << "no readable screenshot";
+        EXPECT_EQ(img.h, 720);
+        output = r.output;
+        return img;
+    }
+    fs::path dir;
+    std::string output;
+};
+
+TEST_F(Screens, StartupSceneShowsItsTitleAndYellowLoadingLine) {
+    Image img = shot("--after 1", "startup");
+    ASSERT_EQ(img.w, 1280);
+    EXPECT_NE(output.find("scene Startup"), std::string::npos) << output;
+    EXPECT_GT(img.spread(), 5) << "a blank picture";
+    // "Title": white text, 64 reference pixels, centred in x 240..1040, y 240..360.
+    EXPECT_GT(img.count(240, 240, 1040, 360,
+                        [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
+              800);
+    EXPECT_EQ(img.count(0, 0, 1280, 200,
+                        [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
+              0)
+        << "nothing white above the title";
+    // "Loading": the game's yellow (255, 235, 4) in x 340..940, y 580..630.
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
+    EXPECT_GT(img.count(340, 580, 940, 630, yellow), 150);
+    EXPECT_EQ(img.count(0, 0, 1280, 560, yellow), 0)
+        << "the yellow line is where the scene puts it";
+}
+
+TEST_F(Screens, MenuShowsItsMainPanelOverTheOrbitingView) {
+    Image img = shot("--after 8", "menu");
+    ASSERT_EQ(img.w, 1280);
+    EXPECT_NE(output.find("scene Menu"), std::string::npos) << output;
+    // The main panel's buttons (colour 0.18, 0.32, 0.2): "Settings" at y 475..545 and "Exit"
+    // at y 565..635, x 480..800; sampled beside their labels.
+    const std::array<int, 3> button{46, 82, 51};
+    for (auto [x, y] :
+         {std::pair(490, 485), std::pair(790, 535), std::pair(490, 575), std::pair(790, 625)})
+        EXPECT_TRUE(near(img.at(x, y), button, 25))
+            << x << "," << y << " = " << img.at(x, y)[0] << " " << img.at(x, y)[1] << " "
+            << img.at(x, y)[2];
+    // Their white labels.
+    auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    EXPECT_GT(img.count(480, 355, 800, 445, white), 150) << "PLAY";
+    EXPECT_GT(img.count(480, 475, 800, 545, white), 100) << "SETTINGS";
+    // Left of the panel the 3D view shows: the sky at the top is bluer than it is red.
+    auto sky = img.at(100, 20);
+    EXPECT_GT(sky[2], sky[0] + 20);
+    EXPECT_FALSE(near(img.at(100, 490), button, 25)) << "the panel does not fill the screen";
+}
+
+TEST_F(Screens, HuntIsDrawnWithGroundSkyAndThePanel) {
+    if (!fs::exists(fs::path(HUNT_SOURCE_DIR) / "scenes" / "Jungle.json"))
+        GTEST_SKIP() << "no hunt scene yet";
+    // The built-in player goes through the menu into a hunt of the first animal.
+    Image img = shot("--autoplay --after 15", "hunt");
+    ASSERT_EQ(img.w, 1280);
+    EXPECT_NE(output.find("scene Jungle"), std::string::npos) << output;
+    EXPECT_GT(img.spread(), 8);
+    // The ground fills the bottom of the view, green over red and blue.
+    int green = img.count(0, 600, 1280, 720, [](int r, int g, int b) { return g > r && g > b; });
+    EXPECT_GT(green, 1280 * 120 / 2);
+    // The sky (or a tree's crown) somewhere in the top third is lighter than the ground.
+    int light = img.count(0, 0, 1280, 240, [](int r, int g, int b) { return r + g + b > 400; });
+    EXPECT_GT(light, 2000);
+    // The game panel's yellow labels in the top left ("分数", "猎物").
+    auto yellow = [](int r, int g, int b) { return r > 180 && g > 140 && b < 90; };
+    EXPECT_GT(img.count(0, 0, 200, 110, yellow), 60);
+}
+
+TEST_F(Screens, ChineseTextsRenderWithTheirOwnGlyphs) {
+    fs::path scenes = fs::path(HUNT_SOURCE_DIR) / "tests" / "window" / "fixtures" / "glyphs";
+    Image img = shot("--scenes " + scenes.string() + " --after 0.2", "glyphs");
+    ASSERT_EQ(img.w, 1280);
+    // Texts of 72 px at x 100..700 on black; rows y 40, 190, 340, 490 (see Glyphs.json).
+    auto lit = [&](int y) {
+        return img.count(100, y, 700, y + 100, [](int r, int g, int b) { return r + g + b > 384; });
+    };
+    int headShots = lit(40), score = lit(190), unlock = lit(340), fallback = lit(490);
+    ASSERT_GT(fallback, 100) << "the line of question marks is drawn";
+    // A font without these glyphs draws one question mark for each character; the real
+    // glyphs are far denser than that.
+    double perMark = fallback / 6.0;
+    EXPECT_GT(headShots, perMark * 3 * 1.8) << "爆头率";
+    EXPECT_GT(score, perMark * 4 * 1.8) << "你的分数";
+    EXPECT_GT(unlock, perMark * 6 * 1.8) << "观看广告解锁";
+    // And no two of them look alike, as repeated fallback marks would.
+    EXPECT_NE(headShots * 4, score * 3);
+}
+
+TEST(NoDisplay, PlaySaysSoInOneLineAndPlaysHeadless) {
+    fs::path save =
+        fs::temp_directory_path() / ("hunt_nodisplay_" + std::to_string(::getpid()) + ".db");
+    // The built-in player finishes a level or gives up; the time limit keeps the test short.
+    Outcome r = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " HUNT_EXE
+                      " play --save " +
+                      save.string());
+    fs::remove(save);
+    size_t first = r.output.find("hunt: no display");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    size_t eol = r.output.find('\n', first);
+    EXPECT_NE(r.output.substr(first, eol - first).find("--headless --autoplay"), std::string::npos);
+    EXPECT_NE(r.output.find("autoplay: animal"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("hunt: score"), std::string::npos) << "the hunt panel is printed";
+    // A screenshot needs a display: a clear refusal, not a silent success.
+    Outcome shotRun =
+        shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " HUNT_EXE " play --save " +
+              save.string() + " --screenshot /tmp/never.png");
+    fs::remove(save);
+    EXPECT_EQ(shotRun.code, 2) << shotRun.output;
+    EXPECT_NE(shotRun.output.find("need one"), std::string::npos) << shotRun.output;
+}
+
+} // namespace
