@@ -19,7 +19,11 @@ std::optional<Vec3> AnimalBehaviour::waypoint(int i) const {
 }
 
 void AnimalBehaviour::goTo(Vec3 point) {
-    if (NavAgent* a = agent.get()) a->setDestination(point);
+    NavAgent* a = agent.get();
+    if (!a) return;
+    // Asked every frame; the same point again changes nothing, so spare the agent the lookup.
+    if (a->hasDestination() && a->destination() == point) return;
+    a->setDestination(point);
 }
 
 void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* waypointPrefix,
