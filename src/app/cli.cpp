@@ -115,6 +115,8 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
         world->quit();
         return 2;
     }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     HeadlessRunner runner(*world, launch.options.dt);
     ScriptDriver driver(runner, out, err);
     int code = driver.run(script, scriptPath);

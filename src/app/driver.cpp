@@ -26,6 +26,11 @@ int ScriptDriver::run(const ParsedScript& script, const std::string& name) {
             o = error(c, std::string("failed: ") + e.what());
         }
         out_.flush();
+        if (o == Next && stopRequested()) {
+            // Interrupted: the rest of the script did not run, so this is no success.
+            err_ << name_ << ":" << c.line << ": stopped by a signal (in: " << c.text << ")\n";
+            return 2;
+        }
         switch (o) {
         case Next:
             continue;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #include "app/cli.h"
@@ -14,6 +15,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Under a file-size limit (ulimit -f) a save write past it must fail like a full disk, which
+    // the store reports and retries, rather than end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     hunt::ModuleHooks hooks;
     hooks.registerTypes = hunt::registerAllModules;
     hooks.install = hunt::installAllModules;

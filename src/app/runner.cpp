@@ -27,13 +27,13 @@ void HeadlessRunner::frame() {
 }
 
 void HeadlessRunner::frames(int64_t n) {
-    for (int64_t i = 0; i < n && !world_.quitting(); ++i) frame();
+    for (int64_t i = 0; i < n && !world_.quitting() && !stopRequested(); ++i) frame();
 }
 
 void HeadlessRunner::seconds(double seconds) {
     // Count in doubles so that many small frames add up to the whole wait.
     double elapsed = 0;
-    while (elapsed + 1e-9 < seconds && !world_.quitting()) {
+    while (elapsed + 1e-9 < seconds && !world_.quitting() && !stopRequested()) {
         frame();
         elapsed += double(dt_);
     }
@@ -109,7 +109,13 @@ int runHeadlessPlay(World& world, const AppOptions& options, double maxSeconds, 
             if (auto line = HuntPanelPrinter::panelLine(world); !line.empty()) out << line << "\n";
             return player->exitCode();
         }
-        if (world.exitRequested() || stopRequested()) return 0;
+        if (stopRequested()) {
+            if (!player) return 0;
+            // The built-in player did not get to the end of its level.
+            err << "autoplay: stopped by a signal before the level ended\n";
+            return 1;
+        }
+        if (world.exitRequested()) return 0;
         if (maxSeconds > 0 && world.realTime() >= maxSeconds) return 0;
     }
 }

@@ -28,7 +28,7 @@ std::string HuntBench::startLevelTen(World& world) {
     return {};
 }
 
-bool HuntBench::afterFrame(double ms, size_t shapes) {
+bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes) {
     switch (phase_) {
     case Phase::Baseline:
         // The first frames carry the font and shader set-up.
@@ -51,6 +51,7 @@ bool HuntBench::afterFrame(double ms, size_t shapes) {
         return true;
     case Phase::Measure:
         hunt_.push_back(ms);
+        steps_.push_back(stepMs);
         shapes_ += double(shapes);
         if (int(hunt_.size()) >= frames_) {
             phase_ = Phase::Done;
@@ -73,6 +74,7 @@ int HuntBench::report(std::ostream& out, std::ostream& err) const {
     out << "bench: level-10 hunt " << describe(hunt) << ", "
         << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1))) << " shapes a frame, scene "
         << world_.activeSceneName() << "\n";
+    out << "bench: of which the game's own step " << describe(summarize(steps_)) << "\n";
     if (empty.median > 0)
         out << "bench: hunt / empty  median x" << hunt.median / empty.median << ", p99 x"
             << hunt.p99 / std::max(empty.p99, 1e-9) << "\n";

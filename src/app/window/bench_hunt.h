@@ -19,8 +19,9 @@ public:
 
     // The baseline phase: the window clears and swaps without stepping or drawing the world.
     bool emptyFrame() const { return phase_ == Phase::Baseline; }
-    // Told after every frame how long it took; false once the run is over.
-    bool afterFrame(double ms, size_t shapes);
+    // Told after every frame how long it took (and of that the world's step); false once the
+    // run is over.
+    bool afterFrame(double ms, double stepMs, size_t shapes);
     // Prints the figures; the exit code.
     int report(std::ostream& out, std::ostream& err) const;
 
@@ -34,7 +35,7 @@ private:
     int frames_;
     Phase phase_ = Phase::Baseline;
     int count_ = 0;
-    std::vector<double> baseline_, hunt_;
+    std::vector<double> baseline_, hunt_, steps_;
     double shapes_ = 0;
     std::string error_;
 };

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -21,6 +22,9 @@ layout(location = 2) in vec3 aColor;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iEmissive;
+layout(location = 9) in vec3 iNormal0;
+layout(location = 10) in vec3 iNormal1;
+layout(location = 11) in vec3 iNormal2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -29,7 +33,9 @@ out float vEmissive;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    // The normal matrix comes with the instance: software renderers run this shader per
+    // vertex on one thread, so nothing costly belongs here.
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = vec4(aColor, 1.0) * iColor;
     vEmissive = iEmissive;
     gl_Position = uViewProj * world;
@@ -152,7 +158,8 @@ SceneRenderer::SceneRenderer() {
     skyProgram_ = link(kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < int(MeshKind::Count); ++k) upload(meshes_[k], unitMesh(MeshKind(k)), true);
+    // Few segments: with a software renderer the vertex count is much of the frame.
+    for (int k = 0; k < int(MeshKind::Count); ++k) upload(meshes_[k], unitMesh(MeshKind(k), 12), true);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -187,7 +194,7 @@ void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data, bool instanced) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     if (instanced) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int a = 3; a <= 8; ++a) {
+        for (int a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -210,11 +217,16 @@ void SceneRenderer::clear(int width, int height, Color color) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::collect(const SceneView& view, World& world) {
-    for (auto& v : opaque_) v.clear();
+void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj) {
+    for (auto& v : solid_) v.clear();
+    for (auto& v : twoSided_) v.clear();
     for (auto& v : clear_) v.clear();
-    (void)world;
+    Frustum frustum(viewProj);
     auto add = [&](MeshKind kind, const Mat4& model, Color c, bool emissive) {
+        // A unit shape fits in a sphere of radius sqrt(3) / 2 around its centre.
+        float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                glm::length(Vec3(model[2]))});
+        if (!frustum.sees(Vec3(model[3]), scale * 0.87f)) return;
         Instance in{};
         std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
         in.color[0] = c.r;
@@ -222,7 +234,16 @@ void SceneRenderer::collect(const SceneView& view, World& world) {
         in.color[2] = c.b;
         in.color[3] = c.a;
         in.emissive = emissive ? 1.f : 0.f;
-        (c.a < 0.999f ? clear_ : opaque_)[int(kind)].push_back(in);
+        glm::mat3 m3(model);
+        float det = glm::determinant(m3);
+        if (std::abs(det) < 1e-12f) return; // flattened to nothing
+        glm::mat3 normal = glm::transpose(glm::inverse(m3));
+        std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+        // Closed shapes show only their front faces, unless mirrored (their winding flips)
+        // or see-through.
+        bool closed = kind != MeshKind::Plane;
+        auto& group = c.a < 0.999f ? clear_ : (closed && det > 0 ? solid_ : twoSided_);
+        group[int(kind)].push_back(in);
     };
     for (const DrawShape& s : view.shapes) {
         const Renderer& r = *s.renderer;
@@ -301,6 +322,9 @@ void SceneRenderer::drawTerrains(World& world) {
         glVertexAttrib4f(6, 0, 0, 0, 1);
         glVertexAttrib4f(7, 1, 1, 1, 1);
         glVertexAttrib1f(8, 0);
+        glVertexAttrib3f(9, 1, 0, 0);
+        glVertexAttrib3f(10, 0, 1, 0);
+        glVertexAttrib3f(11, 0, 0, 1);
         glDrawElements(GL_TRIANGLES, entry->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
@@ -325,7 +349,6 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     float aspect = float(width) / float(height);
     Mat4 viewProj = view.camera->viewProjection(aspect);
     Vec3 eye = view.camera->object().position();
-    glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     drawSky(viewProj, eye, a);
@@ -341,19 +364,26 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     glUniform1f(loc(litProgram_, "uFogDensity"), a.fogDensity);
     glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(eye));
 
+    // The ground is seen from above: its back faces need not be drawn.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     drawTerrains(world);
 
-    collect(view, world);
+    collect(view, viewProj);
     staging_.clear();
-    size_t offsets[2][int(MeshKind::Count)];
-    for (int pass = 0; pass < 2; ++pass)
+    std::vector<Instance>* groups[3] = {solid_, twoSided_, clear_};
+    size_t offsets[3][int(MeshKind::Count)];
+    for (int g = 0; g < 3; ++g)
         for (int k = 0; k < int(MeshKind::Count); ++k) {
-            auto& list = (pass == 0 ? opaque_ : clear_)[k];
-            offsets[pass][k] = staging_.size();
-            staging_.insert(staging_.end(), list.begin(), list.end());
+            offsets[g][k] = staging_.size();
+            staging_.insert(staging_.end(), groups[g][k].begin(), groups[g][k].end());
         }
     lastShapes_ = staging_.size();
-    if (staging_.empty()) return view.camera;
+    if (staging_.empty()) {
+        glDisable(GL_CULL_FACE);
+        return view.camera;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = staging_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) {
@@ -362,16 +392,20 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
 
-    for (int k = 0; k < int(MeshKind::Count); ++k)
-        if (!opaque_[k].empty()) drawBatch(MeshKind(k), offsets[0][k], opaque_[k].size());
-    // See-through shapes and water: blended, without writing depth.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (int k = 0; k < int(MeshKind::Count); ++k)
-        if (!clear_[k].empty()) drawBatch(MeshKind(k), offsets[1][k], clear_[k].size());
+    for (int g = 0; g < 3; ++g) {
+        if (g == 1) glDisable(GL_CULL_FACE);
+        if (g == 2) {
+            // See-through shapes and water: blended, without writing depth.
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (int k = 0; k < int(MeshKind::Count); ++k)
+            if (!groups[g][k].empty()) drawBatch(MeshKind(k), offsets[g][k], groups[g][k].size());
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glUseProgram(0);
     return view.camera;

@@ -38,7 +38,8 @@ private:
         float model[16];
         float color[4];
         float emissive;
-        float pad[3];
+        float normal[9]; // the normal matrix: inverse transpose of the model's 3x3 part
+        float pad[2];
     };
     struct Terrainmesh {
         const void* terrain = nullptr;
@@ -53,14 +54,16 @@ private:
     void drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a);
     void drawTerrains(World& world);
     void drawBatch(MeshKind kind, size_t first, size_t count);
-    void collect(const SceneView& view, World& world);
+    void collect(const SceneView& view, const Mat4& viewProj);
 
     unsigned litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GpuMesh meshes_[int(MeshKind::Count)];
     std::vector<Terrainmesh> terrains_;
-    // Instances grouped by mesh: opaque ones, then see-through ones drawn after.
-    std::vector<Instance> opaque_[int(MeshKind::Count)];
+    // Instances grouped by mesh: opaque closed shapes (back faces culled), opaque ones seen
+    // from both sides, then see-through ones drawn after.
+    std::vector<Instance> solid_[int(MeshKind::Count)];
+    std::vector<Instance> twoSided_[int(MeshKind::Count)];
     std::vector<Instance> clear_[int(MeshKind::Count)];
     std::vector<Instance> staging_;
     std::vector<MeshPart> parts_;

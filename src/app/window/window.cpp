@@ -165,10 +165,13 @@ int runWindow(World& world, const AppOptions& options) {
         if (!measured) dt = float(std::min(seconds(frameStart - last), 0.1));
         last = frameStart;
         bool drawOnly = bench && bench->emptyFrame();
+        double stepMs = 0;
         if (!drawOnly) {
             if (!bench) input.updateCapture();
             input.apply(dt, screen);
+            Clock::time_point stepStart = Clock::now();
             world.step(dt);
+            stepMs = seconds(Clock::now() - stepStart) * 1000;
             if (player) player->afterFrame();
         }
         if (world.exitRequested() || world.quitting() || stopRequested()) break;
@@ -212,7 +215,7 @@ int runWindow(World& world, const AppOptions& options) {
         if (bench) {
             glFinish(); // the frame is done when its pixels are
             double ms = seconds(Clock::now() - frameStart) * 1000;
-            if (!bench->afterFrame(ms, scene->lastShapeCount())) {
+            if (!bench->afterFrame(ms, stepMs, scene->lastShapeCount())) {
                 code = bench->report(std::cout, std::cerr);
                 running = false;
             }
