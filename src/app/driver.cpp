@@ -1,5 +1,8 @@
 #include "app/driver.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "app/links.h"
@@ -160,6 +163,7 @@ ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
         auto n = c.argQuoted ? std::nullopt : parseNumber(text);
         if (!c.arg) return error(c, where + " needs a number argument");
         if (!n) return error(c, where + " needs a number argument, got '" + text + "'");
+        if (std::fabs(*n) > double(FLT_MAX)) return error(c, "'" + text + "' is out of range");
         arg = Value(float(*n));
         break;
     }

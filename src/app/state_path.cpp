@@ -1,6 +1,8 @@
 #include "app/state_path.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "app/links.h"
 #include "app/script.h"
@@ -497,18 +499,20 @@ std::optional<Value> parseDriverValue(const Value& current, const std::string& t
         return bad("true or false");
     }
     if (current.is<int64_t>()) {
-        if (auto i = parseInt(text)) return Value(*i);
-        return bad("a whole number");
+        // The game's integers are 32-bit; a wider value would wrap silently.
+        auto i = parseInt(text);
+        if (!i) return bad("a whole number");
+        if (*i < INT32_MIN || *i > INT32_MAX) return bad("within the 32-bit range");
+        return Value(*i);
     }
     if (current.is<float>() || current.is<double>()) {
-        if (auto n = parseNumber(text)) return Value(*n);
-        return bad("a number");
+        auto n = parseNumber(text);
+        if (!n) return bad("a number");
+        if (current.is<float>() && std::fabs(*n) > double(FLT_MAX)) return bad("within range");
+        return Value(*n);
     }
     if (current.is<std::string>()) return Value(text);
-    if (current.is<EnumValue>()) {
-        if (auto i = parseInt(text)) return Value(*i);
-        return Value(text);
-    }
+    if (current.is<EnumValue>()) return Value(text); // by name only
     if (current.is<Vec3>()) {
         auto t = numberTuple(text);
         if (!t || t->size() != 3) return bad("a position (x y z)");

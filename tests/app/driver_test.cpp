@@ -138,6 +138,10 @@ TEST_F(DriverTest, SetRejectsWhatDoesNotFit) {
     const Case cases[] = {
         {"set Probe.count abc", "is not a whole number"},
         {"set Probe.count 1.5", "is not a whole number"},
+        {"set Probe.count 99999999999", "is not within the 32-bit range"},
+        {"set Probe.speed 1e300", "is not within range"},
+        {"set timescale 1e300", "is not within range"},
+        {"set Probe.mood 1", "no value named '1'"},
         {"set Probe.speed fast", "is not a number"},
         {"set Probe.armed yes", "true or false"},
         {"set Probe.mood Furious", "no value named 'Furious'"},
@@ -245,6 +249,7 @@ TEST_F(DriverTest, CallRejectsBadArgumentsAndTargets) {
         {"call Probe.Add \"3\"", "needs an integer argument"},
         {"call Probe.Add 99999999999", "out of range"},
         {"call Probe.Scale big", "needs a number argument"},
+        {"call Probe.Scale 1e300", "out of range"},
         {"call Probe.Bump 3", "takes no argument"},
         {"call Probe.Later 3", "takes no argument"},
         {"call Probe.Arm 1", "needs true or false"},

@@ -139,17 +139,42 @@ Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
 
-// Instance attributes (locations 3..8) at an offset of the instance buffer.
+constexpr int kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
+
+// Instance attributes (locations 3..11) at an offset of the instance buffer.
 void pointInstances(size_t firstInstance, size_t stride) {
-    auto at = [&](size_t bytes) {
-        return reinterpret_cast<const void*>(firstInstance * stride + bytes);
+    auto at = [&](size_t floats) {
+        return reinterpret_cast<const void*>(firstInstance * stride + floats * sizeof(float));
     };
+    const GLsizei st = GLsizei(stride);
     for (int col = 0; col < 4; ++col)
-        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                              at(sizeof(float) * 4 * col));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, GLsizei(stride), at(sizeof(float) * 16));
-    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, GLsizei(stride), at(sizeof(float) * 20));
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, st, at(size_t(4 * col)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, at(16));
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, st, at(20));
+    for (int col = 0; col < 3; ++col)
+        glVertexAttribPointer(9 + col, 3, GL_FLOAT, GL_FALSE, st, at(size_t(21 + 3 * col)));
 }
+
+// Whether a sphere lies at least partly inside the view volume of `viewProj`.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(Vec3 c, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -radius) return false;
+        return true;
+    }
+};
 
 } // namespace
 
