@@ -335,8 +335,9 @@ class Ground:
         return self.base + h * self.height
 
     def object(self, name, tint):
+        # On "World Collision" so the assist cast stops at hills instead of reaching through them.
         # The renderer only tints the ground; it draws no shape of its own.
-        return {"name": name, "layer": "Terrain",
+        return {"name": name, "layer": "World Collision",
                 "position": [self.origin, self.base, self.origin],
                 "components": [
                     {"type": "Renderer", "fields": {"color": tint, "visible": False}},

@@ -173,14 +173,22 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
 
     Physics& physics = Physics::of(*world);
     uint32_t obstacles = layers::mask({"World Collision", "Default"});
+    // The ground shares the obstacles' layer (so shots stop at hills); it is no obstacle here.
+    auto blocking = [&](Vec3 at, float radius) {
+        std::vector<Collider*> found;
+        for (Collider* c : physics.overlapSphere(at, radius, obstacles))
+            if (!dynamic_cast<TerrainCollider*>(c)) found.push_back(c);
+        return found;
+    };
     std::optional<NavPoint> from = mesh.under(points[0].second->position(), 2);
     ASSERT_TRUE(from);
     // The obstacle test does see obstacles: some prop stands in the way somewhere.
     int props = 0;
     for (Collider* c : world->components<Collider>())
-        if (c->object().layer() == layers::byName("World Collision") && !c->isTrigger()) {
+        if (c->object().layer() == layers::byName("World Collision") && !c->isTrigger() &&
+            !dynamic_cast<TerrainCollider*>(c)) {
             Vec3 at = c->worldCenter();
-            EXPECT_FALSE(physics.overlapSphere(at, 1.2f, obstacles).empty()) << c->object().path();
+            EXPECT_FALSE(blocking(at, 1.2f).empty()) << c->object().path();
             if (++props == 5) break;
         }
     EXPECT_EQ(props, 5);
@@ -190,7 +198,7 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
         float ground = terrain()->heightAt(p.x, p.z);
         EXPECT_GE(p.y - ground, -0.05f) << name << " is under the ground";
         EXPECT_LE(p.y - ground, 0.6f) << name << " floats";
-        EXPECT_TRUE(physics.overlapSphere(Vec3(p.x, ground + 1, p.z), 1.2f, obstacles).empty())
+        EXPECT_TRUE(blocking(Vec3(p.x, ground + 1, p.z), 1.2f).empty())
             << name << " is inside an obstacle";
         std::optional<NavPoint> on = mesh.under(p, 1.5f);
         ASSERT_TRUE(on) << name << " is off the navigation mesh";
