@@ -242,15 +242,19 @@ TEST_F(LeaveTest, LoadingPanelShowsTheLoadsProgress) {
     auto* label = world->findPath("/Canvas/LoadingPanel/Percent")->get<Text>();
     gm->Menu();
     std::vector<float> seen;
+    std::string shown; // read while the hunt is up: the widgets go with the scene
     while (world->activeSceneName() == "Hunt" && seen.size() < 600) {
         frames(1);
-        if (world->activeSceneName() == "Hunt") seen.push_back(bar->normalizedValue());
+        if (world->activeSceneName() == "Hunt") {
+            seen.push_back(bar->normalizedValue());
+            shown = label->text;
+        }
     }
     ASSERT_FALSE(seen.empty());
     EXPECT_GT(seen.front(), 0.f);
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
-    EXPECT_FALSE(label->text.empty());
-    EXPECT_EQ(label->text.back(), '%');
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '%');
 }
 
 } // namespace
