@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -140,9 +141,21 @@ int ChildProcess::wait(std::chrono::milliseconds timeout) {
     return status_;
 }
 
+std::string ChildProcess::state() {
+    if (!reaped_) {
+        pid_t got = waitpid(pid_, &status_, WNOHANG);
+        if (got == 0) return "running";
+        if (got == pid_) reaped_ = true;
+    }
+    return reaped_ ? describeStatus(status_) : "unknown";
+}
+
 bool ChildProcess::setFileSizeLimit(rlim_t bytes) {
+    // The soft limit only: lowering the hard one could not be undone without privileges.
+    struct rlimit now {};
+    if (prlimit(pid_, RLIMIT_FSIZE, nullptr, &now) != 0) return false;
     struct rlimit r {
-        bytes, bytes
+        std::min(bytes, now.rlim_max), now.rlim_max
     };
     return prlimit(pid_, RLIMIT_FSIZE, &r, nullptr) == 0;
 }

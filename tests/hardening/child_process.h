@@ -43,7 +43,9 @@ public:
     // child first when it has not ended within `timeout`.
     int wait(std::chrono::milliseconds timeout = std::chrono::seconds(120));
     bool exited() const { return reaped_; }
-    // Changes the running child's file-size limit (prlimit).
+    // "running", or how it ended (reaps it then), for messages.
+    std::string state();
+    // Changes the running child's (soft) file-size limit (prlimit).
     bool setFileSizeLimit(rlim_t bytes);
 
     const std::string& out() const { return out_; }

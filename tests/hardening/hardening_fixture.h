@@ -8,13 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/engine/value.h"
 #include "platform/store/store.h"
 #include "tests/hardening/child_process.h"
+#include "tests/hardening/save_ledger.h"
 
 namespace hunt::hardening {
 
@@ -32,6 +37,22 @@ inline long envNumber(const char* name, long fallback) {
 inline double secondsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
+
+inline constexpr const char* kMusicSlider = "/UI/Settingpanel/MusicSliderRow/MusicSlider";
+inline constexpr const char* kSoundSlider = "/UI/Settingpanel/SoundSliderRow/SoundSlider";
+inline constexpr const char* kLookSlider =
+    "/UI/Settingpanel/SensitivitySliderRow/SensitivitySlider";
+
+// A float as the driver prints it.
+inline std::string printedFloat(double v) {
+    return formatValue(Value(float(v)));
+}
+
+// One session's script and the values it writes to each key, in order.
+struct Session {
+    std::string script;
+    std::map<std::string, std::vector<std::string>> writes;
+};
 
 class HardeningTest : public ::testing::Test {
 protected:
@@ -91,6 +112,71 @@ protected:
                 out.push_back(e.path().filename().string());
         return out;
     }
+
+    // A session in the menu that moves the three settings sliders `rounds` times; each round
+    // runs `frames` frames (the sliders' values reach the store and the frame's end commits
+    // them) and prints the keys. A round counter key makes every round's commit distinct;
+    // with `keyPerRound` each round also writes a key of its own, Tick<round>.
+    Session settingsSession(int rounds, int frames = 1, bool keyPerRound = false) {
+        Session s;
+        std::ostringstream out;
+        out << "load Menu\nstep 2\n";
+        // No value comes twice in a session, so each printed line names one moment.
+        std::set<std::string> used[3];
+        auto fresh = [&](int slider, double hi, int decimals) {
+            for (;;) {
+                std::string t = sliderText(0, hi, decimals);
+                if (used[slider].insert(printedFloat(std::stod(t))).second) return t;
+            }
+        };
+        for (int r = 0; r < rounds; ++r) {
+            std::string music = fresh(0, 1, 4), sound = fresh(1, 1, 4), look = fresh(2, 10, 3);
+            ++round_;
+            out << "set " << kMusicSlider << ".value " << music << "\n"
+                << "set " << kSoundSlider << ".value " << sound << "\n"
+                << "set " << kLookSlider << ".value " << look << "\n";
+            if (keyPerRound) out << "set key Tick" << round_ << " int " << round_ << "\n";
+            out << "set key HardeningRound int " << round_ << "\n"
+                << "step " << frames << "\n"
+                << "get key CurVol\nget key Sound\nget key Sensitivity\n";
+            if (keyPerRound) out << "get key Tick" << round_ << "\n";
+            out << "get key HardeningRound\n";
+            s.writes["CurVol"].push_back(printedFloat(std::stod(music)));
+            s.writes["Sound"].push_back(printedFloat(std::stod(sound)));
+            s.writes["Sensitivity"].push_back(printedFloat(std::stod(look)));
+            s.writes["HardeningRound"].push_back(std::to_string(round_));
+        }
+        s.script = out.str();
+        return s;
+    }
+    // Runs `session` to its end (no kill): exit 0, every write confirmed and in the save.
+    double runWhole(const Session& session, const fs::path& save, SaveLedger& ledger) {
+        for (auto& [key, values] : session.writes) ledger.plan(key, values);
+        fs::path script = writeScript("whole.hunt", session.script);
+        auto start = std::chrono::steady_clock::now();
+        ChildProcess child(runOptions(script, save));
+        int status = child.wait();
+        double took = secondsSince(start);
+        EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << child.err();
+        ledger.confirm(child.out());
+        std::string said;
+        auto store = openSave(save, &said);
+        EXPECT_TRUE(store) << said;
+        if (!store) return took;
+        for (auto& [key, values] : session.writes)
+            EXPECT_EQ(storedText(*store, key).value_or("<missing>"), values.back()) << key;
+        for (auto& p : ledger.checkAndCarry(*store)) ADD_FAILURE() << p;
+        EXPECT_EQ(said, "");
+        return took;
+    }
+
+    // A number in [lo, hi] with that many decimals, as the script writes it.
+    std::string sliderText(double lo, double hi, int decimals) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, uniform(lo, hi));
+        return buf;
+    }
+    int round_ = 0;
 
     double uniform(double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(rng);

@@ -20,77 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kMusicSlider = "/UI/Settingpanel/MusicSliderRow/MusicSlider";
-constexpr const char* kSoundSlider = "/UI/Settingpanel/SoundSliderRow/SoundSlider";
-constexpr const char* kLookSlider = "/UI/Settingpanel/SensitivitySliderRow/SensitivitySlider";
-
-std::string printedFloat(double v) {
-    return formatValue(Value(float(v)));
-}
-
-// Two decimals in [lo, hi], as the script writes it.
-std::string sliderText(std::mt19937_64& rng, double lo, double hi) {
-    double v = std::uniform_real_distribution<double>(lo, hi)(rng);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-// One session's script and the values it writes.
-struct Session {
-    std::string script;
-    std::map<std::string, std::vector<std::string>> writes;
-};
-
 class Kills : public HardeningTest {
 protected:
-    // A session in the menu that moves the three settings sliders `rounds` times; each round
-    // ends with a frame (the sliders' values reach the store and are committed) and prints the
-    // keys. A round counter key makes every round's commit distinct.
-    Session settingsSession(int rounds) {
-        Session s;
-        std::ostringstream out;
-        out << "load Menu\nstep 2\n";
-        for (int r = 0; r < rounds; ++r) {
-            std::string music = sliderText(rng, 0, 1), sound = sliderText(rng, 0, 1),
-                        look = sliderText(rng, 0, 10);
-            ++round_;
-            out << "set " << kMusicSlider << ".value " << music << "\n"
-                << "set " << kSoundSlider << ".value " << sound << "\n"
-                << "set " << kLookSlider << ".value " << look << "\n"
-                << "set key HardeningRound int " << round_ << "\n"
-                << "step 1\n"
-                << "get key CurVol\nget key Sound\nget key Sensitivity\nget key HardeningRound\n";
-            s.writes["CurVol"].push_back(printedFloat(std::stod(music)));
-            s.writes["Sound"].push_back(printedFloat(std::stod(sound)));
-            s.writes["Sensitivity"].push_back(printedFloat(std::stod(look)));
-            s.writes["HardeningRound"].push_back(std::to_string(round_));
-        }
-        s.script = out.str();
-        return s;
-    }
-
-    // Runs `session` to its end (no kill): exit 0, every write confirmed and in the save.
-    double runWhole(const Session& session, const fs::path& save, SaveLedger& ledger) {
-        for (auto& [key, values] : session.writes) ledger.plan(key, values);
-        fs::path script = writeScript("whole.hunt", session.script);
-        auto start = std::chrono::steady_clock::now();
-        ChildProcess child(runOptions(script, save));
-        int status = child.wait();
-        double took = secondsSince(start);
-        EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << child.err();
-        ledger.confirm(child.out());
-        std::string said;
-        auto store = openSave(save, &said);
-        EXPECT_TRUE(store) << said;
-        if (!store) return took;
-        for (auto& [key, values] : session.writes)
-            EXPECT_EQ(storedText(*store, key).value_or("<missing>"), values.back()) << key;
-        for (auto& p : ledger.checkAndCarry(*store)) ADD_FAILURE() << p;
-        EXPECT_EQ(said, "");
-        return took;
-    }
-
     struct KillResult {
         bool confirmedAny = false;
     };
@@ -131,7 +62,6 @@ protected:
     }
 
     static inline int kills_ = 0;
-    int round_ = 0;
 };
 
 TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
