@@ -1,8 +1,11 @@
 // The script driver against the probe scenes: every path form, value kind, command and exit code.
 #include <nlohmann/json.hpp>
 
+#include "app/launch.h"
 #include "app/links.h"
+#include "app/state_path.h"
 #include "app_fixture.h"
+#include "platform/engine/random.h"
 
 namespace hunt::apptest {
 namespace {
@@ -502,6 +505,39 @@ expect Probe.escapeHeld false
 expect Probe.mouseX 2.5
 )S");
     EXPECT_EQ(r.code, 0) << describe(r);
+}
+
+// Random paths over the probe scene: each resolves or says why not; none crashes.
+TEST_F(DriverTest, RandomPathsNeverCrash) {
+    Launch launch;
+    launch.scenesDir = fixtures();
+    launch.options.savePath = save();
+    std::string why;
+    auto world = makeWorld(launch, probeHooks(), &why);
+    ASSERT_TRUE(world) << why;
+    ASSERT_TRUE(loadStartScene(*world, &why)) << why;
+    StatePaths paths(*world);
+    const char* const parts[] = {"Probe",     "Probe#2", "Probe#9",  "/Base",     "/Base/Child",
+                                 "/Dot.Name", ".count",  ".peer",    ".marks",    "[0]",
+                                 "[1]",       "[7]",     ".buddy",   ".spot",     ".radius",
+                                 ".active",   ".text",   ".enabled", ".position", ".Total",
+                                 ".Marker",   ".",       "[",        "]",         "#",
+                                 "Marker",    ".label",  ".numbers", ".Double",   "/"};
+    Random rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        std::string path;
+        int n = rng.range(1, 6);
+        for (int k = 0; k < n; ++k) path += parts[rng.range(0, int(std::size(parts)))];
+        std::string err;
+        auto v = paths.resolve(path, &err);
+        if (!v) {
+            EXPECT_FALSE(err.empty()) << path;
+        } else {
+            (void)formatDriverValue(v->value);
+            EXPECT_TRUE(v->set || !v->readOnly.empty()) << path;
+        }
+    }
+    world->quit();
 }
 
 TEST_F(DriverTest, MissingPartsOfTheGameSayWhatIsMissing) {

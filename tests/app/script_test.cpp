@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/script.h"
+#include "platform/engine/random.h"
 
 namespace hunt {
 namespace {
@@ -160,6 +161,35 @@ TEST(ScriptParse, NumbersAreStrict) {
     EXPECT_FALSE(parseNumber("1e999"));
     EXPECT_FALSE(parseNumber("0x10"));
     EXPECT_FALSE(parseNumber("1.2.3"));
+}
+
+} // namespace
+} // namespace hunt
+
+namespace hunt {
+namespace {
+
+// Random lines over the characters that matter to the grammar: no crash, and every failure
+// names its line.
+TEST(ScriptParse, RandomLinesNeverCrash) {
+    const std::string alphabet = "ab#. \t\"\\[]/0123456789-+e:;,()"
+                                 "\xE4\xBD\xA0";
+    const char* const heads[] = {"",     "load ", "step ",   "wait ", "call ",     "click ",
+                                 "key ", "axis ", "aim ",    "fire",  "teleport ", "quit",
+                                 "set ", "get ",  "expect ", "dump",  "set key ",  "expect key "};
+    Random rng(7);
+    for (int i = 0; i < 5000; ++i) {
+        std::string line = heads[rng.range(0, int(std::size(heads)))];
+        int n = rng.range(0, 24);
+        for (int k = 0; k < n; ++k) line += alphabet[size_t(rng.range(0, int(alphabet.size())))];
+        ParsedScript s = parseScript("get scene\n" + line + "\n", "s.hunt");
+        if (!s.error.empty()) {
+            EXPECT_EQ(s.error.rfind("s.hunt:2: ", 0), 0u) << line << " -> " << s.error;
+            EXPECT_TRUE(s.commands.empty());
+        } else {
+            EXPECT_GE(s.commands.size(), 1u) << line;
+        }
+    }
 }
 
 } // namespace
