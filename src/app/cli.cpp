@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/driver.h"
 #include "app/runner.h"
@@ -29,16 +29,53 @@ struct CommonOptions {
     std::string scenes;
 };
 
+// Validators whose messages say what the option needs. CLI11's own number checks let NaN
+// through (it compares false with both bounds) and print the type's whole range.
+CLI::Validator finiteIn(double lo, double hi, const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+                return "'" + text + "' is not " + what;
+            return {};
+        },
+        "");
+}
+
+CLI::Validator wholeNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            // strtoull would take "-1" and wrap it around.
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                return "'" + text + "' is not a whole number >= 0";
+            errno = 0;
+            std::strtoull(text.c_str(), nullptr, 10);
+            if (errno == ERANGE)
+                return "'" + text + "' is too large (at most 18446744073709551615)";
+            return {};
+        },
+        "");
+}
+
+CLI::Validator nonEmptyPath() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "an empty path" : ""; }, "");
+}
+
 void addCommon(CLI::App* app, CommonOptions& o) {
     app->add_option("--save", o.save,
                     "The store file (default: $XDG_DATA_HOME/hunt/save.db or "
                     "~/.local/share/hunt/save.db)")
-        ->type_name("PATH");
+        ->type_name("PATH")
+        ->check(nonEmptyPath());
     app->add_option("--seed", o.seed, "Seed of the game's random draws (default 1)")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(wholeNumber());
     app->add_option("--dt", o.dt, "Fixed frame time of headless runs in seconds (default 1/60)")
         ->type_name("SECONDS")
-        ->check(CLI::Range(1e-6, 1.0));
+        ->check(finiteIn(1e-6, 1.0, "a frame time from 0.000001 to 1 second"));
     app->add_option("--host", o.host,
                     "The host application: none, recording (default of run) or simulated "
                     "(default of play)")
@@ -57,7 +94,8 @@ void addCommon(CLI::App* app, CommonOptions& o) {
         ->check(CLI::IsMember({"reward", "fail"}));
     app->add_option("--scenes", o.scenes,
                     "Scene directory holding scenes.json (default: the game's scenes/)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(nonEmptyPath());
 }
 
 Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* exe) {
@@ -91,14 +129,19 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
             << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read with the stream's own calls: a failing read (an I/O error) then marks the stream
+    // bad instead of passing for the end of an empty script.
+    std::string text;
+    char chunk[1 << 16];
+    errno = 0;
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
     if (in.bad()) {
-        err << "hunt: cannot read the script " << scriptPath << "\n";
+        err << "hunt: cannot read the script " << scriptPath
+            << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << "\n";
         return 2;
     }
     // Every line is checked before the game starts.
-    ParsedScript script = parseScript(text.str(), scriptPath);
+    ParsedScript script = parseScript(text, scriptPath);
     if (!script.error.empty()) {
         err << script.error << "\n";
         return 2;
@@ -176,7 +219,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     play->add_option("--seconds", seconds,
                      "Headless: stop after this many seconds of unscaled time (default: no limit)")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
+        ->check(finiteIn(0, 1e12, "a number of seconds >= 0"));
     std::string screenshot;
     double screenshotAfter = 0;
     int benchFrames = 0;
@@ -187,7 +230,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     play->add_option("--after", screenshotAfter,
                      "Window: seconds of unscaled time before the screenshot (default 0)")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
+        ->check(finiteIn(0, 1e12, "a number of seconds >= 0"));
     play->add_option("--bench-frames", benchFrames,
                      "Window: play this many frames of a level-10 hunt and print the median "
                      "and 99th-percentile frame times")
@@ -197,7 +240,10 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
 
     CLI::App* run = app.add_subcommand("run", "Run a driver script headless");
     addCommon(run, runCommon);
-    run->add_option("--script", scriptPath, "The driver script")->type_name("FILE")->required();
+    run->add_option("--script", scriptPath, "The driver script")
+        ->type_name("FILE")
+        ->required()
+        ->check(nonEmptyPath());
 
     try {
         app.parse(argc, argv);
@@ -208,7 +254,12 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         app.exit(e, out, err);
         return 0;
     } catch (const CLI::ParseError& e) {
-        err << "hunt: " << e.what() << "\n";
+        // A first word that is no subcommand: say so, not only that one is missing.
+        if (argc > 1 && argv[1][0] != '-' && !app.got_subcommand("play") &&
+            !app.got_subcommand("run"))
+            err << "hunt: unknown command '" << argv[1] << "' (expected play or run)\n";
+        else
+            err << "hunt: " << e.what() << "\n";
         err << "Run with --help for more information.\n";
         return 2;
     }
