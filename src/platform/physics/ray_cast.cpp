@@ -3,6 +3,9 @@
 // either wrong on long rays (its default reports hits metres from a shape at 100 m and more)
 // or slow (its GJK variant is ten times the cost of the rest of a cast).
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -142,18 +145,57 @@ struct RayCollector {
 // beyond it are skipped. (Bullet's own walk keeps to the full length and, in a thread-safe
 // build, allocates its stack for every ray.)
 void walkTrees(Physics::Impl& impl, Vec3 origin, Vec3 unit, float length, RayCollector& out) {
-    thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
-    Vec3 inv;
+    // Nodes still to visit with their entry distance; a deeper tree than the array holds
+    // spills into the vector.
+    struct Entry {
+        const btDbvtNode* node;
+        float t;
+    };
+    Entry buf[128];
+    int n = 0;
+    std::vector<Entry> spill;
+    auto push = [&](const btDbvtNode* node, float t) {
+        if (n < 128)
+            buf[n++] = {node, t};
+        else
+            spill.push_back({node, t});
+    };
+    // The slab test of a node's box, some eighty times a cast: three axes at once in SSE
+    // lanes where there are any.
+    float inv[4] = {0, 0, 0, 0};
     for (int a = 0; a < 3; ++a)
         inv[a] = std::abs(unit[a]) > 1e-20f ? 1.f / unit[a] : (unit[a] < 0 ? -1e30f : 1e30f);
+#if defined(__SSE2__)
+    const __m128 rayO = _mm_set_ps(0, origin.z, origin.y, origin.x);
+    const __m128 rayInv = _mm_loadu_ps(inv);
+    // Lane 3 must not count: nearest entry takes 0 there, farthest exit infinity.
+    const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 far3 = _mm_set_ps(1e30f, 0, 0, 0);
     auto enter = [&](const btDbvtVolume& v, float limit, float& t) {
-        Vec3 t1 = (glmv(v.Mins()) - origin) * inv, t2 = (glmv(v.Maxs()) - origin) * inv;
-        Vec3 tn = glm::min(t1, t2), tf = glm::max(t1, t2);
-        float a = std::max({tn.x, tn.y, tn.z, 0.f});
-        float b = std::min({tf.x, tf.y, tf.z});
-        t = a;
-        return a <= b && a <= limit;
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(v.Mins().m_floats), rayO), rayInv);
+        __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(v.Maxs().m_floats), rayO), rayInv);
+        __m128 tn = _mm_max_ps(_mm_and_ps(_mm_min_ps(t1, t2), keep), _mm_setzero_ps());
+        __m128 tf = _mm_or_ps(_mm_and_ps(_mm_max_ps(t1, t2), keep), far3);
+        tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(2, 3, 0, 1)));
+        tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(1, 0, 3, 2)));
+        tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(2, 3, 0, 1)));
+        tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(1, 0, 3, 2)));
+        float t0 = _mm_cvtss_f32(tn), t3 = _mm_cvtss_f32(tf);
+        t = t0;
+        return t0 <= t3 && t0 <= limit;
     };
+#else
+    auto enter = [&](const btDbvtVolume& v, float limit, float& t) {
+        float t0 = 0, t3 = 1e30f;
+        for (int a = 0; a < 3; ++a) {
+            float t1 = (v.Mins()[a] - origin[a]) * inv[a], t2 = (v.Maxs()[a] - origin[a]) * inv[a];
+            t0 = std::max(t0, std::min(t1, t2));
+            t3 = std::min(t3, std::max(t1, t2));
+        }
+        t = t0;
+        return t0 <= t3 && t0 <= limit;
+    };
+#endif
     auto test = [&](const Slot* s, const btTransform& pose) {
         float t;
         Vec3 n;
@@ -163,23 +205,24 @@ void walkTrees(Physics::Impl& impl, Vec3 origin, Vec3 unit, float length, RayCol
     for (const btDbvt* tree : {&impl.broadphase.m_sets[0], &impl.broadphase.m_sets[1]}) {
         float t;
         if (!tree->m_root || !enter(tree->m_root->volume, out.reach(length), t)) continue;
-        stack.clear();
-        stack.emplace_back(tree->m_root, t);
-        while (!stack.empty()) {
-            auto [node, tNode] = stack.back();
-            stack.pop_back();
+        push(tree->m_root, t);
+        while (n > 0 || !spill.empty()) {
+            Entry e = spill.empty() ? buf[--n] : spill.back();
+            if (!spill.empty()) spill.pop_back();
+            const btDbvtNode* node = e.node;
+            float tNode = e.t;
             float reach = out.reach(length);
             if (tNode > reach) continue;
             if (node->isleaf()) {
                 auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
                 if (!out.filter.mayHit(proxy)) continue;
-                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                if (o->getUserIndex() == kOwnerBody) {
-                    auto* b = static_cast<const Physics::Impl::BodySlot*>(o->getUserPointer());
+                auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (obj->getUserIndex() == kOwnerBody) {
+                    auto* b = static_cast<const Physics::Impl::BodySlot*>(obj->getUserPointer());
                     for (const Slot* part : b->children)
-                        test(part, o->getWorldTransform() * part->local);
+                        test(part, obj->getWorldTransform() * part->local);
                 } else {
-                    test(static_cast<const Slot*>(o->getUserPointer()), o->getWorldTransform());
+                    test(static_cast<const Slot*>(obj->getUserPointer()), obj->getWorldTransform());
                 }
                 continue;
             }
@@ -188,11 +231,11 @@ void walkTrees(Physics::Impl& impl, Vec3 origin, Vec3 unit, float length, RayCol
             bool hb = enter(node->childs[1]->volume, reach, tb);
             // The nearer child goes on top, so it is walked first.
             if (ha && hb && ta > tb) {
-                stack.emplace_back(node->childs[0], ta);
-                stack.emplace_back(node->childs[1], tb);
+                push(node->childs[0], ta);
+                push(node->childs[1], tb);
             } else {
-                if (hb) stack.emplace_back(node->childs[1], tb);
-                if (ha) stack.emplace_back(node->childs[0], ta);
+                if (hb) push(node->childs[1], tb);
+                if (ha) push(node->childs[0], ta);
             }
         }
     }
