@@ -548,14 +548,14 @@ TEST_F(DriverTest, MissingPartsOfTheGameSayWhatIsMissing) {
     EXPECT_NE(r.err.find(links::haveWidgets() ? "/Base has no button" : "no buttons"),
               std::string::npos)
         << r.err;
-    if (!links::haveKit()) {
-        for (const char* line : {"fire", "aim Probe", "teleport 1 2 3", "teleport /Base 5"}) {
-            r = script(std::string(line) + "\n");
-            EXPECT_EQ(r.code, 2) << line;
-            EXPECT_NE(r.err.find("t.hunt:1: this build has no first-person player"),
-                      std::string::npos)
-                << line << ": " << r.err;
-        }
+    // Without the kit, or with it but no player in the scene.
+    for (const char* line : {"fire", "aim Probe", "teleport 1 2 3", "teleport /Base 5"}) {
+        r = script(std::string(line) + "\n");
+        EXPECT_EQ(r.code, 2) << line;
+        EXPECT_NE(r.err.find(links::haveKit() ? "t.hunt:1: no player in the scene"
+                                              : "t.hunt:1: this build has no first-person player"),
+                  std::string::npos)
+            << line << ": " << r.err;
     }
     if (!links::haveInput()) {
         for (const char* line : {"key escape down", "axis \"Mouse X\" 2.5"}) {
