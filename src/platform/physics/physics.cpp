@@ -285,8 +285,12 @@ void Physics::Impl::place(ColliderSlot& s) {
         s.ownerBody = owner;
         s.standalone = std::move(o);
         if (s.key.kind == ShapeKind::Terrain) terrains.push_back(&s);
-        dyn.addCollisionObject(s.standalone.get(), trig ? kGroupTrigger : kGroupStatic,
-                               trig ? kGroupAll : (kGroupBody | kGroupTrigger));
+        int group = trig ? kGroupTrigger
+                         : (s.key.kind == ShapeKind::Terrain ? kGroupTerrain : kGroupStatic);
+        int mask = trig ? kGroupAll
+                        : (group == kGroupTerrain ? kGroupBody
+                                                  : (kGroupBody | kGroupKinematic | kGroupTrigger));
+        dyn.addCollisionObject(s.standalone.get(), group, mask);
         ++placedSinceOptimize;
     }
     fillChain(c.object(), s.chain);
@@ -389,7 +393,9 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     rb.setDamping(lin, ang);
     rb.setAngularFactor(body.freezeRotation ? 0.f : 1.f);
     rb.updateInertiaTensor();
-    dyn.addRigidBody(&rb, kGroupBody, b.children.empty() ? 0 : kGroupAll);
+    int group = body.kinematic ? kGroupKinematic : kGroupBody;
+    int mask = body.kinematic ? (kGroupAll & ~kGroupTerrain) : kGroupAll;
+    dyn.addRigidBody(&rb, group, b.children.empty() ? 0 : mask);
     b.inWorld = true;
     b.knownPos = bp.pos;
     b.knownRot = bp.rot;

@@ -8,9 +8,11 @@
 // object, so moving a "static" collider (the player's capsule, a door) is fine.
 //
 // Contacts: a begin/end pair is reported for two touching colliders when at least one of them
-// is a trigger or belongs to a rigid body (two plain static colliders never report). Both
-// objects get the moment through World::sendContact, each with itself as `self`. A collider
-// that is disabled, deactivated or destroyed ends its contacts at once.
+// is a trigger or belongs to a rigid body (two plain static colliders never report). A terrain
+// reports with dynamic bodies only: triggers and kinematic bodies standing in the ground hear
+// nothing of it. Both objects get the moment through World::sendContact, each with itself as
+// `self`. A collider that is disabled, deactivated or destroyed ends its contacts at once;
+// parts of one body, and colliders of one object, never touch each other.
 #include <cstdint>
 #include <limits>
 #include <memory>

@@ -10,8 +10,17 @@
 
 namespace hunt::physics_detail {
 
-// Broadphase groups: two static colliders never meet, everything else may.
-enum Group : int { kGroupStatic = 1, kGroupBody = 2, kGroupTrigger = 4, kGroupAll = 7 };
+// Broadphase groups: two static colliders never meet; a terrain meets dynamic bodies only (a
+// trigger or a kinematic body standing in the ground would be tested against its triangles
+// every step, for contacts nobody wants); everything else may meet.
+enum Group : int {
+    kGroupStatic = 1,
+    kGroupBody = 2, // dynamic bodies
+    kGroupTrigger = 4,
+    kGroupKinematic = 8,
+    kGroupTerrain = 16,
+    kGroupAll = 31,
+};
 // btCollisionObject user index: what the user pointer holds.
 enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2 };
 

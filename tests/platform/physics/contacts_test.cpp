@@ -1,5 +1,9 @@
 // Contact moments: who gets them, when, and that every begin is closed by exactly one end,
 // also when a collider is disabled, deactivated or destroyed in the middle of a contact.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "physics_fixture.h"
@@ -179,6 +183,62 @@ TEST_F(ContactTest, BodiesReportContactsWithStaticColliders) {
     crate->setPosition(Vec3(11.4f, 5, 10));
     steps(1);
     EXPECT_EQ(take(), "Crate:begin:Wall Wall:begin:Crate ");
+}
+
+TEST_F(ContactTest, TheGroundReportsOnlyToDynamicBodies) {
+    SceneObject* ground = terrain(Vec3(-50, 0, -50), Vec3(100, 4, 100), 0, 17);
+    ground->add<ContactLog>();
+    // A trigger zone and a kinematic animal standing half in the ground, a ball dropped on it.
+    SceneObject* zone = box("Zone", Vec3(0, 0, 0), Vec3(6, 4, 6));
+    zone->get<BoxCollider>()->setTrigger(true);
+    zone->add<ContactLog>();
+    SceneObject* deer = box("Deer", Vec3(10, 0.3f, 0), Vec3(1, 1, 2));
+    deer->add<RigidBody>()->setKinematic(true);
+    deer->add<ContactLog>();
+    SceneObject* ball = sphere("Ball", Vec3(20, 1, 0), 0.5f);
+    ball->add<RigidBody>();
+    ball->add<ContactLog>();
+    steps(40);
+    EXPECT_EQ(take(), "Terrain:begin:Ball Ball:begin:Terrain ");
+    // The zone still hears what walks into it, the animal included.
+    deer->setPosition(Vec3(2, 0.3f, 0));
+    steps(1);
+    EXPECT_EQ(take(), "Zone:begin:Deer Deer:begin:Zone ");
+}
+
+TEST(ContactSceneTest, ASceneSwitchEndsContactsForTheObjectsThatStay) {
+    namespace fs = std::filesystem;
+    fs::path dir =
+        fs::temp_directory_path() / ("hunt-physics-scenes-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "A.json") << R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true,
+          "size": [4, 4, 4]}}, {"type": "ContactLog"}]},
+        {"name": "Walker", "components": [{"type": "CapsuleCollider"}, {"type": "ContactLog"}]}]})";
+    std::ofstream(dir / "B.json") << R"({"objects": []})";
+    physics_module::registerTypes();
+    if (!typeOf<ContactLog>()) reflectComponent<ContactLog>("ContactLog");
+    std::vector<std::string> log;
+    ContactLog::journal = &log;
+    {
+        World world(WorldConfig{dir, 1});
+        world.setSceneList({"A", "B"});
+        std::string error;
+        ASSERT_TRUE(world.loadSceneNow("A", &error)) << error;
+        world.step(Physics::kFixedStep);
+        ASSERT_EQ(log.size(), 2u);
+        world.keepAcrossLoads(world.findPath("/Walker"));
+        log.clear();
+        ASSERT_TRUE(world.loadSceneNow("B", &error)) << error;
+        // The walker stays and hears that the zone is gone; the zone, unloading, hears nothing.
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "Walker:end:Zone");
+        world.step(Physics::kFixedStep);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(Physics::of(world).colliderCount(), 1u);
+    }
+    ContactLog::journal = nullptr;
+    fs::remove_all(dir);
 }
 
 TEST_F(ContactTest, PartsOfOneBodyAndOneObjectNeverTouchEachOther) {
