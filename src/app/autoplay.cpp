@@ -8,14 +8,14 @@
 #include "app/state_path.h"
 #include "platform/engine/reflect.h"
 #include "platform/store/store_service.h"
+#ifdef HUNT_HAVE_CORE
+#include "core/catalogue.h"
+#endif
 
 namespace hunt {
 
 namespace {
 
-// Level key prefix of the animal the player hunts (Zebra, animal button 1).
-constexpr const char* kAnimalKeyPrefix = "ZL";
-constexpr int kAnimalButton = 1;
 constexpr int kGunButton = 1;
 // Real seconds between two actions of the player.
 constexpr double kMenuPace = 0.5;
@@ -25,6 +25,22 @@ constexpr float kShootingDistance = 12;
 constexpr float kMoveWhenFartherThan = 25;
 // Real seconds a kit action may keep failing before the player gives up.
 constexpr double kActionPatience = 5;
+
+// The menu button and level key prefix of the i-th animal (going round); Zebra alone in builds
+// without the catalogue.
+struct AnimalPick {
+    int button;
+    std::string prefix;
+};
+AnimalPick animalAt(int i) {
+#ifdef HUNT_HAVE_CORE
+    const auto& a = catalogue::kAnimals[size_t(i % catalogue::kAnimalCount)];
+    return {a.number, std::string(a.levelPrefix)};
+#else
+    (void)i;
+    return {1, "ZL"};
+#endif
+}
 
 const char* const kTargetTypes[] = {"AttackingAI", "AttackingBeastAI", "SurvivalAI"};
 
@@ -81,6 +97,12 @@ int Autoplay::highestOpenLevel(const std::string& prefix) const {
 
 void Autoplay::afterFrame() {
     if (phase_ == Phase::Done) return;
+    // A long run marks each minute of game time, for whoever watches it (memory samples).
+    if (levels_ != 1 && world_.realTime() >= 60.0 * (minutesMarked_ + 1)) {
+        ++minutesMarked_;
+        out_ << "autoplay: " << minutesMarked_ << " min of game time\n";
+        out_.flush();
+    }
     ++framesInPhase_;
     if (world_.realTime() - phaseStart_ > kPhaseLimit) {
         static const char* const names[] = {"waiting for the menu", "in the menu",
@@ -142,7 +164,7 @@ void Autoplay::menuStep() {
         why = callOp(menu, "PanelSelect", Value("AnimalSelectionPanel"));
         break;
     case 1:
-        why = callOp(menu, "ButtonClickedAnimal", Value(kAnimalButton));
+        why = callOp(menu, "ButtonClickedAnimal", Value(animalAt(animal_).button));
         break;
     case 2:
         why = callOp(menu, "PanelSelect", Value("GunSlectionPanel"));
@@ -156,10 +178,10 @@ void Autoplay::menuStep() {
             why = "the level panel did not open";
         break;
     case 5: {
-        int level = highestOpenLevel(kAnimalKeyPrefix);
-        out_ << "autoplay: animal " << kAnimalButton << ", gun " << kGunButton << ", level "
-             << level << "\n";
-        why = callOp(levels, "SelectLevel", Value(level));
+        level_ = highestOpenLevel(animalAt(animal_).prefix);
+        out_ << "autoplay: animal " << animalAt(animal_).button << ", gun " << kGunButton
+             << ", level " << level_ << "\n";
+        why = callOp(levels, "SelectLevel", Value(level_));
         enter(Phase::WaitHunt);
         break;
     }
@@ -173,11 +195,11 @@ void Autoplay::huntStep() {
     Component* gm = firstLive(world_, "GameManager");
     if (!gm) return; // between scenes
     if (flag(world_, "GameManager.CompletePanel.active")) {
-        finish(0, "level complete");
+        levelEnded(true);
         return;
     }
     if (flag(world_, "GameManager.GameOverPanel.active")) {
-        finish(1, "game over");
+        levelEnded(false);
         return;
     }
     SceneObject* player = world_.findWithTag("Player");
@@ -216,6 +238,37 @@ void Autoplay::huntStep() {
     }
     failingSince_ = -1;
     ++shots_;
+}
+
+void Autoplay::levelEnded(bool complete) {
+    ++played_;
+    if (!complete) ++lost_;
+    if (levels_ == 1) {
+        finish(complete ? 0 : 1, complete ? "level complete" : "game over");
+        return;
+    }
+    const AnimalPick pick = animalAt(animal_);
+    // A completed level below the last opens the next one under this key.
+    out_ << "autoplay: " << (complete ? "level complete" : "game over") << " (animal "
+         << pick.button << ", level " << level_;
+    if (complete && level_ < 10) out_ << ", key " << pick.prefix << level_ + 1;
+    out_ << ")\n";
+    if (levels_ > 0 && played_ >= levels_) {
+        finish(lost_ == 0 ? 0 : 1,
+               std::to_string(played_) + " levels played, " + std::to_string(lost_) + " lost");
+        return;
+    }
+    // Back through the result panel's menu button, as a player would, to the next animal.
+    std::string why = callOp(firstLive(world_, "GameManager"), "Menu");
+    if (!why.empty()) {
+        finish(2, "hunt: " + why);
+        return;
+    }
+    ++animal_;
+    menuStep_ = 0;
+    lastTarget_.clear();
+    failingSince_ = -1;
+    enter(Phase::WaitMenu);
 }
 
 } // namespace hunt

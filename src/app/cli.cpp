@@ -169,7 +169,7 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
     return code;
 }
 
-int runPlay(const Launch& launch, double seconds, const ModuleHooks& hooks,
+int runPlay(const Launch& launch, double seconds, int autoplayLevels, const ModuleHooks& hooks,
             const WindowEntry& window, std::ostream& out, std::ostream& err) {
     if (!launch.options.headless && !window) {
         err << "hunt: this build has no window; run `hunt play --headless` (add --autoplay for "
@@ -190,8 +190,9 @@ int runPlay(const Launch& launch, double seconds, const ModuleHooks& hooks,
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    int code = launch.options.headless ? runHeadlessPlay(*world, launch.options, seconds, out, err)
-                                       : window(*world, launch.options);
+    int code = launch.options.headless
+                   ? runHeadlessPlay(*world, launch.options, seconds, out, err, autoplayLevels)
+                   : window(*world, launch.options);
     world->quit();
     out.flush();
     return code;
@@ -208,6 +209,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     CommonOptions playCommon, runCommon;
     bool headless = false, autoplay = false;
     double seconds = 0;
+    int autoplayLevels = 1;
     std::string scriptPath;
 
     CLI::App* play = app.add_subcommand("play", "Play the game (in a window, or --headless)");
@@ -216,6 +218,11 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     play->add_flag("--autoplay", autoplay,
                    "A built-in player goes through the menu and hunts a level; the hunt panel "
                    "is printed once a second of game time");
+    play->add_option("--levels", autoplayLevels,
+                     "With --autoplay: play this many levels one after another, going round the "
+                     "animals, each at its highest open level (0: until --seconds ends; default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1000000));
     play->add_option("--seconds", seconds,
                      "Headless: stop after this many seconds of unscaled time (default: no limit)")
         ->type_name("SECONDS")
@@ -279,7 +286,15 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
             err << "hunt: --screenshot and --bench-frames need the window; leave out --headless\n";
             return 2;
         }
-        return runPlay(l, seconds, hooks, window, out, err);
+        if (autoplayLevels != 1 && !autoplay) {
+            err << "hunt: --levels is for the built-in player; add --autoplay\n";
+            return 2;
+        }
+        if (autoplayLevels == 0 && seconds <= 0) {
+            err << "hunt: --levels 0 plays until --seconds ends; give --seconds\n";
+            return 2;
+        }
+        return runPlay(l, seconds, autoplayLevels, hooks, window, out, err);
     } catch (const std::exception& e) {
         err << "hunt: " << e.what() << "\n";
         return 2;

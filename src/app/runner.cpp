@@ -94,11 +94,11 @@ void HuntPanelPrinter::afterFrame() {
 }
 
 int runHeadlessPlay(World& world, const AppOptions& options, double maxSeconds, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, int autoplayLevels) {
     HeadlessRunner runner(world, options.dt);
     HuntPanelPrinter printer(world, out);
     std::unique_ptr<Autoplay> player;
-    if (options.autoplay) player = std::make_unique<Autoplay>(world, out, err);
+    if (options.autoplay) player = std::make_unique<Autoplay>(world, out, err, autoplayLevels);
     runner.afterFrame = [&] {
         printer.afterFrame();
         if (player) player->afterFrame();

@@ -50,8 +50,9 @@ private:
 // `hunt play --headless`: runs from the start-up scene until the game asks to end, the built-in
 // player finishes, `maxSeconds` of unscaled time pass (0: no limit) or a stop signal arrives.
 // Returns the exit code.
+// `autoplayLevels` is the built-in player's number of levels (see Autoplay).
 int runHeadlessPlay(World& world, const AppOptions& options, double maxSeconds, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, int autoplayLevels = 1);
 
 // Set by SIGINT/SIGTERM handlers; the loops end at the next frame.
 void requestStop();
