@@ -30,14 +30,18 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
                             int count) {
     auto findCamera = [&] {
         MainCam.reset(world().findWithTag("MainCamera"));
-        if (!MainCam) present(nullptr, "MainCam (no active object tagged MainCamera)");
+        if (!MainCam)
+            reportOnce("MainCam", "no active object tagged MainCamera, so the player's distance "
+                                  "is unknown and the animal stays as it is");
     };
     auto findManager = [&] {
         SceneObject* o = world().find("GameManager");
         _GameManager.reset(o ? o->get<GameManager>() : nullptr);
         if (!_GameManager)
-            present(nullptr, o ? "_GameManager (the object GameManager has no GameManager)"
-                               : "_GameManager (no active object named GameManager)");
+            reportOnce("_GameManager",
+                       std::string(o ? "the object GameManager carries no GameManager"
+                                     : "no active object named GameManager") +
+                           ", so deaths add no points and attacks deal no damage");
     };
     if (order == LookupOrder::CameraFirst) {
         findCamera();
@@ -58,9 +62,8 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
         if (!WayPoints[size_t(i)]) missing += (missing.empty() ? "" : ", ") + name;
     }
     if (!missing.empty())
-        present(nullptr, ("WayPoints (no active object named " + missing +
-                          "; the animal stands still while heading for one)")
-                             .c_str());
+        reportOnce("WayPoints", "no active object named " + missing +
+                                    "; the animal stands still while one of them is its waypoint");
 }
 
 std::optional<float> AnimalBehaviour::measurePlayer() {
@@ -80,7 +83,8 @@ void AnimalBehaviour::spawnDeathEffects(const DeathLook& look) {
             t->color = color;
             t->text = std::string(text);
         } else {
-            present(nullptr, (std::string(field) + " (its template carries no Text3D)").c_str());
+            reportOnce(std::string(field) + ".Text3D",
+                       std::string(field) + " names a template without a Text3D");
         }
         world().spawn(*tmpl, at, facing);
     };
@@ -131,12 +135,14 @@ void AnimalBehaviour::biteThePlayer(float amount) {
 
 bool AnimalBehaviour::present(const void* p, const char* field) {
     if (p) return true;
-    std::string what(field);
-    if (std::find(reported_.begin(), reported_.end(), what) == reported_.end()) {
-        reported_.push_back(what);
-        reportError(typeName() + " on " + object().path() + ": " + what + " is not set");
-    }
+    reportOnce(field, std::string(field) + " is not set");
     return false;
+}
+
+void AnimalBehaviour::reportOnce(const std::string& key, const std::string& problem) {
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
+    reported_.push_back(key);
+    reportError(typeName() + " on " + object().path() + ": " + problem);
 }
 
 void setVoice(AudioSource& source, const AssetRef<SoundClip>& clip) {

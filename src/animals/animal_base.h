@@ -70,6 +70,8 @@ protected:
     void biteThePlayer(float amount);
     // Says once per field that the scene left it empty (the behaviour goes on without it).
     bool present(const void* p, const char* field);
+    // Says `problem` once for this animal, under `key`.
+    void reportOnce(const std::string& key, const std::string& problem);
 
 private:
     std::vector<std::string> reported_;
