@@ -396,7 +396,7 @@ def crow():
     return {"name": "Crow", "layer": "Default", "position": [0, 12, 0],
             "components": [{"type": "Animation", "fields": {"clips": ["Spin"], "defaultClip": "Spin",
                                                             "playAutomatically": True}},
-                           {"type": "AudioSource", "fields": {"clip": "sounds/CrowCall", "loop": True,
+                           {"type": "AudioSource", "fields": {"clip": "sounds/CrowCall", "loop": False,
                                                               "playOnAwake": True, "volume": 0.6,
                                                               "spatial": True}}],
             "children": parts}
