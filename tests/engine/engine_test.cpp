@@ -350,6 +350,20 @@ struct LoadWatcher : Service {
     void sceneLoaded(World& world) override { seen = world.components<Recorder>().size(); }
 };
 
+TEST(EngineLookups, ADestroyedComponentIsNoLongerFoundOnItsObject) {
+    registerTestTypes();
+    World world;
+    SceneObject* o = world.createObject("o");
+    Recorder* r = o->add<Recorder>();
+    world.step(1.f / 60);
+    world.destroy(r);
+    world.step(1.f / 60);
+    EXPECT_EQ(o->get<Recorder>(), nullptr);
+    EXPECT_TRUE(o->getAll<Recorder>().empty());
+    EXPECT_EQ(o->getByType(*typeOf<Recorder>()), nullptr);
+    EXPECT_EQ(world.first<Recorder>(), nullptr);
+}
+
 TEST(EngineLookups, ComponentsOfATornDownSceneAreNotListedAfterTheSwitch) {
     registerTestTypes();
     World world(WorldConfig{HUNT_SOURCE_DIR "/tests/engine/fixtures"});

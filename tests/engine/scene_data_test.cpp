@@ -93,6 +93,8 @@ TEST_F(SceneDataTest, BadSceneDataStopsTheLoadWithOneMessageAndBuildsNothing) {
          {"/A", "Recorder", "no field named 'nope'"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"counter": "x"}}]}]})",
          {"/A", "Recorder.counter", "expected an integer"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"counter": 3000000000}}]}]})",
+         {"/A", "Recorder.counter", "integer out of range"}},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "fields": {"buddy": "/Nowhere"}}]}]}]})",
          {"/A/B", "Recorder.buddy", "no object at '/Nowhere'"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"buddy": "template:Missing"}}]}]})",
@@ -134,6 +136,10 @@ TEST_F(SceneDataTest, ReflectionReadsAndWritesFieldsOpsAndStatics) {
     EXPECT_EQ(t.field("counter")->set(r, Value(12)), "");
     EXPECT_EQ(r->counter, 12);
     EXPECT_NE(t.field("counter")->set(r, Value("x")), "");
+    // Too large for the field: refused, not wrapped into another number.
+    EXPECT_EQ(t.field("counter")->set(r, Value(int64_t(1) << 32)), "integer out of range");
+    EXPECT_EQ(t.field("counter")->set(r, Value(-3e9)), "integer out of range");
+    EXPECT_EQ(r->counter, 12);
     t.op("Add")->call(*r, Value(3));
     EXPECT_EQ(r->counter, 15);
     EXPECT_EQ(t.op("Add")->arg, ArgKind::Int);

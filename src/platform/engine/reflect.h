@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -147,18 +148,32 @@ template <> struct FieldCodec<bool> {
 template <> struct FieldCodec<int> {
     static Value get(const int& v) { return v; }
     static std::string set(int& f, const Value& v) {
+        // Out-of-range values are refused rather than wrapped into another number.
+        constexpr int64_t lo = std::numeric_limits<int>::min(),
+                          hi = std::numeric_limits<int>::max();
         if (v.is<int64_t>()) {
-            f = int(v.as<int64_t>());
+            int64_t x = v.as<int64_t>();
+            if (x < lo || x > hi) return "integer out of range";
+            f = int(x);
             return {};
         }
-        if (v.isNumber() && double(int(v.number())) == v.number()) {
-            f = int(v.number());
-            return {};
+        if (v.isNumber()) {
+            double d = v.number();
+            if (!(d >= double(lo) && d <= double(hi))) return "integer out of range";
+            if (double(int(d)) == d) {
+                f = int(d);
+                return {};
+            }
         }
         return "expected an integer";
     }
     static void load(int& f, const Json& j, LoadContext&) {
         if (!j.is_number_integer()) throw SceneDataError("expected an integer, got " + jsonWhat(j));
+        bool fits = j.is_number_unsigned()
+                        ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                        : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                              j.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) throw SceneDataError("integer out of range: " + j.dump());
         f = j.get<int>();
     }
     static void copy(const int& a, int& b, const RemapTable&) { b = a; }

@@ -121,7 +121,8 @@ void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 Component* SceneObject::getByType(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))) return c.get();
+        if (c->alive() && (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))))
+            return c.get();
     return nullptr;
 }
 

@@ -83,15 +83,17 @@ public:
 
     // ---- components --------------------------------------------------------------------------
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Destroyed components may wait in the list until the end of the frame; they never count.
     template <class T> T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->type_->isRecord) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive() && !t->type_->isRecord)
+                return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
         return out;
     }
     // This object first, then up the parents; the nearest wins.
@@ -109,7 +111,7 @@ public:
     }
     template <class T> void getAllInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
         for (auto* c : children_) c->getAllInChildren(out);
     }
     Component* getByType(const TypeInfo& type) const;
