@@ -39,8 +39,14 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    // The parent's environment, with the options' NAME=VALUE entries in place of its own.
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const auto& mine : options.environment) replaced |= nameOf(mine) == nameOf(*e);
+        if (!replaced) env.emplace_back(*e);
+    }
     env.insert(env.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> cenv;
     for (auto& e : env) cenv.push_back(e.data());

@@ -22,7 +22,7 @@ struct ChildOptions {
     // Ignore SIGXFSZ in the child, so a write past the limit fails as a full disk does
     // instead of ending the process.
     bool ignoreFileSizeSignal = false;
-    std::vector<std::string> environment; // NAME=VALUE added to the parent's
+    std::vector<std::string> environment; // NAME=VALUE over the parent's
 };
 
 class ChildProcess {

@@ -71,6 +71,7 @@ protected:
         std::printf("[ seed     ] HUNT_HARDENING_SEED=%llu\n", (unsigned long long)seed);
     }
     void TearDown() override {
+        if (dir.empty()) return;
         if (HasFailure()) {
             std::printf("[ kept     ] %s\n", dir.c_str());
             return;

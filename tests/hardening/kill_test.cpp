@@ -14,58 +14,140 @@
 #include "platform/engine/value.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "tests/hardening/save_ledger.h"
+#ifdef HUNT_HAVE_HUNT
+#include "core/catalogue.h"
+#include "hunt/level_table.h"
+#endif
 
 namespace hunt::hardening {
 namespace {
 
 using namespace std::chrono_literals;
 
+// The sanitizer build runs a quarter of the kills (its runs are slower; the release run makes
+// the hundred and more).
+int killCount(const char* name, int normal) {
+#ifdef HUNT_SANITIZED
+    normal = std::max(4, normal / 4);
+#endif
+    return int(envNumber(name, normal));
+}
+
 class Kills : public HardeningTest {
 protected:
+#ifdef HUNT_HAVE_HUNT
+    // The behaviour type of each animal's targets (the driver names them by type), and how
+    // many body shots bring one down.
+    static const char* targetType(int animalIndex) {
+        static const char* const types[] = {"SurvivalAI",  "AttackingAI",      "AttackingAI",
+                                            "SurvivalAI",  "AttackingBeastAI", "AttackingBeastAI",
+                                            "AttackingAI", "AttackingBeastAI"};
+        return types[animalIndex];
+    }
+
+    // A hunt of `level` of animal `animalIndex` from the start of the hunt scene: every target
+    // is shot at (teleport near, aim, fire) and the session then plays on for `tail` rounds of
+    // ten frames. Every round commits a round counter key; `levelKey` (the key the level's
+    // completion writes) is set to 0 first and printed every round.
+    Session huntSession(int animalIndex, int level, int tail, std::string* levelKey) {
+        const auto& a = catalogue::kAnimals[size_t(animalIndex)];
+        const levels::Level* row = levels::level(level);
+        const std::string type = targetType(animalIndex);
+        const int shots = type == "AttackingBeastAI" ? 6 : 2;
+        *levelKey = level < 10 ? std::string(a.levelPrefix) + std::to_string(level + 1) : "";
+        Session s;
+        std::ostringstream out;
+        auto round = [&](int frames) {
+            ++round_;
+            out << "set key HardeningRound int " << round_ << "\nstep " << frames
+                << "\nget key HardeningRound\n";
+            if (!levelKey->empty()) out << "get key " << *levelKey << "\n";
+            s.writes["HardeningRound"].push_back(std::to_string(round_));
+        };
+        if (!levelKey->empty()) {
+            out << "set key " << *levelKey << " int 0\n";
+            s.writes[*levelKey] = {"0", "1"};
+        }
+        out << "set key Animal text " << a.storedName << "\nset LevelSelection.Levelno " << level
+            << "\nload " << a.huntScene << "\nstep 2\n";
+        round(1);
+        for (int k = 1; k <= row->targets; ++k) {
+            const std::string target = type + "#" + std::to_string(k);
+            for (int shot = 0; shot < shots; ++shot)
+                out << "teleport " << target << " 12\naim " << target << "\nfire\nstep 3\n";
+            round(1);
+        }
+        for (int r = 0; r < tail; ++r) round(10);
+        s.script = out.str();
+        return s;
+    }
+#endif
+
     struct KillResult {
         bool confirmedAny = false;
+        bool killed = false; // false: the session had ended by itself
+        std::string out;
     };
 
-    // Starts `session`, kills it `delay` seconds later, then checks the save.
-    KillResult killAt(const Session& session, const fs::path& save, SaveLedger& ledger,
-                      double delay, int number) {
+    // Starts `session`, waits until `when(child, seconds since start)` holds, then `extra`
+    // seconds more, kills it and checks the save.
+    KillResult killWhen(const Session& session, const fs::path& save, SaveLedger& ledger,
+                        const std::function<bool(const ChildProcess&, double)>& when, double extra,
+                        int number) {
         for (auto& [key, values] : session.writes) ledger.plan(key, values);
         fs::path script = writeScript("kill-" + std::to_string(number) + ".hunt", session.script);
         auto start = std::chrono::steady_clock::now();
         ChildProcess child(runOptions(script, save));
-        child.waitFor([&] { return secondsSince(start) >= delay; },
-                      std::chrono::milliseconds(int(delay * 1000) + 1));
+        child.waitFor([&] { return when(child, secondsSince(start)); }, std::chrono::seconds(120));
+        const double at = secondsSince(start) + extra;
+        child.waitFor([&] { return secondsSince(start) >= at; },
+                      std::chrono::milliseconds(int(extra * 1000) + 1));
         child.kill(9);
         int status = child.wait();
+        const std::string where =
+            "kill " + std::to_string(number) + " at " + std::to_string(at) + " s";
         KillResult result;
+        result.out = child.out();
         size_t before = ledger.confirmations();
         ledger.confirm(child.out());
         result.confirmedAny = ledger.confirmations() > before;
+        result.killed = WIFSIGNALED(status) && WTERMSIG(status) == 9;
         // A run that ended by itself before the kill must have ended well.
-        if (!(WIFSIGNALED(status) && WTERMSIG(status) == 9)) {
-            EXPECT_TRUE(exitedWith(status, 0))
-                << "kill " << number << ": " << describeStatus(status) << "\n"
-                << child.err();
+        if (!result.killed) {
+            EXPECT_TRUE(exitedWith(status, 0)) << where << ": " << describeStatus(status) << "\n"
+                                               << child.err();
         }
         std::string said;
         {
             auto store = openSave(save, &said);
-            EXPECT_TRUE(store) << "kill " << number << " at " << delay << " s: " << said;
+            EXPECT_TRUE(store) << where << ": " << said;
             if (store)
-                for (auto& p : ledger.checkAndCarry(*store))
-                    ADD_FAILURE() << "kill " << number << " at " << delay << " s: " << p;
+                for (auto& p : ledger.checkAndCarry(*store)) ADD_FAILURE() << where << ": " << p;
         }
-        EXPECT_EQ(said, "") << "kill " << number << " at " << delay << " s";
-        EXPECT_TRUE(damagedCopies(save).empty()) << "kill " << number << ": the save was set aside";
+        EXPECT_EQ(said, "") << where;
+        EXPECT_TRUE(damagedCopies(save).empty()) << where << ": the save was set aside";
         ++kills_;
         return result;
+    }
+
+    KillResult killAt(const Session& session, const fs::path& save, SaveLedger& ledger,
+                      double delay, int number) {
+        return killWhen(
+            session, save, ledger, [&](const ChildProcess&, double t) { return t >= delay; }, 0,
+            number);
+    }
+
+    // True once the output holds the line of round `round`.
+    static bool printedRound(const ChildProcess& child, int round) {
+        return child.out().find("key HardeningRound = " + std::to_string(round) + "\n") !=
+               std::string::npos;
     }
 
     static inline int kills_ = 0;
 };
 
 TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
-    const int kills = int(envNumber("HUNT_KILLS_SETTINGS", 40));
+    const int kills = killCount("HUNT_KILLS_SETTINGS", 40);
     const int rounds = int(envNumber("HUNT_KILL_ROUNDS", 3000));
     fs::path save = dir / "save.db";
     SaveLedger ledger;
@@ -83,6 +165,82 @@ TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
     // Most kills must land after the first commit, or the test proves little.
     EXPECT_GE(confirmedRuns, kills / 2);
 }
+
+#ifdef HUNT_HAVE_HUNT
+TEST_F(Kills, DuringHunts) {
+    const int kills = killCount("HUNT_KILLS_HUNT", 40);
+    fs::path save = dir / "save.db";
+    SaveLedger ledger;
+    std::string levelKey;
+    // Whole hunts first, one in each hunt scene: they must end well.
+    runWhole(huntSession(0, 2, 20, &levelKey), save, ledger);
+    runWhole(huntSession(4, 2, 20, &levelKey), save, ledger);
+    ASSERT_FALSE(HasFailure());
+    int confirmedRuns = 0, early = 0;
+    for (int k = 0; k < kills && !HasFailure(); ++k) {
+        const int animal = uniformInt(0, 7), level = uniformInt(1, 4);
+        const int firstRound = round_ + 1;
+        Session session = huntSession(animal, level, 20, &levelKey);
+        const int rounds = round_ - firstRound + 1;
+        KillResult r;
+        if (uniformInt(0, 9) == 0) {
+            // Now and then while the scene loads or the player is set up.
+            ++early;
+            r = killAt(session, save, ledger, uniform(0.0, 0.3), k);
+        } else {
+            // Otherwise a moment in the hunt: after a random round, a little later.
+            const int after = firstRound + uniformInt(0, rounds - 1);
+            r = killWhen(
+                session, save, ledger,
+                [&](const ChildProcess& c, double) { return printedRound(c, after); },
+                uniform(0.0, 0.01), k);
+        }
+        if (r.confirmedAny) ++confirmedRuns;
+    }
+    std::printf("[ kills    ] %d hunt sessions killed (%d while starting), %d had committed keys "
+                "before the kill, %zu confirmations checked\n",
+                kills, early, confirmedRuns, ledger.confirmations());
+    EXPECT_GE(confirmedRuns, kills / 2);
+}
+
+TEST_F(Kills, AtLevelCompletion) {
+    const int kills = killCount("HUNT_KILLS_COMPLETION", 25);
+    fs::path save = dir / "save.db";
+    SaveLedger ledger;
+    std::string levelKey;
+    // A whole level-1 hunt must complete and write its key.
+    runWhole(huntSession(0, 1, 30, &levelKey), save, ledger);
+    ASSERT_FALSE(HasFailure());
+    {
+        std::string said;
+        auto store = openSave(save, &said);
+        ASSERT_TRUE(store) << said;
+        ASSERT_EQ(storedText(*store, levelKey).value_or("<missing>"), "1")
+            << "the hunt did not complete its level";
+    }
+    int before = 0, after = 0;
+    for (int k = 0; k < kills && !HasFailure(); ++k) {
+        // Level 1 of an animal whose target falls to one or two shots; the complete panel
+        // writes the key three seconds of game time after the kill, about 18 rounds on.
+        static const int quick[] = {0, 1, 2, 3, 6};
+        const int animal = quick[uniformInt(0, 4)];
+        const int firstRound = round_ + 1;
+        Session session = huntSession(animal, 1, 30, &levelKey);
+        const int at = firstRound + 2 + uniformInt(12, 24);
+        KillResult r = killWhen(
+            session, save, ledger,
+            [&](const ChildProcess& c, double) { return printedRound(c, at); }, uniform(0.0, 0.004),
+            k);
+        (r.out.find("key " + levelKey + " = 1") != std::string::npos ? after : before)++;
+    }
+    std::printf("[ kills    ] %d hunts killed around their level's completion: %d before the "
+                "key was confirmed, %d after\n",
+                kills, before, after);
+    // The moments straddle the write.
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 0);
+}
+#endif
 
 } // namespace
 } // namespace hunt::hardening
