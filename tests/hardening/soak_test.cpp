@@ -73,6 +73,9 @@ TEST_F(Soak, LevelsAcrossTheAnimalsWithFlatMemoryNoErrorAndEveryKey) {
               std::to_string(seed % 100000),
               "--analytics-endpoint",
               peer.endpoint()};
+    // Under the address sanitizer freed memory waits in a quarantine of up to 256 MB, which
+    // would read as growth; without it the curve is the game's own. The leak check stays on.
+    o.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
     ChildProcess child(o);
 
     struct Sample {
