@@ -11,6 +11,7 @@
 #include "app/window/meshes.h"
 #include "platform/physics/module.h"
 #include "platform/physics/physics.h"
+#include "platform/render/module.h"
 
 namespace hunt::window {
 namespace {
@@ -197,19 +198,41 @@ TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
     o->setPosition(Vec3(-50, 2, -40));
     auto* t = o->add<Terrain>();
     t->size = Vec3(100, 12, 80);
-    t->resolution = 17;
+    t->resolution = 40; // 39 cells a side: blocks of 16, 16 and 7
     t->hilliness = 1;
-    MeshData m = terrainMesh(*t);
-    int n = t->samplesPerSide();
-    ASSERT_EQ(m.vertices.size(), size_t(n) * size_t(n));
-    ASSERT_EQ(m.indices.size(), size_t(n - 1) * size_t(n - 1) * 6);
-    for (const MeshVertex& v : m.vertices) {
+    std::vector<MeshTile> tiles;
+    MeshData m = terrainMesh(*t, Vec3(0.3f, 0.45f, 0.2f), &tiles, 16);
+    int cells = t->samplesPerSide() - 1;
+    const size_t fine = size_t(cells) * size_t(cells) * 6;
+    ASSERT_EQ(tiles.size(), 9u);
+    // The fine blocks cover the first part of the index list once, in order; each lies within
+    // its sphere. Blocks of an even size also come coarse, after all the fine ones.
+    uint32_t next = 0;
+    int coarse = 0;
+    for (const MeshTile& tile : tiles) {
+        EXPECT_EQ(tile.firstIndex, next);
+        next += tile.indexCount;
+        for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; ++i)
+            EXPECT_LE(glm::distance(m.vertices[m.indices[i]].position, tile.center),
+                      tile.radius + 1e-3f);
+        if (tile.coarseCount == 0) continue;
+        ++coarse;
+        EXPECT_GE(tile.coarseFirst, fine);
+        EXPECT_LE(tile.coarseFirst + tile.coarseCount, m.indices.size());
+        for (uint32_t i = tile.coarseFirst; i < tile.coarseFirst + tile.coarseCount; ++i)
+            EXPECT_LE(glm::distance(m.vertices[m.indices[i]].position, tile.center),
+                      tile.radius + 1e-3f);
+    }
+    EXPECT_EQ(next, fine);
+    EXPECT_EQ(coarse, 4) << "the four 16-cell blocks; the 7-cell ones have no coarse form";
+    for (size_t i = 0; i < fine; ++i) {
+        const MeshVertex& v = m.vertices[m.indices[i]];
         EXPECT_NEAR(v.position.y, t->heightAt(v.position.x, v.position.z), 1e-3f);
         EXPECT_GT(v.normal.y, 0) << "the ground faces up";
     }
     // Inside each triangle the flat surface drawn is the one casts hit: the drawn triangles
     // split the cells as the collider does.
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
+    for (size_t i = 0; i < fine; i += 3) {
         Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
              c = m.vertices[m.indices[i + 2]].position;
         Vec3 centroid = (a + b + c) / 3.f;
@@ -265,6 +288,46 @@ TEST(AdOverlay, PlaceholdersOpenCloseAndTakePresses) {
     EXPECT_EQ(ads.open(), std::vector<AdPlaceholder>{AdPlaceholder::Native});
     ads.show({AdPlaceholder::NativeClosed, "CloseNative", ""}, 41);
     EXPECT_TRUE(ads.open().empty());
+}
+
+} // namespace
+} // namespace hunt::window
+
+namespace hunt::window {
+namespace {
+
+// Culling keeps the faces turned to the camera: through the game's own camera, the faces of a
+// box that look at the eye wind on the screen as the front-face choice says.
+TEST(Meshes, FacesTurnedToTheCameraAreTheOnesKept) {
+    render_module::registerTypes();
+    World world;
+    SceneObject* eye = world.createObject("Eye");
+    auto* cam = eye->add<Camera>();
+    MeshData box = unitMesh(MeshKind::Box);
+    for (Vec3 at : {Vec3(0, 1, -5), Vec3(3, 2, 4), Vec3(-4, -1, 0.7f)}) {
+        eye->setPosition(at);
+        eye->setRotation(lookRotation(-at));
+        Mat4 vp = cam->viewProjection(16.f / 9.f);
+        bool frontIsClockwise = viewMirrors(cam->viewMatrix());
+        int seen = 0;
+        for (size_t i = 0; i < box.indices.size(); i += 3) {
+            Vec3 p[3];
+            Vec2 s[3];
+            for (int k = 0; k < 3; ++k) {
+                p[k] = box.vertices[box.indices[i + k]].position;
+                glm::vec4 c = vp * glm::vec4(p[k], 1);
+                s[k] = Vec2(c.x, c.y) / c.w;
+            }
+            Vec3 normal = box.vertices[box.indices[i]].normal;
+            bool facing = glm::dot(normal, at - p[0]) > 0;
+            float area =
+                (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+            bool clockwise = area < 0;
+            EXPECT_EQ(facing, clockwise == frontIsClockwise) << "triangle " << i / 3;
+            seen += facing;
+        }
+        EXPECT_GT(seen, 0);
+    }
 }
 
 } // namespace

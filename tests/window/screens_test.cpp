@@ -165,15 +165,19 @@ TEST_F(Screens, HuntIsDrawnWithGroundSkyAndThePanel) {
     ASSERT_EQ(img.w, 1280);
     EXPECT_NE(output.find("scene Jungle"), std::string::npos) << output;
     EXPECT_GT(img.spread(), 8);
-    // The ground fills the bottom of the view, green over red and blue.
-    int green = img.count(0, 600, 1280, 720, [](int r, int g, int b) { return g > r && g > b; });
-    EXPECT_GT(green, 1280 * 120 / 2);
+    // The ground fills the bottom of the view: grass, far greener than blue (the fog and the
+    // sky, which show where the ground is missing, are not).
+    int grass =
+        img.count(0, 600, 1280, 720, [](int r, int g, int b) { return g > r && g * 10 > b * 14; });
+    EXPECT_GT(grass, 1280 * 120 / 2);
     // The sky (or a tree's crown) somewhere in the top third is lighter than the ground.
     int light = img.count(0, 0, 1280, 240, [](int r, int g, int b) { return r + g + b > 400; });
     EXPECT_GT(light, 2000);
-    // The game panel's yellow labels in the top left ("分数", "猎物").
+    // The game panel's yellow labels in the top left ("分数", "猎物"), or, once the player has
+    // finished the level, the result panel's yellow title at the top.
     auto yellow = [](int r, int g, int b) { return r > 180 && g > 140 && b < 90; };
-    EXPECT_GT(img.count(0, 0, 200, 110, yellow), 60);
+    int hud = img.count(0, 0, 200, 110, yellow), title = img.count(400, 40, 880, 150, yellow);
+    EXPECT_TRUE(hud > 60 || title > 300) << "hud " << hud << ", title " << title;
 }
 
 TEST_F(Screens, ChineseTextsRenderWithTheirOwnGlyphs) {

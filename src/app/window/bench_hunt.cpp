@@ -1,5 +1,8 @@
 #include "app/window/bench_hunt.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/state_path.h"
 #include "app/window/frame_stats.h"
 #include "core/catalogue.h"
@@ -28,12 +31,14 @@ std::string HuntBench::startLevelTen(World& world) {
     return {};
 }
 
-bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes) {
+bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes, size_t triangles) {
     switch (phase_) {
     case Phase::Baseline:
         // The first frames carry the font and shader set-up.
-        if (++count_ > 10) baseline_.push_back(ms);
+        if (++count_ == 10) cpuStart_ = processCpuMs();
+        if (count_ > 10) baseline_.push_back(ms);
         if (int(baseline_.size()) >= kBaselineFrames) {
+            baselineCpu_ = processCpuMs() - cpuStart_;
             error_ = startLevelTen(world_);
             if (!error_.empty()) {
                 phase_ = Phase::Done;
@@ -47,13 +52,17 @@ bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes) {
         if (++count_ >= kWarmupFrames) {
             phase_ = Phase::Measure;
             count_ = 0;
+            cpuStart_ = processCpuMs();
         }
         return true;
     case Phase::Measure:
+        if (count_++ == 0) cpuStart_ = processCpuMs();
         hunt_.push_back(ms);
         steps_.push_back(stepMs);
         shapes_ += double(shapes);
+        triangles_ += double(triangles);
         if (int(hunt_.size()) >= frames_) {
+            huntCpu_ = processCpuMs() - cpuStart_;
             phase_ = Phase::Done;
             return false;
         }
@@ -70,10 +79,16 @@ int HuntBench::report(std::ostream& out, std::ostream& err) const {
         return 2;
     }
     FrameStats empty = summarize(baseline_), hunt = summarize(hunt_);
-    out << "bench: empty frame   " << describe(empty) << "\n";
-    out << "bench: level-10 hunt " << describe(hunt) << ", "
-        << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1))) << " shapes a frame, scene "
-        << world_.activeSceneName() << "\n";
+    auto perFrame = [](double total, size_t frames) {
+        return total / double(std::max<size_t>(frames, 1));
+    };
+    out << "bench: empty frame   " << describe(empty) << ", processor "
+        << perFrame(baselineCpu_, baseline_.size()) << " ms a frame (all threads)\n";
+    out << "bench: level-10 hunt " << describe(hunt) << ", processor "
+        << perFrame(huntCpu_, hunt_.size()) << " ms a frame, "
+        << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1))) << " shapes and "
+        << int(triangles_ / double(std::max<size_t>(hunt_.size(), 1)))
+        << " triangles a frame, scene " << world_.activeSceneName() << "\n";
     out << "bench: of which the game's own step " << describe(summarize(steps_)) << "\n";
     if (empty.median > 0)
         out << "bench: hunt / empty  median x" << hunt.median / empty.median << ", p99 x"

@@ -21,7 +21,7 @@ public:
     bool emptyFrame() const { return phase_ == Phase::Baseline; }
     // Told after every frame how long it took (and of that the world's step); false once the
     // run is over.
-    bool afterFrame(double ms, double stepMs, size_t shapes);
+    bool afterFrame(double ms, double stepMs, size_t shapes, size_t triangles);
     // Prints the figures; the exit code.
     int report(std::ostream& out, std::ostream& err) const;
 
@@ -37,6 +37,8 @@ private:
     int count_ = 0;
     std::vector<double> baseline_, hunt_, steps_;
     double shapes_ = 0;
+    double cpuStart_ = 0, baselineCpu_ = 0, huntCpu_ = 0; // processor milliseconds
+    double triangles_ = 0;
     std::string error_;
 };
 

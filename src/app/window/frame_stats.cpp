@@ -44,4 +44,11 @@ double peakMemoryMb() {
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+double processCpuMs() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 } // namespace hunt::window

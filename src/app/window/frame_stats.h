@@ -22,5 +22,7 @@ std::string describe(const FrameStats& s);
 
 // Peak resident memory of this process so far, in megabytes.
 double peakMemoryMb();
+// Processor time this process has used so far, all its threads together, in milliseconds.
+double processCpuMs();
 
 } // namespace hunt::window

@@ -191,6 +191,10 @@ void shapeParts(Shape shape, const Mat4& model, Vec3 size, std::vector<MeshPart>
                    model * glm::translate(Mat4(1), Vec3(0, -0.5f + capUnit * 0.5f, 0)) * capScale});
 }
 
+bool viewMirrors(const Mat4& view) {
+    return glm::determinant(glm::mat3(view)) < 0;
+}
+
 Vec3 groundColor(float t, float slope, Vec3 base) {
     t = std::clamp(t, 0.f, 1.f);
     slope = std::clamp(slope, 0.f, 1.f);
@@ -203,7 +207,8 @@ Vec3 groundColor(float t, float slope, Vec3 base) {
     return glm::mix(c, rock * 0.9f, std::clamp((slope - 0.35f) * 2.f, 0.f, 0.8f));
 }
 
-MeshData terrainMesh(const Terrain& terrain, Vec3 base) {
+MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* tiles,
+                     int tileCells) {
     MeshData mesh;
     int n = terrain.samplesPerSide();
     if (n < 2) return mesh;
@@ -211,27 +216,91 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base) {
     float cx = terrain.cellSizeX(), cz = terrain.cellSizeZ();
     float lo = terrain.minHeight(), hi = terrain.maxHeight();
     float span = hi - lo > 1e-4f ? hi - lo : 1.f;
-    mesh.vertices.reserve(size_t(n) * size_t(n));
     auto h = [&](int ix, int iz) {
         return terrain.sample(std::clamp(ix, 0, n - 1), std::clamp(iz, 0, n - 1));
     };
-    for (int iz = 0; iz < n; ++iz)
-        for (int ix = 0; ix < n; ++ix) {
-            float y = h(ix, iz);
-            // Central differences: a smooth normal for shading.
-            Vec3 normal = glm::normalize(Vec3(-(h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cx), 1,
-                                              -(h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cz)));
-            Vec3 p(o.x + float(ix) * cx, o.y + y, o.z + float(iz) * cz);
-            mesh.vertices.push_back({p, normal, groundColor((y - lo) / span, 1 - normal.y, base)});
+    auto vertex = [&](int ix, int iz) {
+        float y = h(ix, iz);
+        // Central differences: a smooth normal for shading.
+        Vec3 normal = glm::normalize(Vec3(-(h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cx), 1,
+                                          -(h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cz)));
+        Vec3 p(o.x + float(ix) * cx, o.y + y, o.z + float(iz) * cz);
+        mesh.vertices.push_back({p, normal, groundColor((y - lo) / span, 1 - normal.y, base)});
+    };
+    // Each block has vertices of its own (its edges repeat its neighbours'), so that drawing
+    // one block touches only its own vertices.
+    tileCells = std::max(tileCells, 1);
+    const float skirt = 0.5f + span * 0.1f;
+    struct Pending {
+        size_t tile;
+        uint32_t first, row;
+        int wx, wz;
+        std::vector<std::pair<uint32_t, uint32_t>> edge;
+    };
+    std::vector<Pending> pending;
+    for (int tz = 0; tz < n - 1; tz += tileCells)
+        for (int tx = 0; tx < n - 1; tx += tileCells) {
+            int wx = std::min(tileCells, n - 1 - tx), wz = std::min(tileCells, n - 1 - tz);
+            uint32_t first = uint32_t(mesh.vertices.size());
+            Vec3 lo3(1e30f), hi3(-1e30f);
+            for (int iz = tz; iz <= tz + wz; ++iz)
+                for (int ix = tx; ix <= tx + wx; ++ix) {
+                    vertex(ix, iz);
+                    lo3 = glm::min(lo3, mesh.vertices.back().position);
+                    hi3 = glm::max(hi3, mesh.vertices.back().position);
+                }
+            MeshTile tile;
+            tile.firstIndex = uint32_t(mesh.indices.size());
+            uint32_t row = uint32_t(wx + 1);
+            for (int z = 0; z < wz; ++z)
+                for (int x = 0; x < wx; ++x) {
+                    uint32_t i00 = first + uint32_t(z) * row + uint32_t(x), i10 = i00 + 1;
+                    uint32_t i01 = i00 + row, i11 = i01 + 1;
+                    // Split along (x+1, z)-(x, z+1), as the collider does.
+                    mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
+                }
+            tile.indexCount = uint32_t(mesh.indices.size()) - tile.firstIndex;
+            tile.center = (lo3 + hi3) * 0.5f;
+            tile.radius = glm::length(hi3 - lo3) * 0.5f + skirt;
+            if (wx % 2 == 0 && wz % 2 == 0) {
+                // Lowered copies of the edge samples that the coarse block keeps.
+                std::vector<std::pair<uint32_t, uint32_t>> edge; // (sample, its lowered copy)
+                auto lowered = [&](int x, int z) {
+                    uint32_t i = first + uint32_t(z) * row + uint32_t(x);
+                    MeshVertex v = mesh.vertices[i];
+                    v.position.y -= skirt;
+                    mesh.vertices.push_back(v);
+                    edge.push_back({i, uint32_t(mesh.vertices.size() - 1)});
+                };
+                // Round the edge: along z = 0, x = wx, z = wz backwards, x = 0 backwards.
+                for (int x = 0; x < wx; x += 2) lowered(x, 0);
+                for (int z = 0; z < wz; z += 2) lowered(wx, z);
+                for (int x = wx; x > 0; x -= 2) lowered(x, wz);
+                for (int z = wz; z > 0; z -= 2) lowered(0, z);
+                pending.push_back({tiles ? tiles->size() : 0, first, row, wx, wz, std::move(edge)});
+            }
+            if (tiles) tiles->push_back(tile);
         }
-    mesh.indices.reserve(size_t(n - 1) * size_t(n - 1) * 6);
-    for (int iz = 0; iz + 1 < n; ++iz)
-        for (int ix = 0; ix + 1 < n; ++ix) {
-            uint32_t i00 = uint32_t(iz * n + ix), i10 = i00 + 1;
-            uint32_t i01 = i00 + uint32_t(n), i11 = i01 + 1;
-            // Split along (x+1, z)-(x, z+1), as the collider does.
-            mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
+    // The coarse blocks, after every fine one.
+    for (const Pending& c : pending) {
+        uint32_t start = uint32_t(mesh.indices.size());
+        for (int z = 0; z < c.wz; z += 2)
+            for (int x = 0; x < c.wx; x += 2) {
+                uint32_t i00 = c.first + uint32_t(z) * c.row + uint32_t(x), i10 = i00 + 2;
+                uint32_t i01 = i00 + 2 * c.row, i11 = i01 + 2;
+                mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
+            }
+        for (size_t k = 0; k < c.edge.size(); ++k) {
+            auto [a, la] = c.edge[k];
+            auto [b, lb] = c.edge[(k + 1) % c.edge.size()];
+            // Both faces: the skirt is seen from either side of the seam.
+            mesh.indices.insert(mesh.indices.end(), {a, b, lb, a, lb, la, a, lb, b, a, la, lb});
         }
+        if (tiles) {
+            (*tiles)[c.tile].coarseFirst = start;
+            (*tiles)[c.tile].coarseCount = uint32_t(mesh.indices.size()) - start;
+        }
+    }
     return mesh;
 }
 

@@ -42,12 +42,31 @@ struct MeshPart {
 // half its width and its straight part what remains of its height.
 void shapeParts(Shape shape, const Mat4& model, Vec3 size, std::vector<MeshPart>& out);
 
+// Whether a view matrix mirrors the world, so that triangles wound counter-clockwise around
+// their outward normals show clockwise on the screen (the front face to cull by).
+bool viewMirrors(const Mat4& view);
+
 // Colour of the ground at a height: `t` is 0 at the terrain's lowest point, 1 at its highest.
 // `base` is the lowland tint.
 Vec3 groundColor(float t, float slope, Vec3 base);
 
+// A square block of a terrain's cells: its triangles' range in the index list and a sphere
+// around it, so that blocks out of view are skipped.
+struct MeshTile {
+    uint32_t firstIndex = 0, indexCount = 0;
+    // The same block from every second sample, with a skirt hanging from its edges that hides
+    // the seams to finer neighbours (for blocks far away); no triangles when the block's size
+    // is odd.
+    uint32_t coarseFirst = 0, coarseCount = 0;
+    Vec3 center{0};
+    float radius = 0;
+};
+
 // The terrain's surface in world space: one vertex per sample of its grid, two triangles per
-// cell as the collider splits them, coloured by height and slope.
-MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20f));
+// cell as the collider splits them, coloured by height and slope. The triangles come block by
+// block (`tileCells` cells a side), each block listed in `tiles` when given; the coarse blocks
+// follow all of those in the index list.
+MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20f),
+                     std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
 
 } // namespace hunt::window

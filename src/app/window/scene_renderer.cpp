@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -15,85 +16,70 @@ namespace hunt::window {
 
 namespace {
 
+// Lighting and fog per vertex: a software renderer shades every pixel on the CPU, so the
+// pixel stage only blends what the vertices worked out.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in float iEmissive;
-layout(location = 9) in vec3 iNormal0;
-layout(location = 10) in vec3 iNormal1;
-layout(location = 11) in vec3 iNormal2;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEmissive;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out float vEmissive;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 vLit;
+out float vFog;
 void main() {
-    vec4 world = iModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    // The normal matrix comes with the instance: software renderers run this shader per
-    // vertex on one thread, so nothing costly belongs here.
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = vec4(aColor, 1.0) * iColor;
-    vEmissive = iEmissive;
-    gl_Position = uViewProj * world;
+    vec3 n = normalize(aNormal);
+    vec3 toEye = uEye - aPos;
+    float distance = length(toEye);
+    // A soft rim keeps shapes readable on their shaded side.
+    float rim = pow(1.0 - abs(dot(n, toEye / max(distance, 1e-4))), 3.0) * 0.15;
+    vec3 lit = aColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) + rim);
+    vLit = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
+    vFog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in float vEmissive;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+in vec4 vLit;
+in float vFog;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uEye;
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uEye - vWorld);
-    float sun = max(dot(n, -uSunDir), 0.0);
-    // A soft rim keeps shapes readable on their shaded side.
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
-    vec3 lit = vColor.rgb * (uAmbient + uSunColor * sun + rim);
-    vec3 c = mix(lit, vColor.rgb, vEmissive);
-    float fog = exp(-uFogDensity * length(uEye - vWorld));
-    c = mix(uFogColor, c, clamp(fog, 0.0, 1.0));
-    outColor = vec4(c, vColor.a);
+    outColor = vec4(mix(uFogColor, vLit.rgb, vFog), vLit.a);
 }
 )";
 
+// The sky: a dome around the eye, coloured per vertex (horizon in the fog colour, the sky
+// colour above, a glow towards the sun), kept at the far end of the depth range.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSky;
 uniform vec3 uFog;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 outColor;
+out vec3 vColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(aPos);
     vec3 c = mix(uFog, uSky, smoothstep(-0.02, 0.35, dir.y));
     float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12);
-    outColor = vec4(c, 1.0);
+    vColor = c + uSunColor * pow(sun, 16.0) * 0.15;
+    vec4 p = uViewProj * vec4(uEye + dir * 10.0, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -139,22 +125,6 @@ Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
 
-constexpr int kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
-
-// Instance attributes (locations 3..11) at an offset of the instance buffer.
-void pointInstances(size_t firstInstance, size_t stride) {
-    auto at = [&](size_t floats) {
-        return reinterpret_cast<const void*>(firstInstance * stride + floats * sizeof(float));
-    };
-    const GLsizei st = GLsizei(stride);
-    for (int col = 0; col < 4; ++col)
-        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, st, at(size_t(4 * col)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, at(16));
-    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, st, at(20));
-    for (int col = 0; col < 3; ++col)
-        glVertexAttribPointer(9 + col, 3, GL_FLOAT, GL_FALSE, st, at(size_t(21 + 3 * col)));
-}
-
 // Whether a sphere lies at least partly inside the view volume of `viewProj`.
 struct Frustum {
     glm::vec4 planes[6];
@@ -181,22 +151,49 @@ struct Frustum {
 SceneRenderer::SceneRenderer() {
     litProgram_ = link(kLitVertex, kLitFragment);
     skyProgram_ = link(kSkyVertex, kSkyFragment);
-    glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &instanceVbo_);
-    // Few segments: with a software renderer the vertex count is much of the frame.
-    for (int k = 0; k < int(MeshKind::Count); ++k) upload(meshes_[k], unitMesh(MeshKind(k), 12), true);
+    upload(skyDome_, unitMesh(MeshKind::Sphere, 24));
+    // Few segments: with a software renderer the vertex count is much of the frame. Far shapes
+    // take the coarser sets.
+    const int segments[kLevels] = {12, 8, 5};
+    for (int k = 0; k < kSlots; ++k)
+        meshes_[k] = unitMesh(MeshKind(k % kKinds), segments[k / kKinds]);
+    for (Batch& b : batches_) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ebo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+        const GLsizei stride = sizeof(WorldVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, emissive)));
+    }
+    glBindVertexArray(0);
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& m : meshes_) release(m);
     for (auto& t : terrains_) release(t.mesh);
-    glDeleteBuffers(1, &instanceVbo_);
-    glDeleteVertexArrays(1, &skyVao_);
+    release(skyDome_);
+    for (Batch& b : batches_) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ebo);
+    }
     glDeleteProgram(litProgram_);
     glDeleteProgram(skyProgram_);
 }
 
-void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data, bool instanced) {
+void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ebo);
@@ -214,17 +211,10 @@ void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data, bool instanced) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    // Three colour components: the fourth (alpha) reads as 1; the glow (3) stays off.
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
-    if (instanced) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        pointInstances(0, sizeof(Instance));
-    }
     glBindVertexArray(0);
     gpu.indexCount = int(data.indices.size());
 }
@@ -242,33 +232,33 @@ void SceneRenderer::clear(int width, int height, Color color) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj) {
-    for (auto& v : solid_) v.clear();
-    for (auto& v : twoSided_) v.clear();
-    for (auto& v : clear_) v.clear();
+void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal) {
     Frustum frustum(viewProj);
+    pieces_.clear();
     auto add = [&](MeshKind kind, const Mat4& model, Color c, bool emissive) {
         // A unit shape fits in a sphere of radius sqrt(3) / 2 around its centre.
         float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                 glm::length(Vec3(model[2]))});
-        if (!frustum.sees(Vec3(model[3]), scale * 0.87f)) return;
-        Instance in{};
-        std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-        in.color[0] = c.r;
-        in.color[1] = c.g;
-        in.color[2] = c.b;
-        in.color[3] = c.a;
-        in.emissive = emissive ? 1.f : 0.f;
+        float radius = scale * 0.87f;
+        if (!frustum.sees(Vec3(model[3]), radius)) return;
+        float distance = glm::distance(Vec3(model[3]), eye);
+        float pixels = distance > 1e-3f ? radius * focal / distance : 1e9f;
+        if (pixels < 0.6f) return; // smaller than a pixel
         glm::mat3 m3(model);
         float det = glm::determinant(m3);
         if (std::abs(det) < 1e-12f) return; // flattened to nothing
-        glm::mat3 normal = glm::transpose(glm::inverse(m3));
-        std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+        int level = pixels < kCoarseBelowPixels ? 2 : pixels < kFineAbovePixels ? 1 : 0;
+        Piece p;
+        p.slot = int(kind) + level * kKinds;
+        p.model = model;
+        p.color = c;
+        p.emissive = emissive;
+        p.distance = distance;
         // Closed shapes show only their front faces, unless mirrored (their winding flips)
         // or see-through.
         bool closed = kind != MeshKind::Plane;
-        auto& group = c.a < 0.999f ? clear_ : (closed && det > 0 ? solid_ : twoSided_);
-        group[int(kind)].push_back(in);
+        p.batch = c.a < 0.999f ? 2 : (closed && det > 0 ? 0 : 1);
+        pieces_.push_back(p);
     };
     for (const DrawShape& s : view.shapes) {
         const Renderer& r = *s.renderer;
@@ -289,35 +279,75 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj) {
         for (const MeshPart& p : parts_) add(p.kind, p.model, c, r.emissive);
     }
     for (const Water* w : view.waters) add(MeshKind::Plane, w->modelMatrix(), w->color, false);
+    // Near shapes first, so that the depth test spares the pixels they hide.
+    std::sort(pieces_.begin(), pieces_.end(),
+              [](const Piece& a, const Piece& b) { return a.distance < b.distance; });
+
+    // Every shape moved into the world on the processor, one buffer per batch: a software
+    // renderer pays for each draw and each instance, far more than for the vertices.
+    for (Batch& b : batches_) {
+        b.vertices.clear();
+        b.indices.clear();
+    }
+    for (const Piece& p : pieces_) {
+        const MeshData& mesh = meshes_[p.slot];
+        Batch& b = batches_[p.batch];
+        uint32_t base = uint32_t(b.vertices.size());
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p.model)));
+        for (const MeshVertex& v : mesh.vertices) {
+            WorldVertex w;
+            w.position = Vec3(p.model * glm::vec4(v.position, 1));
+            w.normal = normal * v.normal;
+            w.color = glm::vec4(v.color.x * p.color.r, v.color.y * p.color.g, v.color.z * p.color.b,
+                                p.color.a);
+            w.emissive = p.emissive ? 1.f : 0.f;
+            b.vertices.push_back(w);
+        }
+        for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
+    }
 }
 
-void SceneRenderer::drawBatch(MeshKind kind, size_t first, size_t count) {
-    const GpuMesh& m = meshes_[int(kind)];
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    pointInstances(first, sizeof(Instance));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+void SceneRenderer::drawBatch(Batch& b) {
+    if (b.indices.empty()) return;
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    size_t vbytes = b.vertices.size() * sizeof(WorldVertex);
+    if (vbytes > b.vertexCapacity) {
+        b.vertexCapacity = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertexCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), b.vertices.data());
+    size_t ibytes = b.indices.size() * sizeof(uint32_t);
+    if (ibytes > b.indexCapacity) {
+        b.indexCapacity = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indexCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), b.indices.data());
+    lastTriangles_ += b.indices.size() / 3;
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far end of the depth range: drawn after the solid world, it shades only the
+    // pixels that nothing covers.
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
-    Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(loc(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(loc(skyProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(loc(skyProgram_, "uEye"), 1, glm::value_ptr(eye));
     Vec3 sky = rgb(a.skyColor), fog = rgb(a.fogColor), sunColor = rgb(a.sunColor) * a.sunIntensity;
+    Vec3 sunDir = glm::normalize(a.sunDirection);
     glUniform3fv(loc(skyProgram_, "uSky"), 1, glm::value_ptr(sky));
     glUniform3fv(loc(skyProgram_, "uFog"), 1, glm::value_ptr(fog));
-    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(a.sunDirection));
+    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyDome_.vao);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::drawTerrains(World& world) {
+void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
+    Frustum frustum(viewProj);
     for (auto& t : terrains_) t.used = false;
     for (Terrain* terrain : world.components<Terrain>()) {
         if (!terrain->activeAndEnabled()) continue;
@@ -336,21 +366,22 @@ void SceneRenderer::drawTerrains(World& world) {
             entry->terrain = terrain;
             entry->revision = revision;
             entry->tint = tint;
-            upload(entry->mesh, terrainMesh(*terrain, tint), false);
+            entry->tiles.clear();
+            upload(entry->mesh, terrainMesh(*terrain, tint, &entry->tiles));
         }
         entry->used = true;
         glBindVertexArray(entry->mesh.vao);
-        // Fixed instance attributes: the identity model, white, not emissive.
-        glVertexAttrib4f(3, 1, 0, 0, 0);
-        glVertexAttrib4f(4, 0, 1, 0, 0);
-        glVertexAttrib4f(5, 0, 0, 1, 0);
-        glVertexAttrib4f(6, 0, 0, 0, 1);
-        glVertexAttrib4f(7, 1, 1, 1, 1);
-        glVertexAttrib1f(8, 0);
-        glVertexAttrib3f(9, 1, 0, 0);
-        glVertexAttrib3f(10, 0, 1, 0);
-        glVertexAttrib3f(11, 0, 0, 1);
-        glDrawElements(GL_TRIANGLES, entry->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        glVertexAttrib1f(3, 0); // the ground does not glow
+        for (const MeshTile& tile : entry->tiles) {
+            if (!frustum.sees(tile.center, tile.radius)) continue;
+            bool coarse = tile.coarseCount > 0 &&
+                          glm::distance(tile.center, eye) - tile.radius > kTerrainCoarseBeyond;
+            uint32_t first = coarse ? tile.coarseFirst : tile.firstIndex;
+            uint32_t count = coarse ? tile.coarseCount : tile.indexCount;
+            lastTriangles_ += count / 3;
+            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
+        }
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
         if (it->used) {
@@ -368,7 +399,7 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(a.skyColor.r, a.skyColor.g, a.skyColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    lastShapes_ = 0;
+    lastShapes_ = lastTriangles_ = 0;
     if (!view.camera || width <= 0 || height <= 0) return nullptr;
 
     float aspect = float(width) / float(height);
@@ -376,8 +407,6 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     Vec3 eye = view.camera->object().position();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    drawSky(viewProj, eye, a);
-
     glUseProgram(litProgram_);
     glUniformMatrix4fv(loc(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 sunDir = glm::normalize(a.sunDirection), sunColor = rgb(a.sunColor) * a.sunIntensity;
@@ -392,42 +421,25 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     // The ground is seen from above: its back faces need not be drawn.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    drawTerrains(world);
+    // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
+    // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
+    glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
+    drawTerrains(world, viewProj, eye);
 
-    collect(view, viewProj);
-    staging_.clear();
-    std::vector<Instance>* groups[3] = {solid_, twoSided_, clear_};
-    size_t offsets[3][int(MeshKind::Count)];
-    for (int g = 0; g < 3; ++g)
-        for (int k = 0; k < int(MeshKind::Count); ++k) {
-            offsets[g][k] = staging_.size();
-            staging_.insert(staging_.end(), groups[g][k].begin(), groups[g][k].end());
-        }
-    lastShapes_ = staging_.size();
-    if (staging_.empty()) {
-        glDisable(GL_CULL_FACE);
-        return view.camera;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = staging_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
-
-    for (int g = 0; g < 3; ++g) {
-        if (g == 1) glDisable(GL_CULL_FACE);
-        if (g == 2) {
-            // See-through shapes and water: blended, without writing depth.
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        for (int k = 0; k < int(MeshKind::Count); ++k)
-            if (!groups[g][k].empty()) drawBatch(MeshKind(k), offsets[g][k], groups[g][k].size());
-    }
+    collect(view, viewProj, eye,
+            float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
+    lastShapes_ = pieces_.size();
+    drawBatch(batches_[0]);
+    glDisable(GL_CULL_FACE);
+    drawBatch(batches_[1]);
+    // The sky fills only what the solid world left open.
+    drawSky(viewProj, eye, a);
+    glUseProgram(litProgram_);
+    // See-through shapes and water: blended, without writing depth.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatch(batches_[2]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

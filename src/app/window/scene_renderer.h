@@ -1,7 +1,8 @@
 #pragma once
 // The 3D view in OpenGL 3.3 core: the sky, the terrain coloured by height, every shown
 // Renderer lit by the sun with the scene's ambient light and fog, water surfaces and effects.
-// Shapes of one mesh are drawn in one instanced call.
+// Shapes are moved into the world on the processor and drawn in three calls (solid, two-sided,
+// see-through).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -32,42 +33,68 @@ public:
 
     // Shapes drawn in the last frame, instanced parts included.
     size_t lastShapeCount() const { return lastShapes_; }
+    // Triangles sent in the last frame (ground and shapes).
+    size_t lastTriangleCount() const { return lastTriangles_; }
 
 private:
-    struct Instance {
-        float model[16];
-        float color[4];
+    // A vertex already in the world, with its shape's colour and glow.
+    struct WorldVertex {
+        Vec3 position;
+        Vec3 normal;
+        glm::vec4 color;
         float emissive;
-        float normal[9]; // the normal matrix: inverse transpose of the model's 3x3 part
-        float pad[2];
+    };
+    // One mesh to draw with a model matrix, in a batch: 0 solid (back faces culled), 1 seen
+    // from both sides, 2 see-through.
+    struct Piece {
+        int slot = 0;
+        int batch = 0;
+        Mat4 model{1};
+        Color color;
+        bool emissive = false;
+        float distance = 0;
+    };
+    struct Batch {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        size_t vertexCapacity = 0, indexCapacity = 0;
+        std::vector<WorldVertex> vertices;
+        std::vector<uint32_t> indices;
     };
     struct Terrainmesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
         GpuMesh mesh;
+        std::vector<MeshTile> tiles;
         bool used = false;
     };
 
-    void upload(GpuMesh& gpu, const MeshData& data, bool instanced);
+    void upload(GpuMesh& gpu, const MeshData& data);
     void release(GpuMesh& gpu);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a);
-    void drawTerrains(World& world);
-    void drawBatch(MeshKind kind, size_t first, size_t count);
-    void collect(const SceneView& view, const Mat4& viewProj);
+    void drawTerrains(World& world, const Mat4& viewProj, Vec3 eye);
+    void drawBatch(Batch& batch);
+    // `focal`: pixels per unit of size at a distance of one metre.
+    void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
 
-    unsigned litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
-    GpuMesh meshes_[int(MeshKind::Count)];
+    // Mesh slots: every kind in three levels of detail, by the shape's radius on screen: fine
+    // above kFineAbovePixels, coarse below kCoarseBelowPixels, between the two in between.
+    static constexpr int kKinds = int(MeshKind::Count);
+    static constexpr int kLevels = 3;
+    static constexpr int kSlots = kLevels * kKinds;
+    static constexpr float kFineAbovePixels = 90;
+    static constexpr float kCoarseBelowPixels = 25;
+    // Ground blocks farther than this (metres, from their nearest point) use every second sample.
+    static constexpr float kTerrainCoarseBeyond = 30;
+
+    unsigned litProgram_ = 0, skyProgram_ = 0;
+    GpuMesh skyDome_;
+    MeshData meshes_[kSlots];
+    Batch batches_[3];
     std::vector<Terrainmesh> terrains_;
-    // Instances grouped by mesh: opaque closed shapes (back faces culled), opaque ones seen
-    // from both sides, then see-through ones drawn after.
-    std::vector<Instance> solid_[int(MeshKind::Count)];
-    std::vector<Instance> twoSided_[int(MeshKind::Count)];
-    std::vector<Instance> clear_[int(MeshKind::Count)];
-    std::vector<Instance> staging_;
+    std::vector<Piece> pieces_;
     std::vector<MeshPart> parts_;
-    size_t lastShapes_ = 0;
+    size_t lastShapes_ = 0, lastTriangles_ = 0;
 };
 
 } // namespace hunt::window

@@ -215,7 +215,8 @@ int runWindow(World& world, const AppOptions& options) {
         if (bench) {
             glFinish(); // the frame is done when its pixels are
             double ms = seconds(Clock::now() - frameStart) * 1000;
-            if (!bench->afterFrame(ms, stepMs, scene->lastShapeCount())) {
+            if (!bench->afterFrame(ms, stepMs, scene->lastShapeCount(),
+                                   scene->lastTriangleCount())) {
                 code = bench->report(std::cout, std::cerr);
                 running = false;
             }
