@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "test_components.h"
@@ -377,6 +380,57 @@ TEST(EngineLookups, ComponentsOfATornDownSceneAreNotListedAfterTheSwitch) {
     // Only Two's own components (and survivors), not the torn-down ones of One.
     EXPECT_EQ(watcher->seen, world.components<Recorder>().size());
     for (Recorder* r : world.components<Recorder>()) EXPECT_TRUE(r->alive());
+}
+
+// The join count tells a cache of component lookups that it must look again: it grows for a
+// component added to a live object, for a spawned copy's components and for a scene's, and not
+// for a template's nor when components only leave.
+TEST(EngineLookups, TheJoinCountGrowsWithEveryComponentThatJoinsTheScene) {
+    registerTestTypes();
+    World world(WorldConfig{HUNT_SOURCE_DIR "/tests/engine/fixtures"});
+    world.setSceneList({"One", "Two"});
+    uint64_t n = world.componentsJoined();
+    SceneObject* o = world.createObject("o");
+    Recorder* r = o->add<Recorder>();
+    EXPECT_EQ(world.componentsJoined(), n + 1);
+    SceneObject* t = world.createTemplate("Crate");
+    t->add<Recorder>();
+    EXPECT_EQ(world.componentsJoined(), n + 1);
+    world.spawn(*t, Vec3(0), std::nullopt);
+    EXPECT_EQ(world.componentsJoined(), n + 2);
+    world.destroy(r);
+    world.step(1.f / 60);
+    EXPECT_EQ(world.componentsJoined(), n + 2);
+    ASSERT_TRUE(world.loadSceneNow("One"));
+    EXPECT_GE(world.componentsJoined(), n + 2 + world.components<Recorder>().size());
+}
+
+// A pose stamp moves with the object's own pose and parent changes only, and a new object's is
+// above every version reached before it, so a pose worked out earlier never passes for it.
+TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
+    World world;
+    SceneObject* a = world.createObject("a");
+    SceneObject* b = world.createObject("b");
+    EXPECT_GT(a->poseStamp(), uint64_t(0));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"local position", [&] { a->setLocalPosition(Vec3(1, 0, 0)); }},
+        {"local rotation", [&] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
+        {"local scale", [&] { a->setLocalScale(Vec3(2)); }},
+        {"position", [&] { a->setPosition(Vec3(0, 1, 0)); }},
+        {"rotation", [&] { a->setRotation(Quat(1, 0, 0, 0)); }},
+        {"parent", [&] { a->setParent(b); }},
+        {"parent kept pose", [&] { a->setParent(nullptr, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        uint64_t before = SceneObject::transformVersion();
+        uint64_t other = b->poseStamp();
+        change();
+        EXPECT_GT(a->poseStamp(), before) << what;
+        EXPECT_LE(a->poseStamp(), SceneObject::transformVersion()) << what;
+        EXPECT_EQ(b->poseStamp(), other) << what;
+    }
+    uint64_t reached = SceneObject::transformVersion();
+    EXPECT_GT(world.createObject("c")->poseStamp(), reached);
 }
 
 } // namespace

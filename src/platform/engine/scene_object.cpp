@@ -26,13 +26,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     Vec3 p = position();
     Quat r = rotation();
     Vec3 s = lossyScale();
-    ++transformVersion_;
+    poseStamp_ = ++transformVersion_;
     world_->reparent(*this, parent);
     if (keepWorldPose) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        ++transformVersion_;
+        poseStamp_ = ++transformVersion_;
         localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                            ps.z != 0 ? s.z / ps.z : s.z);
     }
@@ -92,7 +92,7 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 p) {
-    ++transformVersion_;
+    poseStamp_ = ++transformVersion_;
     if (!parent_) {
         localPos_ = p;
         return;
@@ -105,7 +105,7 @@ Quat SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(Quat q) {
-    ++transformVersion_;
+    poseStamp_ = ++transformVersion_;
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
 

@@ -54,21 +54,25 @@ public:
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        ++transformVersion_;
+        poseStamp_ = ++transformVersion_;
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q) {
         localRot_ = q;
-        ++transformVersion_;
+        poseStamp_ = ++transformVersion_;
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++transformVersion_;
+        poseStamp_ = ++transformVersion_;
     }
     // Grows with every pose or parent change of any object (main thread only), so caches of
     // world poses (physics) can tell cheaply that nothing moved.
     static uint64_t transformVersion() { return transformVersion_; }
+    // The version of this object's own last pose or parent change (above the version at its
+    // creation): a world pose worked out at version V still holds while no object from here up
+    // to the root has a stamp above V.
+    uint64_t poseStamp() const { return poseStamp_; }
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
@@ -141,11 +145,13 @@ private:
     bool live_ = false;
     bool dying_ = false;
     bool survives_ = false;
+    // Read together for every position (the parent decides whether the local one is it).
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    uint64_t poseStamp_ = transformVersion_ + 1;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -71,6 +71,7 @@ void World::attachComponent(SceneObject& o, std::unique_ptr<Component> c, const 
     o.components_.push_back(std::move(c));
     if (o.live_) {
         all_.push_back(raw);
+        ++joined_;
         if (type.hasUpdate) updaters_.push_back(raw);
         if (type.hasLateUpdate) lateUpdaters_.push_back(raw);
         refreshActivation(*raw);
@@ -99,6 +100,7 @@ void World::makeLive(SceneObject& root, SceneObject* parent) {
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) {
             all_.push_back(c.get());
+            ++joined_;
             if (c->type_->hasUpdate) updaters_.push_back(c.get());
             if (c->type_->hasLateUpdate) lateUpdaters_.push_back(c.get());
         }

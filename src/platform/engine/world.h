@@ -62,6 +62,10 @@ public:
     // Live components of a type (disabled ones and those on inactive objects included), in
     // creation order.
     std::vector<Component*> componentsOf(const TypeInfo& type) const;
+    // Grows whenever a component joins the running scene, so a cache of lookups over the
+    // components (one kind's list) can tell cheaply that none came since; departures show
+    // through the handles going empty.
+    uint64_t componentsJoined() const { return joined_; }
     template <class T> std::vector<T*> components() const {
         std::vector<T*> out;
         for (Component* c : all_)
@@ -213,6 +217,7 @@ private:
     float dt_ = 0, realDt_ = 0, timeScale_ = 1;
     double time_ = 0, realTime_ = 0;
     uint64_t frame_ = 0;
+    uint64_t joined_ = 0;
     bool inFrame_ = false;
     bool quit_ = false;
     bool exitRequested_ = false;
