@@ -182,5 +182,37 @@ TEST_F(SceneNavTest, NoMeshFallbackStandsOnTheTerrain) {
     EXPECT_NEAR(p.y, t->heightAt(p.x, p.z), 1e-3f);
 }
 
+// The installed lookup keeps its list of terrains between frames: a terrain added later, or one
+// destroyed or switched off, is seen at once, as a fresh look over the scene would see it.
+TEST_F(SceneNavTest, GroundLookupFollowsTerrainsThatComeAndGo) {
+    load();
+    ASSERT_TRUE(nav->groundHeight);
+    Terrain* first = world->first<Terrain>();
+    ASSERT_NE(first, nullptr);
+    auto ground = [&](Vec3 p) { return nav->groundHeight(*world, p); };
+    world->step(1.f / 60);
+    ASSERT_TRUE(ground(Vec3(0, 0, 0)));
+    EXPECT_FLOAT_EQ(*ground(Vec3(0, 0, 0)), first->heightAt(0, 0));
+    EXPECT_FALSE(ground(Vec3(100, 0, 0)));
+
+    SceneObject* far = world->createObject("FarGround");
+    far->setPosition(Vec3(90, 2, -10));
+    far->add<Terrain>();
+    Terrain* second = far->get<Terrain>();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->contains(100, 0));
+    std::optional<float> there = ground(Vec3(100, 0, 0)); // same frame, no step between
+    ASSERT_TRUE(there);
+    EXPECT_FLOAT_EQ(*there, second->heightAt(100, 0));
+    EXPECT_EQ(there, sceneGroundHeight(*world, Vec3(100, 0, 0)));
+
+    second->setEnabled(false);
+    EXPECT_FALSE(ground(Vec3(100, 0, 0)));
+    world->destroy(&first->object());
+    world->step(1.f / 60);
+    EXPECT_FALSE(ground(Vec3(0, 0, 0)));
+    EXPECT_EQ(ground(Vec3(0, 0, 0)), sceneGroundHeight(*world, Vec3(0, 0, 0)));
+}
+
 } // namespace
 } // namespace hunt
