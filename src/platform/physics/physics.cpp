@@ -46,6 +46,14 @@ bool sameChain(const SceneObject& o, const std::vector<const SceneObject*>& chai
     return i == chain.size();
 }
 
+// True when the slot's known pose still holds: nothing from the object up has moved since.
+bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
+    if (!s.hasKnown) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->poseStamp() > s.knownAt) return false;
+    return true;
+}
+
 void fillChain(const SceneObject& o, std::vector<const SceneObject*>& chain) {
     chain.clear();
     for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
@@ -252,6 +260,7 @@ bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
 }
 
 void Physics::Impl::place(ColliderSlot& s) {
+    s.hasKnown = false;
     Collider& c = *s.collider;
     bool trig = c.trigger;
     BodySlot* owner = bodySlotOf(c.attachedBody());
@@ -297,6 +306,7 @@ void Physics::Impl::place(ColliderSlot& s) {
 }
 
 void Physics::Impl::unplace(ColliderSlot& s) {
+    s.hasKnown = false;
     if (s.standalone) {
         dyn.removeCollisionObject(s.standalone.get());
         s.standalone.reset();
@@ -425,12 +435,14 @@ void Physics::Impl::sync(bool full) {
             if (!(s.standalone || s.body)) continue;
         }
         if (!moved && !full && !structural) continue;
-        Pose p = worldPose(c.object());
+        // Most colliders stand still (rocks, trees, zones): their pose is not worked out again.
+        bool still = knownPoseHolds(s, c.object());
+        Pose p = still ? s.knownPose : worldPose(c.object());
         if (!ensureShape(s, p) || !(s.standalone || s.body)) {
             place(s); // the shape changed: placed anew around it
             continue;
         }
-        if (s.standalone) {
+        if (s.standalone && !(still && c.center == s.knownCenter)) {
             btTransform t = shapePose(s, p);
             if (!samePose(t, s.pose)) {
                 s.pose = t;
@@ -439,6 +451,10 @@ void Physics::Impl::sync(bool full) {
                 dyn.updateSingleAabb(s.standalone.get());
             }
         }
+        s.knownPose = p;
+        s.knownAt = SceneObject::transformVersion();
+        s.knownCenter = c.center;
+        s.hasKnown = true;
     }
 
     for (size_t i = 0; i < bodies.size(); ++i) {

@@ -86,6 +86,13 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity(); // pose within its body's compound
     std::vector<const SceneObject*> chain;          // the object and its ancestors when placed
     bool reportedNoTerrain = false;
+    // The object's world pose as last worked out by a sync, the transform version then and the
+    // collider's centre then (with `pose` from them): still right while no object from the
+    // collider's up to the root has moved since. Forgotten whenever the slot is placed anew.
+    Pose knownPose;
+    uint64_t knownAt = 0;
+    Vec3 knownCenter{0, 0, 0};
+    bool hasKnown = false;
 };
 
 struct BodySlot {

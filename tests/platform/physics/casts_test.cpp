@@ -1,5 +1,6 @@
 // Ray casts, sphere casts and overlaps: masks, triggers, disabled and dying colliders, poses.
 #include <cmath>
+#include <functional>
 
 #include "physics_fixture.h"
 #include "platform/engine/random.h"
@@ -139,6 +140,50 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsBetweenSteps) {
     hit = physics->raycast(Vec3(14, 5, 0), Vec3(0, -1, 0));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 2.f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AColliderThatStoodStillFollowsLaterChangesOfItsChainAndCentre) {
+    SceneObject* top = world.createObject("Top");
+    SceneObject* mid = world.createObject("Mid");
+    mid->setParent(top);
+    SceneObject* rock = box("Rock", Vec3(0, 0, 0), Vec3(1, 1, 1));
+    rock->setParent(mid);
+    SceneObject* other = box("Other", Vec3(50, 0, 0), Vec3(1, 1, 1));
+    const Vec3 down(0, -1, 0);
+    // Frames in which only another object moves: the rock's pose is kept from before.
+    for (int i = 0; i < 3; ++i) {
+        other->setPosition(Vec3(50.f + float(i), 0, 0));
+        steps(1);
+        ASSERT_TRUE(physics->raycast(Vec3(0, 5, 0), down)) << i;
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 now; // where the rock is afterwards
+    };
+    const Case cases[] = {
+        {"the grandparent moves", [&] { top->setPosition(Vec3(0, 0, 10)); }, Vec3(0, 0, 10)},
+        {"the parent turns half round",
+         [&] { mid->setLocalRotation(eulerDegrees(Vec3(0, 180, 0))); }, Vec3(0, 0, 10)},
+        {"the centre is written as a field",
+         [&] { rock->get<BoxCollider>()->center = Vec3(0, 0, 3); }, Vec3(0, 0, 7)},
+        {"the rock leaves its parents, keeping its local pose",
+         [&] { rock->setParent(nullptr, false); }, Vec3(0, 0, 3)},
+    };
+    Vec3 was(0, 0, 0);
+    for (const Case& c : cases) {
+        c.change();
+        steps(1);
+        auto hit = physics->raycast(c.now + Vec3(0, 5, 0), down);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(&hit->object(), rock) << c.what;
+        EXPECT_NEAR(hit->distance, 4.5f, 1e-3f) << c.what;
+        if (c.now != was) EXPECT_FALSE(physics->raycast(was + Vec3(0, 5, 0), down)) << c.what;
+        was = c.now;
+        other->setPosition(other->position() + Vec3(1, 0, 0)); // others go on moving
+        steps(1);
+        EXPECT_TRUE(physics->raycast(c.now + Vec3(0, 5, 0), down)) << c.what;
+    }
 }
 
 TEST_F(PhysicsTest, FieldsWrittenThroughReflectionTakeEffect) {
