@@ -91,8 +91,9 @@ void BM_HuntFrame(benchmark::State& state) {
     state.counters["targets"] = double(liveOf(*world, "AttackingAI"));
     state.counters["bystanders"] = double(liveOf(*world, "OtherAnimalAI"));
     for (auto _ : state) world->step(1.f / 60);
+    // The frame time over a 60 Hz frame: time / (iterations / 60).
     state.counters["share_of_60Hz"] =
-        benchmark::Counter(double(state.iterations()) * 60.0,
+        benchmark::Counter(double(state.iterations()) / 60.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HuntFrame)->Unit(benchmark::kMicrosecond);
