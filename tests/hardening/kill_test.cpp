@@ -6,10 +6,9 @@
 // Counts (the ctest run keeps them small; more by hand):
 //   HUNT_KILLS_SETTINGS, HUNT_KILLS_HUNT, HUNT_KILLS_COMPLETION   kills per scenario
 //   HUNT_HARDENING_SEED                                            replay the random choices
-#include <cinttypes>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
-#include <thread>
 
 #include "platform/engine/value.h"
 #include "tests/hardening/hardening_fixture.h"
@@ -36,8 +35,7 @@ int killCount(const char* name, int normal) {
 class Kills : public HardeningTest {
 protected:
 #ifdef HUNT_HAVE_HUNT
-    // The behaviour type of each animal's targets (the driver names them by type), and how
-    // many body shots bring one down.
+    // The behaviour type of each animal's targets (the driver names them by type).
     static const char* targetType(int animalIndex) {
         static const char* const types[] = {"SurvivalAI",  "AttackingAI",      "AttackingAI",
                                             "SurvivalAI",  "AttackingBeastAI", "AttackingBeastAI",
@@ -46,7 +44,8 @@ protected:
     }
 
     // A hunt of `level` of animal `animalIndex` from the start of the hunt scene: every target
-    // is shot at (teleport near, aim, fire) and the session then plays on for `tail` rounds of
+    // is shot at (teleport near, aim, fire; six times for the beasts that need five body hits,
+    // twice for the others) and the session then plays on for `tail` rounds of
     // ten frames. Every round commits a round counter key; `levelKey` (the key the level's
     // completion writes) is set to 0 first and printed every round.
     Session huntSession(int animalIndex, int level, int tail, std::string* levelKey) {
@@ -156,7 +155,9 @@ TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
     ASSERT_FALSE(HasFailure());
     int confirmedRuns = 0;
     for (int k = 0; k < kills && !HasFailure(); ++k) {
-        double delay = uniform(0.02, whole);
+        // A random moment in the k-th of `kills` equal slices of a whole run, so that the kills
+        // cover start-up, the menu's loading and the rounds alike.
+        double delay = 0.02 + (whole - 0.02) * (k + uniform(0, 1)) / kills;
         if (killAt(settingsSession(rounds), save, ledger, delay, k).confirmedAny) ++confirmedRuns;
     }
     std::printf("[ kills    ] %d settings sessions killed (a whole run took %.2f s), %d had "
@@ -226,7 +227,9 @@ TEST_F(Kills, AtLevelCompletion) {
         const int animal = quick[uniformInt(0, 4)];
         const int firstRound = round_ + 1;
         Session session = huntSession(animal, 1, 30, &levelKey);
-        const int at = firstRound + 2 + uniformInt(12, 24);
+        // Spread over rounds 12..24 after the shots (a stride through them, so that even a few
+        // kills fall on both sides of the write), at a random moment within the round.
+        const int at = firstRound + 2 + 12 + (k * 5) % 13;
         KillResult r = killWhen(
             session, save, ledger,
             [&](const ChildProcess& c, double) { return printedRound(c, at); }, uniform(0.0, 0.004),
