@@ -27,10 +27,11 @@ public:
     float speed = 0;
 
     Vec3 here() const { return worldPosition(object()); }
-    std::optional<Vec3> waypoint(int i) const {
+    bool waypoint(int i, Vec3& at) const {
         SceneObject* w = WayPoints[size_t(i)].get();
-        if (!w) return std::nullopt;
-        return worldPosition(*w);
+        if (!w) return false;
+        at = worldPosition(*w);
+        return true;
     }
     void goTo(Vec3 p) { destination = p; }
     void walk() { speed = 2; }

@@ -11,11 +11,12 @@ Vec3 AnimalBehaviour::here() const {
     return worldPosition(object());
 }
 
-std::optional<Vec3> AnimalBehaviour::waypoint(int i) const {
-    if (i < 0 || size_t(i) >= WayPoints.size()) return std::nullopt;
+bool AnimalBehaviour::waypoint(int i, Vec3& at) const {
+    if (i < 0 || size_t(i) >= WayPoints.size()) return false;
     SceneObject* w = WayPoints[size_t(i)].get();
-    if (!w) return std::nullopt;
-    return worldPosition(*w);
+    if (!w) return false;
+    at = worldPosition(*w);
+    return true;
 }
 
 void AnimalBehaviour::goTo(Vec3 point) {

@@ -37,7 +37,7 @@ public:
 
     // What the wander needs of the animal (see waypoint_wander.h).
     Vec3 here() const;
-    std::optional<Vec3> waypoint(int i) const;
+    bool waypoint(int i, Vec3& at) const;
     void goTo(Vec3 point);
 
     static constexpr float kRemovalSeconds = 5; // a dead target's object goes after this

@@ -15,7 +15,7 @@ template <class Walk, class Idle> struct WanderMoves {
     Walk walkMove;
     Idle idleMove;
     Vec3 here() const { return animal.here(); }
-    std::optional<Vec3> waypoint(int i) const { return animal.waypoint(i); }
+    bool waypoint(int i, Vec3& at) const { return animal.waypoint(i, at); }
     void goTo(Vec3 p) { animal.goTo(p); }
     void walk() { walkMove(); }
     void idle() { idleMove(); }

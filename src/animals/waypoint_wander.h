@@ -7,7 +7,6 @@
 // walking time; idling at it spends it down to 10; once below 10 a new waypoint is drawn every
 // frame until the budget is back above 10.
 #include <cmath>
-#include <optional>
 
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
@@ -63,20 +62,22 @@ inline Step decide(float d, float budget, const Rule& rule) {
 
 // One frame of the wander. `Animal` offers:
 //   Vec3 here();                                 the animal's position
-//   std::optional<Vec3> waypoint(int index);     the waypoint's position, none when it is missing
+//   bool waypoint(int index, Vec3& at);          the waypoint's position; false when it is missing
 //   void goTo(Vec3 point);                       the agent's destination
 //   void walk();  void idle();                   the animal's own moves
 // Returns the rule taken; with a missing current waypoint nothing happens.
 template <class Animal>
 Step step(Animal& animal, const Rule& rule, float& budget, int& index, float dt, Random& random) {
-    std::optional<Vec3> target = animal.waypoint(index);
-    if (!target) return Step::Nothing;
+    // The position comes back through a reference: an optional returned by value went through
+    // the stack in pieces and was read back whole, a stall on every animal's frame.
+    Vec3 target;
+    if (!animal.waypoint(index, target)) return Step::Nothing;
     const Vec3 here = animal.here();
-    const Vec3 to = *target - here;
+    const Vec3 to = target - here;
     const Step s = decideSide(sideOfSquared(glm::dot(to, to), rule.radius), budget, rule);
     switch (s) {
     case Step::Walk:
-        animal.goTo(*target);
+        animal.goTo(target);
         animal.walk();
         budget += dt * 0.5f;
         break;
@@ -89,7 +90,7 @@ Step step(Animal& animal, const Rule& rule, float& budget, int& index, float dt,
         budget += dt * 0.5f;
         index = random.range(0, rule.waypointCount);
         animal.walk();
-        if (auto next = animal.waypoint(index)) animal.goTo(*next);
+        if (Vec3 next; animal.waypoint(index, next)) animal.goTo(next);
         break;
     case Step::Nothing:
         break;

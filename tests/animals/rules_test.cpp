@@ -112,10 +112,11 @@ struct LineAnimal {
     float speed = 2;
 
     Vec3 here() const { return at; }
-    std::optional<Vec3> waypoint(int i) const {
+    bool waypoint(int i, Vec3& to) const {
         auto it = points.find(i);
-        if (it == points.end()) return std::nullopt;
-        return it->second;
+        if (it == points.end()) return false;
+        to = it->second;
+        return true;
     }
     void goTo(Vec3 p) { dest = p; }
     void walk() {
