@@ -178,7 +178,9 @@ TEST_F(PhysicsTest, AColliderThatStoodStillFollowsLaterChangesOfItsChainAndCentr
         ASSERT_TRUE(hit) << c.what;
         EXPECT_EQ(&hit->object(), rock) << c.what;
         EXPECT_NEAR(hit->distance, 4.5f, 1e-3f) << c.what;
-        if (c.now != was) EXPECT_FALSE(physics->raycast(was + Vec3(0, 5, 0), down)) << c.what;
+        if (c.now != was) {
+            EXPECT_FALSE(physics->raycast(was + Vec3(0, 5, 0), down)) << c.what;
+        }
         was = c.now;
         other->setPosition(other->position() + Vec3(1, 0, 0)); // others go on moving
         steps(1);
