@@ -151,7 +151,9 @@ RigPose ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float ti
     float u = time / length;
     u = shape.loop ? u - std::floor(u) : std::clamp(u, 0.f, 1.f);
     float phase = 2 * kPi * u;
-    float height = modelHeight(owner);
+    // Only the model's own motions need its height, and measuring walks every part.
+    const bool movesModel = shape.motion == ClipMotion::Death || shape.motion == ClipMotion::GunMov;
+    float height = movesModel ? modelHeight(owner) : 1.f;
 
     PoseOffset& model = out.model;
     switch (shape.motion) {

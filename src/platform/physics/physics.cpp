@@ -424,6 +424,8 @@ void Physics::Impl::sync(bool full) {
     if (!moved && !structureDirty && !full) return;
     bool structural = structureDirty;
     structureDirty = false;
+    // Nothing moves objects while the physics syncs, so poses worked out now hold to the end.
+    const uint64_t syncVersion = version;
 
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = *colliders[i];
@@ -467,6 +469,7 @@ void Physics::Impl::sync(bool full) {
         if (!moved && !full && !structural) continue;
         Pose bp = worldPose(b.body->object());
         btTransform bodyT = toBt(bp.pos, bp.rot);
+        bool boundsMoved = false;
         if (bp.pos != b.knownPos || bp.rot != b.knownRot) {
             // A kinematic body follows its object; a dynamic one was moved by the game.
             b.rb->setWorldTransform(bodyT);
@@ -474,7 +477,7 @@ void Physics::Impl::sync(bool full) {
                 b.rb->setInterpolationWorldTransform(bodyT);
                 b.rb->activate(true);
             }
-            dyn.updateSingleAabb(b.rb.get());
+            boundsMoved = true;
             b.knownPos = bp.pos;
             b.knownRot = bp.rot;
         }
@@ -484,7 +487,10 @@ void Physics::Impl::sync(bool full) {
             bool changed = false;
             for (size_t k = 0; k < b.children.size(); ++k) {
                 ColliderSlot& child = *b.children[k];
-                btTransform local = inv * shapePose(child, worldPose(child.collider->object()));
+                // The collider pass above has just worked out this part's pose.
+                const bool fresh = child.hasKnown && child.knownAt == syncVersion;
+                const Pose cp = fresh ? child.knownPose : worldPose(child.collider->object());
+                btTransform local = inv * shapePose(child, cp);
                 if (!samePose(local, child.local)) {
                     child.local = local;
                     b.compound->updateChildTransform(int(k), local, false);
@@ -493,9 +499,11 @@ void Physics::Impl::sync(bool full) {
             }
             if (changed) {
                 b.compound->recalculateLocalAabb();
-                dyn.updateSingleAabb(b.rb.get());
+                boundsMoved = true;
             }
         }
+        // One bounds update for a body that both moved and moved its parts.
+        if (boundsMoved) dyn.updateSingleAabb(b.rb.get());
     }
     // Many objects placed at once (a scene load): rebalance the broadphase trees, which
     // otherwise only improve a little with every step, so casts are quick at once.
