@@ -123,7 +123,13 @@ void BM_AnimalsFull(benchmark::State& state) {
     for (auto _ : state) world->step(1.f / 60);
     state.counters["animals"] = double(n);
 }
-BENCHMARK(BM_AnimalsFull)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimalsFull)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
