@@ -43,7 +43,12 @@ dtCrowdAgentParams crowdParams(const NavAgent& a) {
     p.height = std::max(a.height, 0.1f);
     p.maxAcceleration = std::max(a.acceleration, 0.f);
     p.maxSpeed = std::max(a.getSpeed(), 0.f);
-    p.collisionQueryRange = p.radius * 12;
+    // How far an agent looks for others. Without the velocity-sampling avoidance (below) only
+    // separation and the collision resolution use it, and separation pushes from anyone within
+    // this range: a few body widths keeps animals apart without them feeling each other across
+    // a clearing (twelve radii, the avoidance's look-ahead, put a bear's reach at 11 m, and
+    // made every agent's neighbour search cover 64 grid cells).
+    p.collisionQueryRange = p.radius * 4;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     // No velocity-sampling avoidance: it keeps a radius from the mesh's edges on top of the
