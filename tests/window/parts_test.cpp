@@ -2,6 +2,8 @@
 // the unit shapes and the terrain surface it uploads, and the placeholder ads' state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -225,6 +227,46 @@ TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
     }
     EXPECT_EQ(next, fine);
     EXPECT_EQ(coarse, 4) << "the four 16-cell blocks; the 7-cell ones have no coarse form";
+
+    // Blocks know the block across each side (first row, last column, last row, first column),
+    // in a grid of 3 x 3 listed row by row.
+    const int sides[9][4] = {{-1, 1, 3, -1}, {-1, 2, 4, 0}, {-1, -1, 5, 1},
+                             {0, 4, 6, -1},  {1, 5, 7, 3},  {2, -1, 8, 4},
+                             {3, 7, -1, -1}, {4, 8, -1, 6}, {5, -1, -1, 7}};
+    for (int i = 0; i < 9; ++i)
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(tiles[size_t(i)].neighbour[side], sides[i][side])
+                << "block " << i << " side " << side;
+    // Each side's skirt of a coarse block hangs from that side's edge, under the surface there,
+    // and stays off the coarse surface's own range.
+    for (const MeshTile& tile : tiles) {
+        if (tile.coarseCount == 0) continue;
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; ++i) {
+            lo = glm::min(lo, m.vertices[m.indices[i]].position);
+            hi = glm::max(hi, m.vertices[m.indices[i]].position);
+        }
+        for (int side = 0; side < 4; ++side) {
+            SCOPED_TRACE(side);
+            ASSERT_GT(tile.skirtCount[side], 0u);
+            EXPECT_EQ(tile.skirtCount[side] % 3, 0u);
+            EXPECT_GE(tile.skirtFirst[side], tile.coarseFirst + tile.coarseCount);
+            EXPECT_LE(tile.skirtFirst[side] + tile.skirtCount[side], m.indices.size());
+            bool below = false;
+            for (uint32_t i = tile.skirtFirst[side];
+                 i < tile.skirtFirst[side] + tile.skirtCount[side]; ++i) {
+                Vec3 p = m.vertices[m.indices[i]].position;
+                float edge = side == 0   ? p.z - lo.z
+                             : side == 1 ? hi.x - p.x
+                             : side == 2 ? hi.z - p.z
+                                         : p.x - lo.x;
+                EXPECT_NEAR(edge, 0, 1e-3f);
+                EXPECT_LE(p.y, t->heightAt(p.x, p.z) + 1e-3f);
+                below = below || p.y < t->heightAt(p.x, p.z) - 0.1f;
+            }
+            EXPECT_TRUE(below) << "the skirt reaches down";
+        }
+    }
     for (size_t i = 0; i < fine; ++i) {
         const MeshVertex& v = m.vertices[m.indices[i]];
         EXPECT_NEAR(v.position.y, t->heightAt(v.position.x, v.position.z), 1e-3f);
@@ -244,6 +286,34 @@ TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
         std::minmax_element(m.vertices.begin(), m.vertices.end(),
                             [](auto& x, auto& y) { return x.position.y < y.position.y; });
     EXPECT_GT(glm::distance(low->color, high->color), 0.05f);
+}
+
+// The sky's dome: rings rising from the nadir to the zenith with one on the horizon's fog line,
+// each band's triangles between its two rings, the bands in order over the whole index list.
+TEST(Meshes, SkyDomeComesBandByBandFromTheBottom) {
+    SkyDome dome = skyDome(24);
+    const std::vector<float>& rings = dome.ringElevation;
+    ASSERT_GE(rings.size(), 3u);
+    EXPECT_NEAR(rings.front(), -3.14159265f / 2, 1e-5f);
+    EXPECT_NEAR(rings.back(), 3.14159265f / 2, 1e-5f);
+    EXPECT_TRUE(std::is_sorted(rings.begin(), rings.end()));
+    EXPECT_NE(std::find_if(rings.begin(), rings.end(),
+                           [](float e) { return std::abs(std::sin(e) + 0.02f) < 1e-5f; }),
+              rings.end())
+        << "a ring where the sky's colour meets the fog's";
+    ASSERT_EQ(dome.bandFirst.size(), rings.size() - 1);
+    EXPECT_EQ(dome.bandFirst.front(), 0u);
+    for (size_t r = 0; r < dome.bandFirst.size(); ++r) {
+        uint32_t end = r + 1 < dome.bandFirst.size() ? dome.bandFirst[r + 1]
+                                                     : uint32_t(dome.mesh.indices.size());
+        ASSERT_LT(dome.bandFirst[r], end);
+        for (uint32_t i = dome.bandFirst[r]; i < end; ++i) {
+            Vec3 p = glm::normalize(dome.mesh.vertices[dome.mesh.indices[i]].position);
+            float e = std::asin(std::clamp(p.y, -1.f, 1.f));
+            EXPECT_GE(e, rings[r] - 1e-4f) << "band " << r;
+            EXPECT_LE(e, rings[r + 1] + 1e-4f) << "band " << r;
+        }
+    }
 }
 
 TEST(AdOverlay, PlaceholdersOpenCloseAndTakePresses) {

@@ -151,6 +151,34 @@ MeshData unitMesh(MeshKind kind, int segments) {
     return std::move(b.mesh);
 }
 
+SkyDome skyDome(int segments) {
+    segments = std::max(segments, 3);
+    SkyDome dome;
+    // Every 15 degrees, as a sphere of that many segments has them, and the horizon's fog
+    // line (the sky shader's colour turns from the fog's at a sine of -0.02).
+    for (int d = -90; d <= 90; d += 15) {
+        if (d == 0) dome.ringElevation.push_back(std::asin(-0.02f));
+        dome.ringElevation.push_back(float(d) * kPi / 180);
+    }
+    Builder b;
+    uint32_t row = uint32_t(segments + 1);
+    for (float lat : dome.ringElevation)
+        for (int s = 0; s <= segments; ++s) {
+            float lon = 2 * kPi * float(s) / float(segments);
+            Vec3 n(std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon));
+            b.vertex(n * 0.5f, n);
+        }
+    for (size_t r = 0; r + 1 < dome.ringElevation.size(); ++r) {
+        dome.bandFirst.push_back(uint32_t(b.mesh.indices.size()));
+        for (int s = 0; s < segments; ++s) {
+            uint32_t a = uint32_t(r) * row + uint32_t(s);
+            b.quad(a, a + 1, a + row + 1, a + row);
+        }
+    }
+    dome.mesh = std::move(b.mesh);
+    return dome;
+}
+
 void shapeParts(Shape shape, const Mat4& model, Vec3 size, std::vector<MeshPart>& out) {
     switch (shape) {
     case Shape::Box:
@@ -238,6 +266,7 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
         std::vector<std::pair<uint32_t, uint32_t>> edge;
     };
     std::vector<Pending> pending;
+    const int across = (n - 2) / tileCells + 1; // blocks a side
     for (int tz = 0; tz < n - 1; tz += tileCells)
         for (int tx = 0; tx < n - 1; tx += tileCells) {
             int wx = std::min(tileCells, n - 1 - tx), wz = std::min(tileCells, n - 1 - tz);
@@ -262,6 +291,14 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
             tile.indexCount = uint32_t(mesh.indices.size()) - tile.firstIndex;
             tile.center = (lo3 + hi3) * 0.5f;
             tile.radius = glm::length(hi3 - lo3) * 0.5f + skirt;
+            const int bx = tx / tileCells, bz = tz / tileCells;
+            auto place = [&](int x, int z) {
+                return x < 0 || z < 0 || x >= across || z >= across ? -1 : z * across + x;
+            };
+            tile.neighbour[0] = place(bx, bz - 1);
+            tile.neighbour[1] = place(bx + 1, bz);
+            tile.neighbour[2] = place(bx, bz + 1);
+            tile.neighbour[3] = place(bx - 1, bz);
             if (wx % 2 == 0 && wz % 2 == 0) {
                 // Lowered copies of the edge samples that the coarse block keeps.
                 std::vector<std::pair<uint32_t, uint32_t>> edge; // (sample, its lowered copy)
@@ -290,16 +327,30 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
                 uint32_t i01 = i00 + 2 * c.row, i11 = i01 + 2;
                 mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
             }
-        for (size_t k = 0; k < c.edge.size(); ++k) {
-            auto [a, la] = c.edge[k];
-            auto [b, lb] = c.edge[(k + 1) % c.edge.size()];
-            // Both faces: the skirt is seen from either side of the seam.
-            mesh.indices.insert(mesh.indices.end(), {a, b, lb, a, lb, la, a, lb, b, a, la, lb});
+        MeshTile coarse;
+        coarse.coarseFirst = start;
+        coarse.coarseCount = uint32_t(mesh.indices.size()) - start;
+        // The edge loop runs side by side: wx / 2 segments along the first row, wz / 2 down
+        // the last column, and so back round.
+        const size_t perSide[4] = {size_t(c.wx / 2), size_t(c.wz / 2), size_t(c.wx / 2),
+                                   size_t(c.wz / 2)};
+        size_t k = 0;
+        for (int side = 0; side < 4; ++side) {
+            coarse.skirtFirst[side] = uint32_t(mesh.indices.size());
+            for (size_t end = k + perSide[side]; k < end; ++k) {
+                auto [a, la] = c.edge[k];
+                auto [b, lb] = c.edge[(k + 1) % c.edge.size()];
+                // Both faces: the skirt is seen from either side of the seam.
+                mesh.indices.insert(mesh.indices.end(), {a, b, lb, a, lb, la, a, lb, b, a, la, lb});
+            }
+            coarse.skirtCount[side] = uint32_t(mesh.indices.size()) - coarse.skirtFirst[side];
         }
-        if (tiles) {
-            (*tiles)[c.tile].coarseFirst = start;
-            (*tiles)[c.tile].coarseCount = uint32_t(mesh.indices.size()) - start;
-        }
+        if (!tiles) continue;
+        MeshTile& tile = (*tiles)[c.tile];
+        tile.coarseFirst = coarse.coarseFirst;
+        tile.coarseCount = coarse.coarseCount;
+        std::copy(std::begin(coarse.skirtFirst), std::end(coarse.skirtFirst), tile.skirtFirst);
+        std::copy(std::begin(coarse.skirtCount), std::end(coarse.skirtCount), tile.skirtCount);
     }
     return mesh;
 }

@@ -31,6 +31,17 @@ enum class MeshKind { Box, Sphere, Cylinder, Cone, Plane, Tube, DomeTop, DomeBot
 // A unit mesh (centred, size 1 as render.h defines the shapes), `segments` around its axis.
 MeshData unitMesh(MeshKind kind, int segments = 20);
 
+// The sky's dome around the eye: rings of latitude from the nadir to the zenith, with one just
+// below the horizon, where the sky's colour has reached the fog's. The triangles run band by
+// band from the bottom up: those above ring r start at `bandFirst[r]`, so that what lies below a
+// ring can be left out.
+struct SkyDome {
+    MeshData mesh;
+    std::vector<float> ringElevation; // radians, rising
+    std::vector<uint32_t> bandFirst;  // one per ring but the top one
+};
+SkyDome skyDome(int segments);
+
 // One mesh drawn with a model matrix.
 struct MeshPart {
     MeshKind kind;
@@ -54,10 +65,15 @@ Vec3 groundColor(float t, float slope, Vec3 base);
 // around it, so that blocks out of view are skipped.
 struct MeshTile {
     uint32_t firstIndex = 0, indexCount = 0;
-    // The same block from every second sample, with a skirt hanging from its edges that hides
-    // the seams to finer neighbours (for blocks far away); no triangles when the block's size
-    // is odd.
+    // The same block from every second sample (for blocks far away); no triangles when the
+    // block's size is odd.
     uint32_t coarseFirst = 0, coarseCount = 0;
+    // Per side of a coarse block (0: its first row, 1: its last column, 2: its last row, 3: its
+    // first column), a skirt hanging from that edge: it hides the seam to a finer neighbour
+    // there, so it is drawn only beside one.
+    uint32_t skirtFirst[4] = {0, 0, 0, 0}, skirtCount[4] = {0, 0, 0, 0};
+    // The block across each side, by its place in the list of blocks; -1 at the terrain's edge.
+    int neighbour[4] = {-1, -1, -1, -1};
     Vec3 center{0};
     float radius = 0;
 };
@@ -65,7 +81,7 @@ struct MeshTile {
 // The terrain's surface in world space: one vertex per sample of its grid, two triangles per
 // cell as the collider splits them, coloured by height and slope. The triangles come block by
 // block (`tileCells` cells a side), each block listed in `tiles` when given; the coarse blocks
-// follow all of those in the index list.
+// and their skirts follow all of those in the index list.
 MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20f),
                      std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
 

@@ -17,7 +17,7 @@ namespace hunt::window {
 namespace {
 
 // Lighting and fog per vertex: a software renderer shades every pixel on the CPU, so the
-// pixel stage only blends what the vertices worked out.
+// pixel stage only passes on the colour the vertices worked out, fog included.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,9 +28,9 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
 uniform vec3 uEye;
-out vec4 vLit;
-out float vFog;
+out vec4 vColor;
 void main() {
     vec3 n = normalize(aNormal);
     vec3 toEye = uEye - aPos;
@@ -38,19 +38,17 @@ void main() {
     // A soft rim keeps shapes readable on their shaded side.
     float rim = pow(1.0 - abs(dot(n, toEye / max(distance, 1e-4))), 3.0) * 0.15;
     vec3 lit = aColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) + rim);
-    vLit = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
-    vFog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
+    float fog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
+    vColor = vec4(mix(uFogColor, mix(lit, aColor.rgb, aEmissive), fog), aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec4 vLit;
-in float vFog;
-uniform vec3 uFogColor;
+in vec4 vColor;
 out vec4 outColor;
 void main() {
-    outColor = vec4(mix(uFogColor, vLit.rgb, vFog), vLit.a);
+    outColor = vColor;
 }
 )";
 
@@ -151,7 +149,10 @@ struct Frustum {
 SceneRenderer::SceneRenderer() {
     litProgram_ = link(kLitVertex, kLitFragment);
     skyProgram_ = link(kSkyVertex, kSkyFragment);
-    upload(skyDome_, unitMesh(MeshKind::Sphere, 24));
+    SkyDome dome = skyDome(24);
+    upload(skyDome_, dome.mesh);
+    skyRings_ = std::move(dome.ringElevation);
+    skyBands_ = std::move(dome.bandFirst);
     // Few segments: with a software renderer the vertex count is much of the frame. Far shapes
     // take the coarser sets.
     const int segments[kLevels] = {12, 8, 5};
@@ -341,8 +342,19 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a)
     glUniform3fv(loc(skyProgram_, "uFog"), 1, glm::value_ptr(fog));
     glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
+    // Below the horizon the dome has the fog's colour, which the view was cleared to, save for
+    // the sun's glow when the sun is low: the dome is drawn from the highest ring under which
+    // the glow stays below half a colour step (so the ground hides most of what is drawn).
+    float strength = std::max({sunColor.r, sunColor.g, sunColor.b, 1e-6f});
+    float glowFades = std::acos(std::pow(std::min(0.5f / 255 / (0.15f * strength), 1.f), 1 / 16.f));
+    float sunElevation = std::asin(std::clamp(-sunDir.y, -1.f, 1.f));
+    float lowest = std::min(std::asin(-0.02f), sunElevation - glowFades);
+    size_t band = 0;
+    while (band + 1 < skyBands_.size() && skyRings_[band + 1] <= lowest) ++band;
+    uint32_t first = skyBands_[band];
     glBindVertexArray(skyDome_.vao);
-    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, GLsizei(uint32_t(skyDome_.indexCount) - first), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
     glDepthMask(GL_TRUE);
 }
 
@@ -370,18 +382,44 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
             upload(entry->mesh, terrainMesh(*terrain, tint, &entry->tiles));
         }
         entry->used = true;
+        // Every block's level by its distance, seen or not: a seen block's skirt depends on
+        // its neighbours'.
+        const std::vector<MeshTile>& tiles = entry->tiles;
+        coarseTile_.assign(tiles.size(), 0);
+        tileOrder_.clear();
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            float near = glm::distance(tiles[i].center, eye) - tiles[i].radius;
+            coarseTile_[i] = tiles[i].coarseCount > 0 && near > kTerrainCoarseBeyond;
+            if (frustum.sees(tiles[i].center, tiles[i].radius)) tileOrder_.push_back({near, i});
+        }
+        // Near blocks first, so that hills hide what lies behind them before it is drawn.
+        std::sort(tileOrder_.begin(), tileOrder_.end());
+        drawCounts_.clear();
+        drawOffsets_.clear();
+        auto range = [&](uint32_t first, uint32_t count) {
+            if (count == 0) return;
+            drawCounts_.push_back(GLsizei(count));
+            drawOffsets_.push_back(reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
+            lastTriangles_ += count / 3;
+        };
+        for (const auto& [near, i] : tileOrder_) {
+            const MeshTile& tile = tiles[i];
+            if (!coarseTile_[i]) {
+                range(tile.firstIndex, tile.indexCount);
+                continue;
+            }
+            range(tile.coarseFirst, tile.coarseCount);
+            for (int side = 0; side < 4; ++side) {
+                int next = tile.neighbour[side];
+                if (next >= 0 && size_t(next) < tiles.size() && !coarseTile_[size_t(next)])
+                    range(tile.skirtFirst[side], tile.skirtCount[side]);
+            }
+        }
+        if (drawCounts_.empty()) continue;
         glBindVertexArray(entry->mesh.vao);
         glVertexAttrib1f(3, 0); // the ground does not glow
-        for (const MeshTile& tile : entry->tiles) {
-            if (!frustum.sees(tile.center, tile.radius)) continue;
-            bool coarse = tile.coarseCount > 0 &&
-                          glm::distance(tile.center, eye) - tile.radius > kTerrainCoarseBeyond;
-            uint32_t first = coarse ? tile.coarseFirst : tile.firstIndex;
-            uint32_t count = coarse ? tile.coarseCount : tile.indexCount;
-            lastTriangles_ += count / 3;
-            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
-        }
+        glMultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT, drawOffsets_.data(),
+                            GLsizei(drawCounts_.size()));
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
         if (it->used) {
@@ -397,7 +435,10 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     SceneView view = collectScene(world);
     const Atmosphere& a = view.atmosphere;
     glViewport(0, 0, width, height);
-    glClearColor(a.skyColor.r, a.skyColor.g, a.skyColor.b, 1);
+    // With a camera, the fog's colour: the dome leaves out most of what lies below the horizon,
+    // where the sky has that colour.
+    Color clearTo = view.camera ? a.fogColor : a.skyColor;
+    glClearColor(clearTo.r, clearTo.g, clearTo.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastShapes_ = lastTriangles_ = 0;
     if (!view.camera || width <= 0 || height <= 0) return nullptr;
@@ -418,18 +459,19 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     glUniform1f(loc(litProgram_, "uFogDensity"), a.fogDensity);
     glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(eye));
 
-    // The ground is seen from above: its back faces need not be drawn.
+    // Closed shapes and the ground (seen from above) show only their front faces.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
     // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
     glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
-    drawTerrains(world, viewProj, eye);
-
     collect(view, viewProj, eye,
             float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
     lastShapes_ = pieces_.size();
+    // Solid shapes, nearest first, before the ground: what they cover of it is only tested,
+    // not shaded.
     drawBatch(batches_[0]);
+    drawTerrains(world, viewProj, eye);
     glDisable(GL_CULL_FACE);
     drawBatch(batches_[1]);
     // The sky fills only what the solid world left open.

@@ -92,7 +92,15 @@ private:
     MeshData meshes_[kSlots];
     Batch batches_[3];
     std::vector<Terrainmesh> terrains_;
+    std::vector<float> skyRings_;
+    std::vector<uint32_t> skyBands_;
     std::vector<Piece> pieces_;
+    // Per frame, for the ground: blocks drawn coarse, the seen ones by distance, the index
+    // ranges drawn.
+    std::vector<char> coarseTile_;
+    std::vector<std::pair<float, size_t>> tileOrder_;
+    std::vector<int> drawCounts_;
+    std::vector<const void*> drawOffsets_;
     std::vector<MeshPart> parts_;
     size_t lastShapes_ = 0, lastTriangles_ = 0;
 };
