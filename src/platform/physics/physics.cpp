@@ -47,10 +47,20 @@ bool sameChain(const SceneObject& o, const std::vector<const SceneObject*>& chai
 }
 
 // True when the slot's known pose still holds: nothing from the object up has moved since.
-bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
-    if (!s.hasKnown) return false;
+bool unmovedSince(const SceneObject& o, uint64_t version) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->poseStamp() > s.knownAt) return false;
+        if (p->poseStamp() > version) return false;
+    return true;
+}
+
+bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
+    return s.hasKnown && unmovedSince(o, s.knownAt);
+}
+
+bool bodyStill(const BodySlot& b) {
+    if (!b.hasKnown || !unmovedSince(b.body->object(), b.knownAt)) return false;
+    for (const ColliderSlot* child : b.children)
+        if (!child->stillInPass) return false;
     return true;
 }
 
@@ -409,6 +419,7 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     b.inWorld = true;
     b.knownPos = bp.pos;
     b.knownRot = bp.rot;
+    b.hasKnown = false;
     b.mass = body.mass;
     b.kinematic = body.kinematic;
     b.useGravity = body.useGravity;
@@ -430,6 +441,7 @@ void Physics::Impl::sync(bool full) {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = *colliders[i];
         Collider& c = *s.collider;
+        s.stillInPass = false;
         bool placed = s.standalone || s.body;
         bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
         if (structural || !placed || trigChanged || (moved && !sameChain(c.object(), s.chain))) {
@@ -453,6 +465,7 @@ void Physics::Impl::sync(bool full) {
                 dyn.updateSingleAabb(s.standalone.get());
             }
         }
+        s.stillInPass = still && c.center == s.knownCenter;
         s.knownPose = p;
         s.knownAt = SceneObject::transformVersion();
         s.knownCenter = c.center;
@@ -467,6 +480,10 @@ void Physics::Impl::sync(bool full) {
             continue;
         }
         if (!moved && !full && !structural) continue;
+        // A body whose object and parts have not moved since the last sync (another object
+        // moved: the player, one animal) keeps its Bullet pose as it is; its parameters were
+        // looked at above.
+        if (bodyStill(b)) continue;
         Pose bp = worldPose(b.body->object());
         btTransform bodyT = toBt(bp.pos, bp.rot);
         bool boundsMoved = false;
@@ -504,6 +521,8 @@ void Physics::Impl::sync(bool full) {
         }
         // One bounds update for a body that both moved and moved its parts.
         if (boundsMoved) dyn.updateSingleAabb(b.rb.get());
+        b.knownAt = syncVersion;
+        b.hasKnown = true;
     }
     // Many objects placed at once (a scene load): rebalance the broadphase trees, which
     // otherwise only improve a little with every step, so casts are quick at once.

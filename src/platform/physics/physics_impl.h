@@ -93,6 +93,7 @@ struct ColliderSlot {
     uint64_t knownAt = 0;
     Vec3 knownCenter{0, 0, 0};
     bool hasKnown = false;
+    bool stillInPass = false; // the current sync found its pose and centre as they were
 };
 
 struct BodySlot {
@@ -112,6 +113,9 @@ struct BodySlot {
     // The object's pose as last read or written, to tell a teleport from our own write.
     Vec3 knownPos{0, 0, 0};
     Quat knownRot{1, 0, 0, 0};
+    // The transform version of the last sync that set the Bullet pose from the object.
+    uint64_t knownAt = 0;
+    bool hasKnown = false;
 };
 
 // Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:

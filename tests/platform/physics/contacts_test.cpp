@@ -206,6 +206,51 @@ TEST_F(ContactTest, TheGroundReportsOnlyToDynamicBodies) {
     EXPECT_EQ(take(), "Zone:begin:Deer Deer:begin:Zone ");
 }
 
+// A body that stood still while others moved keeps its pose in the physics; once it or one
+// of its parts moves (an animated head, with the body standing), contacts follow.
+TEST_F(ContactTest, ABodyThatStoodStillFollowsLaterMovesOfItselfAndItsParts) {
+    SceneObject* deer = world.createObject("Deer");
+    deer->add<RigidBody>()->setKinematic(true);
+    deer->add<BoxCollider>()->size = Vec3(1, 1, 1);
+    SceneObject* head = world.createObject("Head", deer);
+    head->setLocalPosition(Vec3(0, 0, 2));
+    head->add<BoxCollider>()->size = Vec3(0.5f, 0.5f, 0.5f);
+    head->add<ContactLog>();
+    deer->add<ContactLog>();
+    SceneObject* zone = box("Zone", Vec3(4, 0, 0), Vec3(1, 1, 1));
+    zone->get<BoxCollider>()->setTrigger(true);
+    zone->add<ContactLog>();
+    SceneObject* other = box("Other", Vec3(50, 0, 0));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"only another object moves", [&] { other->setPosition(Vec3(60, 0, 0)); }, ""},
+        {"the head moves into the zone, the body stands",
+         [&] { head->setLocalPosition(Vec3(4, 0, 0)); }, "Head:begin:Zone Zone:begin:Head "},
+        {"the head's centre is written, out of the zone",
+         [&] { head->get<BoxCollider>()->center = Vec3(0, 0, 3); }, "Head:end:Zone Zone:end:Head "},
+        {"the head comes back", [&] { head->get<BoxCollider>()->center = Vec3(0, 0, 0); },
+         "Head:begin:Zone Zone:begin:Head "},
+        {"the body turns half round, the head goes out",
+         [&] { deer->setRotation(eulerDegrees(Vec3(0, 180, 0))); }, "Head:end:Zone Zone:end:Head "},
+        {"the body walks into the zone", [&] { deer->setPosition(Vec3(4, 0, 0)); },
+         "Deer:begin:Zone Zone:begin:Deer "},
+    };
+    steps(2);
+    EXPECT_EQ(take(), "");
+    for (const Case& c : cases) {
+        c.change();
+        steps(1);
+        EXPECT_EQ(take(), c.heard) << c.what;
+        other->setPosition(other->position() + Vec3(1, 0, 0)); // others go on moving
+        steps(2);
+        EXPECT_EQ(take(), "") << c.what << ": nothing more while only another object moves";
+    }
+}
+
 TEST(ContactSceneTest, ASceneSwitchEndsContactsForTheObjectsThatStay) {
     namespace fs = std::filesystem;
     fs::path dir =
