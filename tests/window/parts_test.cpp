@@ -133,7 +133,9 @@ TEST(Meshes, UnitShapesHaveTheirSizeAndFaceOutwards) {
             const MeshVertex& b = m.vertices[m.indices[i + 1]];
             const MeshVertex& d = m.vertices[m.indices[i + 2]];
             Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(face) < 1e-7f) continue; // a sliver at a pole
+            // None is a sliver without area (at a sphere's pole or a cone's point), which
+            // would cost as much to draw as a real one.
+            ASSERT_GT(glm::length(face), 1e-7f) << "triangle " << i / 3;
             Vec3 centroid = (a.position + b.position + d.position) / 3.f;
             // Faces turn the way their vertex normals do.
             EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0) << "triangle " << i / 3;

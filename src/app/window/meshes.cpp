@@ -55,12 +55,18 @@ void sphereBand(Builder& b, int segments, int rings, float fromLat, float toLat)
         }
     }
     uint32_t row = uint32_t(segments + 1);
+    // A ring at a pole is one point: there each quad is a single triangle (the other would have
+    // no area, yet cost as much to send).
+    const bool southPole = fromLat <= -kPi / 2 + 1e-6f, northPole = toLat >= kPi / 2 - 1e-6f;
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             uint32_t a = first + uint32_t(r) * row + uint32_t(s);
             // Round in longitude (towards +x from +z), then up in latitude: counter-clockwise
             // seen from outside.
-            b.quad(a, a + 1, a + row + 1, a + row);
+            bool south = southPole && r == 0, north = northPole && r == rings - 1;
+            if (south && north) continue;
+            if (!south) b.tri(a, a + 1, a + row + 1);
+            if (!north) b.tri(a, a + row + 1, a + row);
         }
 }
 
@@ -78,7 +84,9 @@ void side(Builder& b, int segments, float y0, float y1, float r0, float r1) {
     }
     for (int s = 0; s < segments; ++s) {
         uint32_t a = first + uint32_t(s) * 2;
-        b.quad(a, a + 2, a + 3, a + 1);
+        // At a cone's point one of the quad's triangles has no area: left out.
+        if (r0 > 0) b.tri(a, a + 2, a + 3);
+        if (r1 > 0) b.tri(a, a + 3, a + 1);
     }
 }
 
