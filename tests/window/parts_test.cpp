@@ -210,25 +210,40 @@ TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
     const size_t fine = size_t(cells) * size_t(cells) * 6;
     ASSERT_EQ(tiles.size(), 9u);
     // The fine blocks cover the first part of the index list once, in order; each lies within
-    // its sphere. Blocks of an even size also come coarse, after all the fine ones.
+    // its sphere. Blocks whose size the step divides also come coarse, after all the fine ones.
     uint32_t next = 0;
-    int coarse = 0;
+    int coarse[MeshTile::kCoarseLevels] = {};
     for (const MeshTile& tile : tiles) {
         EXPECT_EQ(tile.firstIndex, next);
         next += tile.indexCount;
         for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; ++i)
             EXPECT_LE(glm::distance(m.vertices[m.indices[i]].position, tile.center),
                       tile.radius + 1e-3f);
-        if (tile.coarseCount == 0) continue;
-        ++coarse;
-        EXPECT_GE(tile.coarseFirst, fine);
-        EXPECT_LE(tile.coarseFirst + tile.coarseCount, m.indices.size());
-        for (uint32_t i = tile.coarseFirst; i < tile.coarseFirst + tile.coarseCount; ++i)
-            EXPECT_LE(glm::distance(m.vertices[m.indices[i]].position, tile.center),
-                      tile.radius + 1e-3f);
+        for (int level = 0; level < MeshTile::kCoarseLevels; ++level) {
+            const MeshTile::Coarse& form = tile.coarse[level];
+            if (form.count == 0) continue;
+            ++coarse[level];
+            EXPECT_GE(form.first, fine);
+            EXPECT_LE(form.first + form.count, m.indices.size());
+            for (uint32_t i = form.first; i < form.first + form.count; ++i) {
+                EXPECT_LE(glm::distance(m.vertices[m.indices[i]].position, tile.center),
+                          tile.radius + 1e-3f);
+                // Only every (2 << level)-th sample, and those on the surface.
+                Vec3 p = m.vertices[m.indices[i]].position;
+                float cellsX = (p.x - o->position().x) / t->cellSizeX();
+                float cellsZ = (p.z - o->position().z) / t->cellSizeZ();
+                const float step = float(2 << level);
+                EXPECT_NEAR(std::remainder(cellsX, step), 0, 1e-2f) << "level " << level;
+                EXPECT_NEAR(std::remainder(cellsZ, step), 0, 1e-2f) << "level " << level;
+                EXPECT_NEAR(p.y, t->heightAt(p.x, p.z), 1e-3f);
+            }
+            const int step = 2 << level;
+            EXPECT_EQ(form.count, uint32_t(16 / step) * uint32_t(16 / step) * 6);
+        }
     }
     EXPECT_EQ(next, fine);
-    EXPECT_EQ(coarse, 4) << "the four 16-cell blocks; the 7-cell ones have no coarse form";
+    EXPECT_EQ(coarse[0], 4) << "the four 16-cell blocks; the 7-cell ones have no coarse form";
+    EXPECT_EQ(coarse[1], 4);
 
     // Blocks know the block across each side (first row, last column, last row, first column),
     // in a grid of 3 x 3 listed row by row.
@@ -239,36 +254,38 @@ TEST(Meshes, TerrainSurfaceIsWhereThePhysicsHeightIs) {
         for (int side = 0; side < 4; ++side)
             EXPECT_EQ(tiles[size_t(i)].neighbour[side], sides[i][side])
                 << "block " << i << " side " << side;
-    // Each side's skirt of a coarse block hangs from that side's edge, under the surface there,
+    // Each side's skirt of a coarse form hangs from that side's edge, under the surface there,
     // and stays off the coarse surface's own range.
-    for (const MeshTile& tile : tiles) {
-        if (tile.coarseCount == 0) continue;
-        Vec3 lo(1e9f), hi(-1e9f);
-        for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; ++i) {
-            lo = glm::min(lo, m.vertices[m.indices[i]].position);
-            hi = glm::max(hi, m.vertices[m.indices[i]].position);
-        }
-        for (int side = 0; side < 4; ++side) {
-            SCOPED_TRACE(side);
-            ASSERT_GT(tile.skirtCount[side], 0u);
-            EXPECT_EQ(tile.skirtCount[side] % 3, 0u);
-            EXPECT_GE(tile.skirtFirst[side], tile.coarseFirst + tile.coarseCount);
-            EXPECT_LE(tile.skirtFirst[side] + tile.skirtCount[side], m.indices.size());
-            bool below = false;
-            for (uint32_t i = tile.skirtFirst[side];
-                 i < tile.skirtFirst[side] + tile.skirtCount[side]; ++i) {
-                Vec3 p = m.vertices[m.indices[i]].position;
-                float edge = side == 0   ? p.z - lo.z
-                             : side == 1 ? hi.x - p.x
-                             : side == 2 ? hi.z - p.z
-                                         : p.x - lo.x;
-                EXPECT_NEAR(edge, 0, 1e-3f);
-                EXPECT_LE(p.y, t->heightAt(p.x, p.z) + 1e-3f);
-                below = below || p.y < t->heightAt(p.x, p.z) - 0.1f;
+    for (const MeshTile& tile : tiles)
+        for (const MeshTile::Coarse& form : tile.coarse) {
+            if (form.count == 0) continue;
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; ++i) {
+                lo = glm::min(lo, m.vertices[m.indices[i]].position);
+                hi = glm::max(hi, m.vertices[m.indices[i]].position);
             }
-            EXPECT_TRUE(below) << "the skirt reaches down";
+            for (int side = 0; side < 4; ++side) {
+                SCOPED_TRACE(side);
+                ASSERT_GT(form.skirtCount[side], 0u);
+                EXPECT_EQ(form.skirtCount[side] % 3, 0u);
+                EXPECT_TRUE(form.skirtFirst[side] >= form.first + form.count ||
+                            form.skirtFirst[side] + form.skirtCount[side] <= form.first);
+                EXPECT_LE(form.skirtFirst[side] + form.skirtCount[side], m.indices.size());
+                bool below = false;
+                for (uint32_t i = form.skirtFirst[side];
+                     i < form.skirtFirst[side] + form.skirtCount[side]; ++i) {
+                    Vec3 p = m.vertices[m.indices[i]].position;
+                    float edge = side == 0   ? p.z - lo.z
+                                 : side == 1 ? hi.x - p.x
+                                 : side == 2 ? hi.z - p.z
+                                             : p.x - lo.x;
+                    EXPECT_NEAR(edge, 0, 1e-3f);
+                    EXPECT_LE(p.y, t->heightAt(p.x, p.z) + 1e-3f);
+                    below = below || p.y < t->heightAt(p.x, p.z) - 0.1f;
+                }
+                EXPECT_TRUE(below) << "the skirt reaches down";
+            }
         }
-    }
     for (size_t i = 0; i < fine; ++i) {
         const MeshVertex& v = m.vertices[m.indices[i]];
         EXPECT_NEAR(v.position.y, t->heightAt(v.position.x, v.position.z), 1e-3f);

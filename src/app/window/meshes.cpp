@@ -271,7 +271,6 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
         size_t tile;
         uint32_t first, row;
         int wx, wz;
-        std::vector<std::pair<uint32_t, uint32_t>> edge;
     };
     std::vector<Pending> pending;
     const int across = (n - 2) / tileCells + 1; // blocks a side
@@ -307,58 +306,56 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
             tile.neighbour[1] = place(bx + 1, bz);
             tile.neighbour[2] = place(bx, bz + 1);
             tile.neighbour[3] = place(bx - 1, bz);
-            if (wx % 2 == 0 && wz % 2 == 0) {
-                // Lowered copies of the edge samples that the coarse block keeps.
-                std::vector<std::pair<uint32_t, uint32_t>> edge; // (sample, its lowered copy)
-                auto lowered = [&](int x, int z) {
-                    uint32_t i = first + uint32_t(z) * row + uint32_t(x);
-                    MeshVertex v = mesh.vertices[i];
-                    v.position.y -= skirt;
-                    mesh.vertices.push_back(v);
-                    edge.push_back({i, uint32_t(mesh.vertices.size() - 1)});
-                };
-                // Round the edge: along z = 0, x = wx, z = wz backwards, x = 0 backwards.
-                for (int x = 0; x < wx; x += 2) lowered(x, 0);
-                for (int z = 0; z < wz; z += 2) lowered(wx, z);
-                for (int x = wx; x > 0; x -= 2) lowered(x, wz);
-                for (int z = wz; z > 0; z -= 2) lowered(0, z);
-                pending.push_back({tiles ? tiles->size() : 0, first, row, wx, wz, std::move(edge)});
-            }
+            pending.push_back({tiles ? tiles->size() : 0, first, row, wx, wz});
             if (tiles) tiles->push_back(tile);
         }
-    // The coarse blocks, after every fine one.
-    for (const Pending& c : pending) {
-        uint32_t start = uint32_t(mesh.indices.size());
-        for (int z = 0; z < c.wz; z += 2)
-            for (int x = 0; x < c.wx; x += 2) {
-                uint32_t i00 = c.first + uint32_t(z) * c.row + uint32_t(x), i10 = i00 + 2;
-                uint32_t i01 = i00 + 2 * c.row, i11 = i01 + 2;
-                mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
+    // The coarse forms, after every fine block: each keeps every `step`-th sample of a block
+    // whose size that divides, with its lowered edge copies for the skirts.
+    for (int level = 0; level < MeshTile::kCoarseLevels; ++level) {
+        const int step = 2 << level;
+        for (const Pending& c : pending) {
+            if (c.wx % step != 0 || c.wz % step != 0) continue;
+            const uint32_t s = uint32_t(step);
+            MeshTile::Coarse coarse;
+            coarse.first = uint32_t(mesh.indices.size());
+            for (int z = 0; z < c.wz; z += step)
+                for (int x = 0; x < c.wx; x += step) {
+                    uint32_t i00 = c.first + uint32_t(z) * c.row + uint32_t(x), i10 = i00 + s;
+                    uint32_t i01 = i00 + s * c.row, i11 = i01 + s;
+                    mesh.indices.insert(mesh.indices.end(), {i00, i01, i10, i10, i01, i11});
+                }
+            coarse.count = uint32_t(mesh.indices.size()) - coarse.first;
+            // Lowered copies of the edge samples this form keeps, round the edge side by side:
+            // along its first row, down its last column, back along its last row and up its
+            // first column.
+            std::vector<std::pair<uint32_t, uint32_t>> edge; // (sample, its lowered copy)
+            auto lowered = [&](int x, int z) {
+                uint32_t i = c.first + uint32_t(z) * c.row + uint32_t(x);
+                MeshVertex v = mesh.vertices[i];
+                v.position.y -= skirt;
+                mesh.vertices.push_back(v);
+                edge.push_back({i, uint32_t(mesh.vertices.size() - 1)});
+            };
+            for (int x = 0; x < c.wx; x += step) lowered(x, 0);
+            for (int z = 0; z < c.wz; z += step) lowered(c.wx, z);
+            for (int x = c.wx; x > 0; x -= step) lowered(x, c.wz);
+            for (int z = c.wz; z > 0; z -= step) lowered(0, z);
+            const size_t perSide[4] = {size_t(c.wx / step), size_t(c.wz / step),
+                                       size_t(c.wx / step), size_t(c.wz / step)};
+            size_t k = 0;
+            for (int side = 0; side < 4; ++side) {
+                coarse.skirtFirst[side] = uint32_t(mesh.indices.size());
+                for (size_t end = k + perSide[side]; k < end; ++k) {
+                    auto [a, la] = edge[k];
+                    auto [b, lb] = edge[(k + 1) % edge.size()];
+                    // Both faces: the skirt is seen from either side of the seam.
+                    mesh.indices.insert(mesh.indices.end(),
+                                        {a, b, lb, a, lb, la, a, lb, b, a, la, lb});
+                }
+                coarse.skirtCount[side] = uint32_t(mesh.indices.size()) - coarse.skirtFirst[side];
             }
-        MeshTile coarse;
-        coarse.coarseFirst = start;
-        coarse.coarseCount = uint32_t(mesh.indices.size()) - start;
-        // The edge loop runs side by side: wx / 2 segments along the first row, wz / 2 down
-        // the last column, and so back round.
-        const size_t perSide[4] = {size_t(c.wx / 2), size_t(c.wz / 2), size_t(c.wx / 2),
-                                   size_t(c.wz / 2)};
-        size_t k = 0;
-        for (int side = 0; side < 4; ++side) {
-            coarse.skirtFirst[side] = uint32_t(mesh.indices.size());
-            for (size_t end = k + perSide[side]; k < end; ++k) {
-                auto [a, la] = c.edge[k];
-                auto [b, lb] = c.edge[(k + 1) % c.edge.size()];
-                // Both faces: the skirt is seen from either side of the seam.
-                mesh.indices.insert(mesh.indices.end(), {a, b, lb, a, lb, la, a, lb, b, a, la, lb});
-            }
-            coarse.skirtCount[side] = uint32_t(mesh.indices.size()) - coarse.skirtFirst[side];
+            if (tiles) (*tiles)[c.tile].coarse[level] = coarse;
         }
-        if (!tiles) continue;
-        MeshTile& tile = (*tiles)[c.tile];
-        tile.coarseFirst = coarse.coarseFirst;
-        tile.coarseCount = coarse.coarseCount;
-        std::copy(std::begin(coarse.skirtFirst), std::end(coarse.skirtFirst), tile.skirtFirst);
-        std::copy(std::begin(coarse.skirtCount), std::end(coarse.skirtCount), tile.skirtCount);
     }
     return mesh;
 }

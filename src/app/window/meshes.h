@@ -65,13 +65,17 @@ Vec3 groundColor(float t, float slope, Vec3 base);
 // around it, so that blocks out of view are skipped.
 struct MeshTile {
     uint32_t firstIndex = 0, indexCount = 0;
-    // The same block from every second sample (for blocks far away); no triangles when the
-    // block's size is odd.
-    uint32_t coarseFirst = 0, coarseCount = 0;
-    // Per side of a coarse block (0: its first row, 1: its last column, 2: its last row, 3: its
-    // first column), a skirt hanging from that edge: it hides the seam to a finer neighbour
-    // there, so it is drawn only beside one.
-    uint32_t skirtFirst[4] = {0, 0, 0, 0}, skirtCount[4] = {0, 0, 0, 0};
+    // Coarser forms of the block for far away: coarse[0] keeps every second sample, coarse[1]
+    // every fourth; no triangles when the step does not divide the block's size. Per side
+    // (0: the block's first row, 1: its last column, 2: its last row, 3: its first column), a
+    // skirt hangs from that edge: it hides the seam to a finer neighbour there, so it is drawn
+    // only beside one.
+    static constexpr int kCoarseLevels = 2;
+    struct Coarse {
+        uint32_t first = 0, count = 0;
+        uint32_t skirtFirst[4] = {0, 0, 0, 0}, skirtCount[4] = {0, 0, 0, 0};
+    };
+    Coarse coarse[kCoarseLevels];
     // The block across each side, by its place in the list of blocks; -1 at the terrain's edge.
     int neighbour[4] = {-1, -1, -1, -1};
     Vec3 center{0};

@@ -382,14 +382,16 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
             upload(entry->mesh, terrainMesh(*terrain, tint, &entry->tiles));
         }
         entry->used = true;
-        // Every block's level by its distance, seen or not: a seen block's skirt depends on
+        // Every block's level by its distance, seen or not: a seen block's skirts depend on
         // its neighbours'.
         const std::vector<MeshTile>& tiles = entry->tiles;
-        coarseTile_.assign(tiles.size(), 0);
+        tileLevel_.assign(tiles.size(), 0);
         tileOrder_.clear();
         for (size_t i = 0; i < tiles.size(); ++i) {
             float near = glm::distance(tiles[i].center, eye) - tiles[i].radius;
-            coarseTile_[i] = tiles[i].coarseCount > 0 && near > kTerrainCoarseBeyond;
+            for (int level = 0; level < MeshTile::kCoarseLevels; ++level)
+                if (near > kTerrainCoarseBeyond[level] && tiles[i].coarse[level].count > 0)
+                    tileLevel_[i] = char(level + 1);
             if (frustum.sees(tiles[i].center, tiles[i].radius)) tileOrder_.push_back({near, i});
         }
         // Near blocks first, so that hills hide what lies behind them before it is drawn.
@@ -404,15 +406,17 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
         };
         for (const auto& [near, i] : tileOrder_) {
             const MeshTile& tile = tiles[i];
-            if (!coarseTile_[i]) {
+            const int level = tileLevel_[i];
+            if (level == 0) {
                 range(tile.firstIndex, tile.indexCount);
                 continue;
             }
-            range(tile.coarseFirst, tile.coarseCount);
+            const MeshTile::Coarse& form = tile.coarse[level - 1];
+            range(form.first, form.count);
             for (int side = 0; side < 4; ++side) {
                 int next = tile.neighbour[side];
-                if (next >= 0 && size_t(next) < tiles.size() && !coarseTile_[size_t(next)])
-                    range(tile.skirtFirst[side], tile.skirtCount[side]);
+                if (next >= 0 && size_t(next) < tiles.size() && tileLevel_[size_t(next)] < level)
+                    range(form.skirtFirst[side], form.skirtCount[side]);
             }
         }
         if (drawCounts_.empty()) continue;

@@ -84,8 +84,9 @@ private:
     static constexpr int kSlots = kLevels * kKinds;
     static constexpr float kFineAbovePixels = 90;
     static constexpr float kCoarseBelowPixels = 25;
-    // Ground blocks farther than this (metres, from their nearest point) use every second sample.
-    static constexpr float kTerrainCoarseBeyond = 30;
+    // Ground blocks farther than these (metres, from their nearest point) use every second,
+    // then every fourth sample.
+    static constexpr float kTerrainCoarseBeyond[MeshTile::kCoarseLevels] = {30, 60};
 
     unsigned litProgram_ = 0, skyProgram_ = 0;
     GpuMesh skyDome_;
@@ -95,9 +96,9 @@ private:
     std::vector<float> skyRings_;
     std::vector<uint32_t> skyBands_;
     std::vector<Piece> pieces_;
-    // Per frame, for the ground: blocks drawn coarse, the seen ones by distance, the index
-    // ranges drawn.
-    std::vector<char> coarseTile_;
+    // Per frame, for the ground: every block's level (0 fine), the seen ones by distance, the
+    // index ranges drawn.
+    std::vector<char> tileLevel_;
     std::vector<std::pair<float, size_t>> tileOrder_;
     std::vector<int> drawCounts_;
     std::vector<const void*> drawOffsets_;
