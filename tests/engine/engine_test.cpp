@@ -405,6 +405,45 @@ TEST(EngineLookups, TheJoinCountGrowsWithEveryComponentThatJoinsTheScene) {
     EXPECT_GE(world.componentsJoined(), n + 2 + world.components<Recorder>().size());
 }
 
+struct Tally : Component {};
+struct Marker : Recorder {}; // a kind of Recorder: listed with them
+
+// Lists of one kind, asked for again and again as components join and leave, always equal a
+// fresh look over every component: creation order, departures gone at once, derived kinds in.
+TEST(EngineLookups, KindListsFollowJoinsAndDepartures) {
+    registerTestTypes();
+    if (!typeOf<Tally>()) reflectComponent<Tally>("Tally");
+    if (!typeOf<Marker>()) reflectComponent<Marker>("Marker");
+    World world;
+    auto names = [&] {
+        std::string out;
+        for (Recorder* r : world.components<Recorder>()) out += r->object().name() + " ";
+        return out;
+    };
+    auto add = [&](const char* name) { return world.createObject(name)->add<Recorder>(); };
+    Recorder* a = add("a");
+    world.createObject("t")->add<Tally>();
+    EXPECT_EQ(names(), "a ");
+    EXPECT_EQ(world.components<Tally>().size(), 1u);
+    Recorder* b = add("b");
+    world.createObject("m")->add<Marker>();
+    EXPECT_EQ(names(), "a b m ") << "joined after the last look";
+    world.step(1.f / 60);
+    world.destroy(a);
+    world.destroy(&b->object());
+    EXPECT_EQ(names(), "a b m ") << "destruction waits for the frame's end";
+    world.step(1.f / 60);
+    EXPECT_EQ(names(), "m ");
+    EXPECT_EQ(world.first<Recorder>()->object().name(), "m");
+    SceneObject* crate = world.createTemplate("Crate");
+    crate->add<Recorder>();
+    EXPECT_EQ(names(), "m ") << "a template's components are not in the scene";
+    world.spawn(*crate, Vec3(0), std::nullopt);
+    add("c");
+    EXPECT_EQ(names(), "m Crate c ");
+    EXPECT_EQ(world.components<Tally>().size(), 1u);
+}
+
 // A pose stamp moves with the object's own pose and parent changes only, and a new object's is
 // above every version reached before it, so a pose worked out earlier never passes for it.
 TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {

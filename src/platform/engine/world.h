@@ -66,17 +66,20 @@ public:
     // components (one kind's list) can tell cheaply that none came since; departures show
     // through the handles going empty.
     uint64_t componentsJoined() const { return joined_; }
+    // The live components of one kind, in creation order. The list of each kind is kept until
+    // a component joins (the view and the widgets ask for a few rare kinds every frame, and a
+    // walk over every component with a cast each cost far more than the answer).
     template <class T> std::vector<T*> components() const {
+        const KindList<T>& kind = kindList<T>();
         std::vector<T*> out;
-        for (Component* c : all_)
-            if (c && c->alive()) // torn-down ones wait in the list until it is compacted
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(kind.refs.size());
+        for (const Ref<T>& r : kind.refs)
+            if (T* t = r.get()) out.push_back(t); // departed ones read empty
         return out;
     }
     template <class T> T* first() const {
-        for (Component* c : all_)
-            if (c && c->alive())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const Ref<T>& r : kindList<T>().refs)
+            if (T* t = r.get()) return t;
         return nullptr;
     }
 
@@ -162,6 +165,25 @@ public:
     void refreshActivation(Component& c);
 
 private:
+    struct KindListBase {
+        virtual ~KindListBase() = default;
+        uint64_t joined = ~uint64_t(0);
+    };
+    template <class T> struct KindList : KindListBase { std::vector<Ref<T>> refs; };
+    template <class T> const KindList<T>& kindList() const {
+        std::unique_ptr<KindListBase>& slot = kindLists_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<KindList<T>>();
+        auto& kind = static_cast<KindList<T>&>(*slot);
+        if (kind.joined != joined_) {
+            kind.refs.clear();
+            for (Component* c : all_)
+                if (c && c->alive()) // torn-down ones wait in the list until it is compacted
+                    if (auto* t = dynamic_cast<T*>(c)) kind.refs.emplace_back(t);
+            kind.joined = joined_;
+        }
+        return kind;
+    }
+
     struct RoutineSlot {
         Routine::Handle handle;
         Ref<Component> owner;
@@ -218,6 +240,7 @@ private:
     double time_ = 0, realTime_ = 0;
     uint64_t frame_ = 0;
     uint64_t joined_ = 0;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<KindListBase>> kindLists_;
     bool inFrame_ = false;
     bool quit_ = false;
     bool exitRequested_ = false;
