@@ -15,6 +15,8 @@ import math
 import os
 import random
 
+from layout import rect, stretch
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENES = os.path.join(ROOT, "scenes")
 TEMPLATES = os.path.join(SCENES, "templates")
@@ -42,20 +44,6 @@ def r3(v):
 
 
 # ---- widgets ----------------------------------------------------------------------------------
-
-def rect(x, y, w, h, ax=0.5, ay=0.5):
-    """w x h reference pixels centred (x, y) pixels from the anchor point (ax, ay) of the parent
-    (y grows downwards)."""
-    return {"type": "RectLayout", "fields": {
-        "anchorMin": [ax, ay, 0], "anchorMax": [ax, ay, 0], "pivot": [0.5, 0.5, 0],
-        "offsetMin": [x - w / 2, y - h / 2, 0], "offsetMax": [x + w / 2, y + h / 2, 0]}}
-
-
-def stretch():
-    return {"type": "RectLayout", "fields": {
-        "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0], "pivot": [0.5, 0.5, 0],
-        "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]}}
-
 
 def text(name, s, x, y, w, h, size=28, color=WHITE, ax=0.5, ay=0.5, align="Center"):
     return {"name": name, "components": [rect(x, y, w, h, ax, ay), {"type": "Text", "fields": {

@@ -5,6 +5,8 @@ generated here rather than written by hand; run it again after changing the layo
 import json
 import os
 
+from layout import rect, stretch
+
 CTRL = "/MenuController"
 UI = "/UI"
 ANIMALS = ["Zebra", "Boar", "Bear", "Stag", "Tiranosaurus", "Triceratops", "Velociraptor",
@@ -16,20 +18,6 @@ GOLD = [1, 0.78, 0.2, 1]
 PANEL_BG = [0.05, 0.08, 0.06, 0.85]
 BUTTON = [0.18, 0.32, 0.2, 1]
 WHITE = [1, 1, 1, 1]
-
-
-def rect(x, y, w, h, ax=0.5, ay=0.5):
-    """A widget of w x h reference pixels centred (x, y) pixels from the anchor point (ax, ay)
-    of its parent (y grows downwards)."""
-    return {"type": "RectLayout", "fields": {
-        "anchorMin": [ax, ay, 0], "anchorMax": [ax, ay, 0], "pivot": [0.5, 0.5, 0],
-        "offsetMin": [x - w / 2, y - h / 2, 0], "offsetMax": [x + w / 2, y + h / 2, 0]}}
-
-
-def stretch():
-    return {"type": "RectLayout", "fields": {
-        "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0], "pivot": [0.5, 0.5, 0],
-        "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]}}
 
 
 def call(op, arg=None, target=CTRL, type_="MenuManager"):
