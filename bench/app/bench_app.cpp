@@ -5,14 +5,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
 #include "app/launch.h"
 #include "app/modules.h"
 #include "app/runner.h"
+#include "common/run_times.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -96,24 +97,14 @@ BENCHMARK(BM_StepStartupScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunnerEmptyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepEmptyScene)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per frame for the ratios printed after the table.
-class Keeper : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e-6;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds; // per frame
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Keeper keeper;
+    hunt::bench::RunTimes keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
-    auto& t = keeper.seconds;
+    std::map<std::string, double> t; // seconds per frame
+    for (const auto& [name, ns] : keeper.allNs()) t[name] = ns * 1e-9;
     auto ratio = [&](const char* what, const char* a, const char* b, double bSeconds = 0) {
         if (!t.count(a) || (!bSeconds && !t.count(b))) return;
         double base = bSeconds ? bSeconds : t[b];

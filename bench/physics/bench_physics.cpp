@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_times.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -282,79 +283,51 @@ void FrameWithMovingAnimals(benchmark::State& state) {
 BENCHMARK(FrameWithMovingAnimals)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            ns_[r.benchmark_name()] = r.GetAdjustedRealTime() * unitToNs(r.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto& out = GetOutputStream();
+class RatioReporter : public hunt::bench::RunTimes {
+protected:
+    void finish(std::ostream& out) override {
         char line[200];
-        auto per1000 = [&](const char* name) { return ns_[name] / (kCasts / 1000.0) / 1e3; };
-        if (ns_.count("RaycastHuntScene")) {
+        auto per1000 = [&](const char* name) { return ns(name) / (kCasts / 1000.0) / 1e3; };
+        if (has("RaycastHuntScene")) {
             std::snprintf(line, sizeof line,
                           "hunt scene casts: %.0f us per 1,000 = %.3f of 1 ms   (target < 1)\n",
                           per1000("RaycastHuntScene"), per1000("RaycastHuntScene") / 1e3);
             out << line;
         }
-        if (ns_.count("RaycastHuntScene") && ns_.count("BruteForceBounds")) {
+        if (has("RaycastHuntScene") && has("BruteForceBounds")) {
             std::snprintf(line, sizeof line, "hunt scene / brute-force bounds loop = %.2f\n",
-                          ns_["RaycastHuntScene"] / ns_["BruteForceBounds"]);
+                          ns("RaycastHuntScene") / ns("BruteForceBounds"));
             out << line;
         }
-        if (ns_.count("RaycastHuntScene") && ns_.count("RaycastEmptyScene")) {
+        if (has("RaycastHuntScene") && has("RaycastEmptyScene")) {
             std::snprintf(line, sizeof line, "hunt scene / empty scene             = %.2f\n",
-                          ns_["RaycastHuntScene"] / ns_["RaycastEmptyScene"]);
+                          ns("RaycastHuntScene") / ns("RaycastEmptyScene"));
             out << line;
         }
-        if (ns_.count("RaycastLongRays") && ns_.count("BruteForceLongRays")) {
+        if (has("RaycastLongRays") && has("BruteForceLongRays")) {
             std::snprintf(line, sizeof line,
                           "long rays: %.0f us per 1,000; / brute-force bounds loop = %.2f\n",
                           per1000("RaycastLongRays"),
-                          ns_["RaycastLongRays"] / ns_["BruteForceLongRays"]);
+                          ns("RaycastLongRays") / ns("BruteForceLongRays"));
             out << line;
         }
-        if (ns_.count("SphereCastHuntScene")) {
+        if (has("SphereCastHuntScene")) {
             std::snprintf(line, sizeof line, "sphere casts: %.1f us each\n",
-                          ns_["SphereCastHuntScene"] / 1000 / 1e3);
+                          ns("SphereCastHuntScene") / 1000 / 1e3);
             out << line;
         }
-        if (ns_.count("FrameWithMovingAnimals")) {
+        if (has("FrameWithMovingAnimals")) {
             std::snprintf(
                 line, sizeof line, "frame with 20 moving animals / 60 Hz frame = %.4f (%.0f us)\n",
-                ns_["FrameWithMovingAnimals"] / 16.667e6, ns_["FrameWithMovingAnimals"] / 1e3);
+                ns("FrameWithMovingAnimals") / 16.667e6, ns("FrameWithMovingAnimals") / 1e3);
             out << line;
         }
     }
-
-private:
-    static double unitToNs(benchmark::TimeUnit u) {
-        switch (u) {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> ns_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return hunt::bench::runWith(reporter, argc, argv);
 }

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/run_times.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -120,65 +121,34 @@ void Flush(benchmark::State& state) {
 BENCHMARK(Flush)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.benchmark_name();
-            ns_[name] = r.GetAdjustedRealTime() * unitToNs(r.time_unit);
-            auto it = r.counters.find("median_us");
-            if (it != r.counters.end()) medianUs_[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto& out = GetOutputStream();
+class RatioReporter : public hunt::bench::RunTimes {
+protected:
+    void finish(std::ostream& out) override {
         char line[200];
-        if (ns_.count("UnchangedFrame") && ns_.count("MapBaseline")) {
+        if (has("UnchangedFrame") && has("MapBaseline")) {
             std::snprintf(line, sizeof line,
                           "unchanged frame / map writes      = %.2f  (target <= 2)\n",
-                          ns_["UnchangedFrame"] / ns_["MapBaseline"]);
+                          ns("UnchangedFrame") / ns("MapBaseline"));
             out << line;
         }
-        if (medianUs_.count("ChangedFrame")) {
+        if (hasCounter("ChangedFrame", "median_us")) {
             std::snprintf(line, sizeof line,
                           "changed frame median / 333 us     = %.3f (target < 1; median %.1f us)\n",
-                          medianUs_["ChangedFrame"] / 333.0, medianUs_["ChangedFrame"]);
+                          counter("ChangedFrame", "median_us") / 333.0,
+                          counter("ChangedFrame", "median_us"));
             out << line;
         }
-        if (ns_.count("Flush")) {
+        if (has("Flush")) {
             std::snprintf(line, sizeof line, "flush / 60 Hz frame (16.7 ms)     = %.3f (%.0f us)\n",
-                          ns_["Flush"] / 16.667e6, ns_["Flush"] / 1e3);
+                          ns("Flush") / 16.667e6, ns("Flush") / 1e3);
             out << line;
         }
     }
-
-private:
-    static double unitToNs(benchmark::TimeUnit u) {
-        switch (u) {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> ns_;
-    std::map<std::string, double> medianUs_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return hunt::bench::runWith(reporter, argc, argv);
 }
