@@ -77,6 +77,11 @@ public:
             if (T* t = r.get()) out.push_back(t); // departed ones read empty
         return out;
     }
+    // The same list as handles, without a copy, for lookups made many times a frame; departed
+    // ones read empty. Good until the next lookup of the kind after a component has joined.
+    template <class T> const std::vector<Ref<T>>& componentRefs() const {
+        return kindList<T>().refs;
+    }
     template <class T> T* first() const {
         for (const Ref<T>& r : kindList<T>().refs)
             if (T* t = r.get()) return t;

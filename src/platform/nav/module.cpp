@@ -11,7 +11,7 @@ void registerTypes() {
 void install(World& world, const AppOptions&) {
     Navigation& nav = Navigation::of(world);
     nav.gatherGeometry = sceneNavGeometry;
-    nav.groundHeight = sceneGroundLookup();
+    nav.groundHeight = sceneGroundHeight;
 }
 
 } // namespace hunt::nav_module

@@ -158,9 +158,6 @@ private:
 NavGeometry sceneNavGeometry(World& world);
 // Height of the first active terrain under (x, z), if one spans it.
 std::optional<float> sceneGroundHeight(World& world, Vec3 p);
-// The same for Navigation::groundHeight, asked for every agent every frame: the terrains are
-// listed again only when components have joined the world since (each lookup its own list).
-std::function<std::optional<float>(World&, Vec3)> sceneGroundLookup();
 // A digest of geometry and settings: equal digests bake equal meshes.
 uint64_t navGeometryDigest(const NavGeometry& geometry, const NavBakeSettings& settings);
 

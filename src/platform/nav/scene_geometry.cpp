@@ -93,44 +93,12 @@ NavGeometry sceneNavGeometry(World& world) {
     return g;
 }
 
-namespace {
-
-std::optional<float> heightOn(const std::vector<Ref<Terrain>>& terrains, Vec3 p) {
-    for (const Ref<Terrain>& r : terrains)
+std::optional<float> sceneGroundHeight(World& world, Vec3 p) {
+    // Asked for every agent every frame: the engine keeps the list of terrains between lookups.
+    for (const Ref<Terrain>& r : world.componentRefs<Terrain>())
         if (Terrain* t = r.get(); t && t->activeAndEnabled() && t->contains(p.x, p.z))
             return t->heightAt(p.x, p.z);
     return std::nullopt;
-}
-
-// The live terrains in creation order, as World::components lists them. Terrains that go
-// leave empty handles; new ones can only come with a component joining the world.
-struct TerrainList {
-    const World* world = nullptr;
-    uint64_t joined = 0;
-    std::vector<Ref<Terrain>> terrains;
-
-    const std::vector<Ref<Terrain>>& of(World& w) {
-        if (world != &w || joined != w.componentsJoined()) {
-            world = &w;
-            joined = w.componentsJoined();
-            terrains.clear();
-            for (Terrain* t : w.components<Terrain>()) terrains.emplace_back(t);
-        }
-        return terrains;
-    }
-};
-
-} // namespace
-
-std::optional<float> sceneGroundHeight(World& world, Vec3 p) {
-    for (Terrain* t : world.components<Terrain>())
-        if (t->activeAndEnabled() && t->contains(p.x, p.z)) return t->heightAt(p.x, p.z);
-    return std::nullopt;
-}
-
-std::function<std::optional<float>(World&, Vec3)> sceneGroundLookup() {
-    auto list = std::make_shared<TerrainList>();
-    return [list](World& world, Vec3 p) { return heightOn(list->of(world), p); };
 }
 
 } // namespace hunt
