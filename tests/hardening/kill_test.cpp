@@ -227,9 +227,11 @@ TEST_F(Kills, AtLevelCompletion) {
         const int animal = quick[uniformInt(0, 4)];
         const int firstRound = round_ + 1;
         Session session = huntSession(animal, 1, 30, &levelKey);
-        // Spread over rounds 12..24 after the shots (a stride through them, so that even a few
-        // kills fall on both sides of the write), at a random moment within the round.
-        const int at = firstRound + 2 + 12 + (k * 5) % 13;
+        // Spread over rounds 0..24 after the shots (a stride through them, so that even a few
+        // kills fall on both sides of the write), at a random moment within the round. A round
+        // takes about a millisecond, and a loaded box notices the printed round several rounds
+        // late: moments close before the write all landed after it then.
+        const int at = firstRound + 2 + (k * 7) % 25;
         KillResult r = killWhen(
             session, save, ledger,
             [&](const ChildProcess& c, double) { return printedRound(c, at); }, uniform(0.0, 0.004),
