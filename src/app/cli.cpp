@@ -35,8 +35,7 @@ CLI::Validator finiteIn(double lo, double hi, const std::string& what) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             char* end = nullptr;
-            errno = 0;
-            double v = std::strtod(text.c_str(), &end);
+            double v = std::strtod(text.c_str(), &end); // out of range: inf or 0, both caught
             if (text.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
                 return "'" + text + "' is not " + what;
             return {};
