@@ -2,6 +2,9 @@
 # what a desktop needs to offer it (desktop entry, icons, AppStream metadata, manual page). The
 # game finds its data from its own place (bin/../share/hunt), so any prefix works and the
 # installed tree can be moved as a whole.
+if(NOT TARGET hunt)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(HUNT_APP_ID org.huntgame.Hunt)

@@ -17,7 +17,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachSubcommand) {
     r = runArgs({"run", "--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--script", "--save", "--seed", "--dt", "--host", "--store-platform",
-                            "--analytics-endpoint", "--scenes"})
+                            "--analytics-endpoint", "--scenes", "--data"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt << "\n" << r.out;
     r = runArgs({"play", "--help"});
     EXPECT_EQ(r.code, 0);

@@ -3,9 +3,9 @@
 # while the source and build trees cannot be reached: hidden under empty mounts in a private
 # mount namespace where that is permitted, else every file the game opens is traced and none may
 # lie in those trees. Then checks the data lookup of a moved or split install.
-#   install_test.sh BUILD_DIR SOURCE_DIR VERSION SCRIPT
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION SCRIPT SANITIZED(0|1)
 set -euo pipefail
-build=$(realpath "$1") src=$(realpath "$2") version=$3 script=$4
+build=$(realpath "$1") src=$(realpath "$2") version=$3 script=$4 sanitized=${5:-0}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tmp=$(mktemp -d /tmp/hunt-install.XXXXXX)
@@ -21,11 +21,16 @@ for f in bin/hunt share/hunt/scenes/scenes.json share/hunt/scenes/Menu.json \
 done
 [ -x "$prefix/bin/hunt" ] || fail "bin/hunt is not executable"
 # The game must not know where it was built: no source or build path inside the executable.
-for tree in "$src" "$build"; do
-  if grep -qaF "$tree" "$prefix/bin/hunt"; then
-    fail "bin/hunt holds the path $tree: $(grep -aoF "$tree[^[:cntrl:]]*" "$prefix/bin/hunt" | head -3)"
-  fi
-done
+# (The sanitizers' own tables name every source file, so there only the hidden run below counts.)
+if [ "$sanitized" = 1 ]; then
+  echo "sanitizer build: the executable's strings are not checked"
+else
+  for tree in "$src" "$build"; do
+    if grep -qaF "$tree" "$prefix/bin/hunt"; then
+      fail "bin/hunt holds the path $tree: $(strings -a "$prefix/bin/hunt" | grep -F "$tree" | head -3)"
+    fi
+  done
+fi
 
 out=$("$prefix/bin/hunt" --version)
 [ "$out" = "hunt $version" ] || fail "hunt --version printed '$out', expected 'hunt $version'"

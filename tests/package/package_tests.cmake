@@ -6,7 +6,8 @@
 set(pkg_dir ${CMAKE_SOURCE_DIR}/tests/package)
 add_test(NAME package/install
   COMMAND bash ${pkg_dir}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
-          ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/tests/scripts/menu/road_zebra.hunt)
+          ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/tests/scripts/menu/road_zebra.hunt
+          "$<OR:$<BOOL:${HUNT_SANITIZE}>,$<BOOL:${HUNT_FUZZ}>>")
 set_tests_properties(package/install PROPERTIES LABELS package TIMEOUT 600)
 
 # A package of a sanitizer or fuzzing build is nothing anyone would ship.
