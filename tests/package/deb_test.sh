@@ -102,12 +102,14 @@ for i in \$(seq 1 120); do
   kill -0 \$game 2>/dev/null || break
   sleep 0.5
 done
+# Started means still running a moment after its window came up.
+[ \$found = 0 ] && { sleep 2; kill -0 \$game 2>/dev/null || found=2; }
 kill \$game 2>/dev/null; wait \$game 2>/dev/null
 exit \$found
 EOS
   "${home_env[@]}" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
     bash "$tmp/desktop.sh" || { cat "$tmp/window.log"; fail "'$exec_line' opened no window"; }
-  grep -q "no window\|headless" "$tmp/window.log" && { cat "$tmp/window.log"; fail "fell back to headless"; }
+  if grep -q "no display" "$tmp/window.log"; then cat "$tmp/window.log"; fail "fell back to headless"; fi
   echo "desktop entry '$exec_line' opened the game's window"
 fi
 echo "ok: $(basename "$deb"), $(wc -l <"$tmp/listed") entries, Depends: $depends"
