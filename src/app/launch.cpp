@@ -33,17 +33,14 @@ fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
             return fail("no scenes.json in the scene directory " + scenesDir + " (--scenes)");
         return scenesDir;
     }
-    if (!dataDir.empty()) {
-        if (!holdsSceneList(fs::path(dataDir) / "scenes"))
-            return fail("no scenes/scenes.json in the data directory " + dataDir + " (--data)");
-        return fs::path(dataDir) / "scenes";
-    }
-    if (const char* env = std::getenv("HUNT_DATA_DIR"); env && *env) {
-        if (!holdsSceneList(fs::path(env) / "scenes"))
-            return fail("no scenes/scenes.json in the data directory " + std::string(env) +
-                        " (HUNT_DATA_DIR)");
-        return fs::path(env) / "scenes";
-    }
+    auto inData = [&](const std::string& dir, const char* givenBy) {
+        fs::path scenes = fs::path(dir) / "scenes";
+        if (holdsSceneList(scenes)) return scenes;
+        return fail("no scenes/scenes.json in the data directory " + dir + " (" + givenBy + ")");
+    };
+    if (!dataDir.empty()) return inData(dataDir, "--data");
+    if (const char* env = std::getenv("HUNT_DATA_DIR"); env && *env)
+        return inData(env, "HUNT_DATA_DIR");
     std::string looked;
     if (!exePath.empty()) {
         fs::path bin = fs::path(exePath).parent_path();
