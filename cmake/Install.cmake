@@ -7,6 +7,12 @@ if(NOT TARGET hunt)
 endif()
 include(GNUInstallDirs)
 
+# `hunt --version` prints the version the package carries.
+target_compile_definitions(hunt_app_core PRIVATE HUNT_VERSION="${PROJECT_VERSION}")
+# Run from the build tree, the game finds its scenes beside itself, as installed in ../share/hunt.
+get_target_property(hunt_build_dir hunt BINARY_DIR)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/scenes ${hunt_build_dir}/scenes SYMBOLIC)
+
 set(HUNT_APP_ID org.huntgame.Hunt)
 set(HUNT_MAINTAINER "The Hunt developers <games@huntgame.org>")
 set(HUNT_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
