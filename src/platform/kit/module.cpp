@@ -81,6 +81,7 @@ void registerTypes() {
         .field("pellets", &Weapon::pellets)
         .field("spread", &Weapon::spread)
         .field("zoomFov", &Weapon::zoomFov)
+        .field("aimFov", &Weapon::aimFov)
         .field("isBow", &Weapon::isBow)
         .field("isMelee", &Weapon::isMelee)
         .field("meleeDamage", &Weapon::meleeDamage)

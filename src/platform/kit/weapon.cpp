@@ -207,15 +207,17 @@ void Weapon::onUpdate() {
     Input& in = Input::of(world());
     aiming_ = in.keyHeld("aim") || h->aimHeld();
     const bool held = in.keyHeld("fire") || h->fireHeld();
-    const bool pressed = held && !fireWasHeld_;
+    // A click shorter than a frame is already up again when the frame reads the key: its edge
+    // still fires.
+    const bool pressed = (held && !fireWasHeld_) || in.keyDown("fire");
     fireWasHeld_ = held;
-    if (automatic ? held : pressed) tryFire();
+    if (pressed || (automatic && held)) tryFire();
     if (in.keyDown("melee")) tryMelee();
-    const bool zoomed = aiming_ && zoomFov > 0;
-    kit_screen::scope(world(), zoomed);
-    kit_screen::crosshair(world(), !zoomed);
+    const bool scoped = aiming_ && zoomFov > 0;
+    kit_screen::scope(world(), scoped);
+    kit_screen::crosshair(world(), !scoped);
     if (LookControl* look = object().getInParents<LookControl>())
-        look->setZoom(zoomed ? zoomFov : 0.f);
+        look->setZoom(scoped ? zoomFov : aiming_ && aimFov > 0 ? aimFov : 0.f);
 }
 
 void Weapon::onDisable() {

@@ -26,7 +26,8 @@ public:
     bool automatic = false; // keeps firing while the fire key is held
     int pellets = 1;        // rays per shot (the shotgun fires several)
     float spread = 0;       // cone half-angle of the pellets, degrees
-    float zoomFov = 0;      // field of view while aiming, degrees; 0: no zoom
+    float zoomFov = 0;      // field of view through the scope while aiming, degrees; 0: none
+    float aimFov = 0;       // field of view while aiming without a scope, degrees; 0: no zoom
     bool isBow = false;     // fires arrows instead of rays
     bool isMelee = false;   // its shot is a blow within `meleeReach`
     float meleeDamage = 50; // off-hand blow (and a melee weapon's blow)

@@ -290,6 +290,22 @@ TEST_F(FireTest, TheFireKeyFiresTheHeldWeapon) {
     EXPECT_NEAR(double(seen.size()) / 2, 10, 1.5);
 }
 
+TEST_F(FireTest, AClickShorterThanAFrameFiresOnce) {
+    box("Wall", {0, 1.6f, 10}, {40, 40, 1}, "World Collision");
+    Weapon* w = gun(1, [](Weapon& w) { w.fireRate = 0.1f; });
+    for (bool automatic : {false, true}) {
+        w->automatic = automatic;
+        seen.clear();
+        for (int i = 0; i < 10; ++i) {
+            // down and up again before the next frame reads the key
+            input().setKey("fire", true);
+            input().setKey("fire", false);
+            frames(10);
+        }
+        EXPECT_EQ(seen.size(), 20u) << (automatic ? "automatic" : "semi-automatic");
+    }
+}
+
 TEST_F(FireTest, AimingTheSniperZoomsAndHidesTheCrosshair) {
     Weapon* w = gun(1, [](Weapon& w) { w.zoomFov = 15; });
     frames(1);
@@ -314,6 +330,18 @@ TEST_F(FireTest, AimingTheSniperZoomsAndHidesTheCrosshair) {
     EXPECT_TRUE(w->aiming());
     EXPECT_FALSE(kit_screen::scopeShown(world));
     EXPECT_FLOAT_EQ(p.camera->get<Camera>()->fieldOfView, 60);
+    // A gun's own zoom, narrower than none and wider than the scope, keeps the crosshair.
+    w->aimFov = 40;
+    frames(1);
+    EXPECT_FALSE(kit_screen::scopeShown(world));
+    EXPECT_TRUE(kit_screen::crosshairShown(world));
+    EXPECT_FLOAT_EQ(p.camera->get<Camera>()->fieldOfView, 40);
+    input().setKey("aim", false);
+    frames(1);
+    EXPECT_FLOAT_EQ(p.camera->get<Camera>()->fieldOfView, 60);
+    w->aimFov = 0;
+    input().setKey("aim", true);
+    frames(1);
     // Hidden weapons show no crosshair, nor does a dead player.
     p.holder->object().setActive(false);
     EXPECT_FALSE(kit_screen::crosshairShown(world));
