@@ -41,24 +41,29 @@ void GunSelection::M1911Des() {
     bars(0.2f, 0.3f, 0.3f, 0.5f);
 }
 
-void GunSelection::GunSelect(int Gun) {
+void GunSelection::keepChoice(World& world, int Gun) {
     const catalogue::Gun* g = catalogue::gunByNumber(Gun);
     if (!g) return;
-    Store& store = prefs(world());
+    Store& store = prefs(world);
     if (Gun == 0 || Gun == 6) {
         std::string animal = store.getText(keys::Animal);
         MenuManager::Forbidden = !(animal == "Zebra" || animal == "Stag");
     } else {
         MenuManager::Forbidden = false;
     }
+    store.setText(keys::GUN, g->storedText);
+    store.setInt(keys::G, Gun);
+}
+
+void GunSelection::GunSelect(int Gun) {
+    if (!catalogue::gunByNumber(Gun)) return;
+    keepChoice(world(), Gun);
     // Gun 0 looks like gun 1 in the menu: same model, same bars.
     void (GunSelection::*barsOf[])() = {&GunSelection::ShortGDes, &GunSelection::ShortGDes,
                                         &GunSelection::MPDes,     &GunSelection::AK47Des,
                                         &GunSelection::M4Des,     &GunSelection::SniperDes,
                                         &GunSelection::BowDes};
     (this->*barsOf[Gun])();
-    store.setText(keys::GUN, g->storedText);
-    store.setInt(keys::G, Gun);
     Anim->play("GunMov");
     int model = Gun == 0 ? 0 : Gun - 1;
     Ref<SceneObject>* models[] = {&ShortGun, &MP5, &Ak47, &M4, &Sniper, &Bow};

@@ -23,6 +23,9 @@ public:
     Ref<Image> Damage, Force, Range, FireRate;
 
     void GunSelect(int Gun);
+    // The stored part of a gun choice ("GUN", "G", and who may be hunted with it), also for a
+    // choice that arrives after the menu has gone.
+    static void keepChoice(World& world, int Gun);
     void ShortGDes();
     void MPDes();
     void AK47Des();

@@ -124,8 +124,12 @@ void MenuManager::ButtonClickedGun(int ButtonNum) {
             return;
         }
         Ref<MenuManager> self(this);
-        AdEmpty::Instance->ShowRewardPanel("观看广告解锁", [self, n] {
-            if (self) self->unlockGun(n);
+        World* w = &world();
+        AdEmpty::Instance->ShowRewardPanel("观看广告解锁", [self, w, n] {
+            if (self)
+                self->unlockGun(n);
+            else
+                keepUnlock(*w, n); // the menu has gone: the watched ad still buys the gun
         });
         return;
     }
@@ -134,10 +138,15 @@ void MenuManager::ButtonClickedGun(int ButtonNum) {
     object().get<GunSelection>()->GunSelect(n);
 }
 
-void MenuManager::unlockGun(int n) {
-    Store& store = prefs(world());
+void MenuManager::keepUnlock(World& world, int n) {
+    Store& store = prefs(world);
     store.setInt(keys::LastGunButton, n);
     store.setInt(catalogue::gunUnlockKey(n), 1);
+    GunSelection::keepChoice(world, n);
+}
+
+void MenuManager::unlockGun(int n) {
+    keepUnlock(world(), n);
     SelectedButtonfnForGuns();
     object().get<GunSelection>()->GunSelect(n);
     ADLock->UpdateADImg();

@@ -75,6 +75,8 @@ private:
     void saveAnimalList();
     void saveGunList();
     void unlockGun(int n);
+    // The stored keys of a gun bought with a watched ad ("GUN"+n, "LastGunButton", the choice).
+    static void keepUnlock(World& world, int n);
 };
 
 void registerMenuManager();

@@ -60,8 +60,10 @@ TEST_F(PlayerTemplateTest, BodyCameraAndTheWeaponList) {
         EXPECT_EQ(w->weaponName, names[k - 2]);
         EXPECT_FALSE(w->haveWeapon); // the hunt gives the one stored in the menu
         // every gun zooms on the aim button, the sniper's scope furthest
-        if (k != 7) EXPECT_GT(w->aimFov, h->weaponAt(7)->zoomFov) << names[k - 2];
-        if (k != 7) EXPECT_LT(w->aimFov, 60.f) << names[k - 2];
+        if (k != 7) {
+            EXPECT_GT(w->aimFov, h->weaponAt(7)->zoomFov) << names[k - 2];
+            EXPECT_LT(w->aimFov, 60.f) << names[k - 2];
+        }
     }
     EXPECT_GT(h->weaponAt(3)->pellets, 1); // the shotgun
     EXPECT_GT(h->weaponAt(7)->zoomFov, 0); // the sniper's scope
