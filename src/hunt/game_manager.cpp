@@ -8,9 +8,11 @@
 #include "hunt/level_table.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 #include "platform/kit/player_body.h"
 #include "platform/store/store_service.h"
 #include "platform/ui/widgets.h"
+#include "services/ad_empty.h"
 #include "services/google_analytics.h"
 
 namespace hunt {
@@ -152,6 +154,15 @@ void GameManager::reportMissingReferences() {
 // ---- every frame -------------------------------------------------------------------------------
 
 void GameManager::onUpdate() {
+    // The back key pauses a hunt and resumes it, as the panels' buttons do; an open dialog
+    // answers it first.
+    if (!AdEmpty::dialogOpen() && Input::of(world()).keyDown(Input::kBack)) {
+        if (GamePanel && GamePanel->activeSelf()) {
+            GamePanelSelect("PausePanel");
+            return;
+        }
+        if (PausePanel && PausePanel->activeSelf()) Resume();
+    }
     // Paused, won, lost or loading: the clock and the end tests stop with the hunt panel.
     if (!GamePanel || !GamePanel->activeSelf()) return;
     ScoreDisplay();

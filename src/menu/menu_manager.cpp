@@ -233,7 +233,9 @@ void MenuManager::onStart() {
 }
 
 void MenuManager::onUpdate() {
-    if (Input::of(world()).keyHeld(Input::kBack)) PanelSelect("ExitPanel");
+    // A dialog over the menu answers the back key itself.
+    if (!AdEmpty::dialogOpen() && Input::of(world()).keyHeld(Input::kBack))
+        PanelSelect("ExitPanel");
 
     float dt = world().deltaTime();
     if (slidenowAnimalPanel && activeInScene(AnimalSelectionPanel)) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/host/host_bridge.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "services/advertising_system.h"
 
@@ -80,6 +81,7 @@ void AdEmpty::onCreate() {
     }
     DebugLog::write("赋值自身instance");
     Instance.reset(this);
+    dialogScene_ = world().activeSceneName();
     world().keepAcrossLoads(&object());
     learnPlatform(platform);
 }
@@ -87,6 +89,38 @@ void AdEmpty::onCreate() {
 void AdEmpty::onStart() {
     // Release builds keep quiet: from here on nothing is written to the debug log.
     DebugLog::setEnabled(false);
+}
+
+bool AdEmpty::dialogOpen() {
+    AdEmpty* m = Instance.get();
+    if (!m) return false;
+    for (SceneObject* d : {m->rewardDialog.get(), m->loopDialog.get()})
+        if (d && d->activeSelf()) return true;
+    return false;
+}
+
+void AdEmpty::onUpdate() {
+    if (Instance.get() != this) return;
+    SceneObject* reward = rewardDialog.get();
+    SceneObject* loop = loopDialog.get();
+    const bool rewardShown = reward && reward->activeSelf();
+    const bool loopShown = loop && loop->activeSelf();
+    const bool sceneChanged = dialogScene_ != world().activeSceneName();
+    dialogScene_ = world().activeSceneName();
+    if (!rewardShown && !loopShown) return;
+    if (world().sceneLoadPending() || sceneChanged) {
+        // What a dialog asked about belongs to the scene that is going; a reward already being
+        // watched keeps its action.
+        if (reward) reward->setActive(false);
+        if (loop) loop->setActive(false);
+        return;
+    }
+    if (Input::of(world()).takeKeyDown(Input::kBack)) {
+        if (rewardShown)
+            Btn_No();
+        else
+            Btn_NoLoop();
+    }
 }
 
 SceneObject* AdEmpty::findDialog(Ref<SceneObject>& kept, const char* path, void (AdEmpty::*no)(),

@@ -34,9 +34,13 @@ public:
     SceneObject* LoopDialog();
     SceneObject* RewardDialog();
     Text* DialogText();
+    // The reward or loop dialog of the live manager is up.
+    static bool dialogOpen();
 
     void onCreate() override;
     void onStart() override;
+    // The dialogs are modal: the back key answers No, and a scene load closes them.
+    void onUpdate() override;
 
     void ShowRewardPanel(std::string dialog, std::function<void()> action);
     void ShowRewardPanel(std::string dialog);
@@ -86,6 +90,7 @@ private:
                             void (AdEmpty::*yes)());
     Routine ShowPanelForAWhile(Ref<SceneObject> panel);
     void setDialogText(const std::string& text);
+    std::string dialogScene_; // the scene the dialogs were last seen in
 };
 
 template <> struct EnumNames<AdEmpty::platformName> {

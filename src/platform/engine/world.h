@@ -125,6 +125,8 @@ public:
     // frame it is ready; the result reports progress.
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int index);
+    // A switch asked for (at the end of this frame, or a background load) and not yet made.
+    bool sceneLoadPending() const { return pendingScene_ >= 0 || !asyncLoads_.empty(); }
     int activeSceneIndex() const { return sceneIndex_; }
     const std::string& activeSceneName() const { return sceneName_; }
     // Builds objects from scene-data text into the running scene (used by tests and tools).

@@ -29,7 +29,8 @@ std::string Input::keyName(std::string_view name) {
 }
 
 bool Input::keyHeld(std::string_view name) const {
-    return held_.count(keyName(name)) != 0;
+    std::string k = keyName(name);
+    return held_.count(k) != 0 && taken_.count(k) == 0;
 }
 
 bool Input::keyDown(std::string_view name) const {
@@ -40,12 +41,20 @@ bool Input::keyUp(std::string_view name) const {
     return up_.count(keyName(name)) != 0;
 }
 
+bool Input::takeKeyDown(std::string_view name) {
+    std::string k = keyName(name);
+    if (!down_.erase(k)) return false;
+    if (held_.count(k)) taken_.insert(k);
+    return true;
+}
+
 void Input::setKey(std::string_view name, bool held) {
     std::string k = keyName(name);
     if (k.empty()) return;
     if (held) {
         if (held_.insert(k).second) pressed_.insert(k);
     } else if (held_.erase(k)) {
+        taken_.erase(k);
         released_.insert(k);
     }
 }
@@ -53,6 +62,7 @@ void Input::setKey(std::string_view name, bool held) {
 void Input::releaseAll() {
     for (const auto& k : held_) released_.insert(k);
     held_.clear();
+    taken_.clear();
 }
 
 void Input::beginFrame(World&) {

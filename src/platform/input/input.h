@@ -30,6 +30,9 @@ public:
     // Went down / up between the previous frame's start and this one's.
     bool keyDown(std::string_view name) const;
     bool keyUp(std::string_view name) const;
+    // keyDown, and the press is used up: until the key is released it reads as neither down
+    // nor held (a dialog answering the back key, so that the menu behind does not see it).
+    bool takeKeyDown(std::string_view name);
     void setKey(std::string_view name, bool held);
     void releaseAll();
 
@@ -60,6 +63,7 @@ private:
     // so a press and release between two frames still shows as both.
     std::unordered_set<std::string> pressed_, released_;
     std::unordered_set<std::string> down_, up_;
+    std::unordered_set<std::string> taken_; // held presses used up by takeKeyDown
     std::unordered_map<std::string, float> axes_;
     mutable std::unordered_set<std::string> reportedUnknown_;
 };

@@ -76,6 +76,23 @@ TEST_F(InputTest, APressAndReleaseBetweenTwoFramesShowsBothEdges) {
     EXPECT_FALSE(input->keyHeld("escape"));
 }
 
+TEST_F(InputTest, ATakenPressIsGoneForEveryLaterReaderUntilTheKeyIsReleased) {
+    input->setKey(Input::kBack, true);
+    world.step(1.f / 60);
+    EXPECT_TRUE(input->takeKeyDown("escape"));
+    EXPECT_FALSE(input->keyDown("escape"));
+    EXPECT_FALSE(input->keyHeld("escape"));
+    EXPECT_FALSE(input->takeKeyDown("escape")) << "one press is taken once";
+    world.step(1.f / 60);
+    EXPECT_FALSE(input->keyHeld("escape")) << "still held, still used up";
+    input->setKey(Input::kBack, false);
+    input->setKey(Input::kBack, true);
+    world.step(1.f / 60);
+    EXPECT_TRUE(input->keyDown("escape"));
+    EXPECT_TRUE(input->keyHeld("escape")) << "a new press counts again";
+    EXPECT_FALSE(input->takeKeyDown("w")) << "a key that did not go down";
+}
+
 TEST_F(InputTest, ReleaseAllLetsGoOfEveryKey) {
     input->setKey("fire", true);
     input->setKey("shift", true);
