@@ -178,7 +178,15 @@ void AudioMixer::pull(float* out, int frames) {
             cursor += step;
         }
     }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    // Peak limiter: instant attack to the ceiling, exponential release towards unity.
+    const float release = float(1 - std::exp(-1 / (kRelease * outRate)));
+    for (int i = 0; i < frames; ++i) {
+        float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
+        limiterGain_ += (1 - limiterGain_) * release;
+        if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
+        out[2 * i] *= limiterGain_;
+        out[2 * i + 1] *= limiterGain_;
+    }
 }
 
 // ---- reflection ------------------------------------------------------------------------------

@@ -97,6 +97,10 @@ struct MixVoice {
 class AudioMixer {
 public:
     static constexpr double kResync = 0.15; // seconds of drift tolerated
+    // The mix goes through a limiter: louder than this, the whole mix is turned down at once
+    // and comes back within a fraction of a second, so nothing clips.
+    static constexpr float kCeiling = 0.89f;  // about -1 dBFS
+    static constexpr double kRelease = 0.25; // seconds to come back most of the way
 
     void setOutputRate(int framesPerSecond);
     int outputRate() const { return rate_.load(); }
@@ -113,6 +117,7 @@ private:
     std::vector<MixVoice> voices_;
     std::unordered_map<uint64_t, double> cursors_; // seconds into each voice, as mixed
     std::atomic<int> rate_{48000};
+    float limiterGain_ = 1; // device thread, under the lock
     std::atomic<bool> active_{false};
 };
 

@@ -267,12 +267,13 @@ TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPan) {
 }
 
 TEST_F(AudioTest, MixerFollowsTheVoiceAcrossPullsAndEndsIt) {
-    // A clip of 0.5 at first and 1.0 after 50 ms, mixed at 1000 frames a second.
+    // A clip of 0.25 at first and 0.5 after 50 ms, mixed at 1000 frames a second (under the
+    // limiter's ceiling, so the mix reads as the clip).
     auto c = std::make_shared<SoundClip>();
     c->name = "steps";
     c->sampleRate = 1000;
-    c->samples.assign(100, 0.5f);
-    std::fill(c->samples.begin() + 50, c->samples.end(), 1.f);
+    c->samples.assign(100, 0.25f);
+    std::fill(c->samples.begin() + 50, c->samples.end(), 0.5f);
     Assets<SoundClip>::add("steps", c);
     audio->mixer().setOutputRate(1000);
     AudioSource* s = source({"steps", c});
@@ -282,13 +283,58 @@ TEST_F(AudioTest, MixerFollowsTheVoiceAcrossPullsAndEndsIt) {
     EXPECT_EQ(buf[0], 0.f);
     world.step(0);
     audio->mixer().pull(buf, 40);
-    EXPECT_NEAR(buf[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(buf[0], 0.25f, 1e-4f);
     audio->mixer().pull(buf, 40); // 40..80 ms: crosses into the louder half
-    EXPECT_NEAR(buf[0], 0.5f, 1e-4f);
-    EXPECT_NEAR(buf[2 * 20], 1.f, 1e-4f);
+    EXPECT_NEAR(buf[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(buf[2 * 20], 0.5f, 1e-4f);
     audio->mixer().pull(buf, 40); // 80..120 ms: ends at 100
-    EXPECT_NEAR(buf[2 * 10], 1.f, 1e-4f);
+    EXPECT_NEAR(buf[2 * 10], 0.5f, 1e-4f);
     EXPECT_EQ(buf[2 * 30], 0.f);
+}
+
+TEST_F(AudioTest, ThePlayersDeathMixesBelowFullScale) {
+    // What sounds at once when a beast kills the player: its attack, the last pain, the death,
+    // the lost level's sting, a last shot, over the hunt's music.
+    struct Voice {
+        const char* clip;
+        float volume;
+    };
+    const Voice voices[] = {{"sounds/BearAttack", 1},  {"sounds/PlayerHit", 1},
+                            {"sounds/PlayerDeath", 1}, {"sounds/GameOver", 0.7f},
+                            {"sounds/AK47", 1},        {"sounds/JungleMusic", 0.45f}};
+    const int rate = 48000;
+    audio->mixer().setOutputRate(rate);
+    std::vector<std::shared_ptr<const SoundClip>> clips;
+    for (const Voice& v : voices) {
+        auto c = synthesizeSound(v.clip);
+        ASSERT_NE(c, nullptr) << v.clip;
+        Assets<SoundClip>::add(v.clip, c);
+        clips.push_back(c);
+        AudioSource* s = source({v.clip, c});
+        s->volume = v.volume;
+        s->play();
+    }
+    // Summed as they are, they go past full scale: the limiter has work to do.
+    float raw = 0;
+    for (int i = 0; i < 2 * rate; ++i) {
+        float sum = 0;
+        for (size_t k = 0; k < clips.size(); ++k)
+            sum += voices[k].volume * clips[k]->sampleAt(double(i) / rate);
+        raw = std::max(raw, std::abs(sum));
+    }
+    EXPECT_GT(raw, 1.f);
+
+    std::vector<float> buf(2 * rate / 10);
+    audio->mixer().pull(buf.data(), rate / 10); // someone listens: the game publishes
+    float peak = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        world.step(0.1f);
+        audio->mixer().pull(buf.data(), rate / 10);
+        for (float x : buf) peak = std::max(peak, std::abs(x));
+    }
+    EXPECT_LT(peak, 1.f);
+    EXPECT_LE(peak, AudioMixer::kCeiling + 1e-5f);
+    EXPECT_GT(peak, 0.5f) << "turned down, not silenced";
 }
 
 TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
