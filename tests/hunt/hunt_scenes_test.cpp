@@ -214,6 +214,42 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
     }
 }
 
+TEST_P(HuntSceneTest, TheFirstLevelsTargetsAreAWalkFromEitherStart) {
+    // Levels 1 to 3 place their targets at the first three spawn points; the player starts at
+    // one of the first two player spawn points. A new player with a shotgun and 70 s must get
+    // there: within 65 m as the crow flies and 80 m along the navigation mesh.
+    Navigation& nav = Navigation::of(*world);
+    ASSERT_TRUE(nav.ready());
+    const NavMesh& mesh = *nav.mesh();
+    dtQueryFilter filter;
+    ASSERT_GE(gm->SpawnPoints.size(), 3u);
+    for (size_t s = 0; s < 2; ++s)
+        for (size_t t = 0; t < 3; ++t) {
+            Vec3 a = gm->PlayerSpawnpoint[s]->position(), b = gm->SpawnPoints[t]->position();
+            std::string what = "PlayerSpawnpoint[" + std::to_string(s) + "] to SpawnPoints[" +
+                               std::to_string(t) + "]";
+            EXPECT_LE(glm::length(Vec2(a.x - b.x, a.z - b.z)), 65.f) << what;
+            std::optional<NavPoint> from = mesh.under(a, 1.5f), to = mesh.under(b, 1.5f);
+            ASSERT_TRUE(from && to) << what;
+            dtPolyRef path[2048];
+            int count = 0;
+            float fa[3] = {from->position.x, from->position.y, from->position.z};
+            float fb[3] = {to->position.x, to->position.y, to->position.z};
+            ASSERT_TRUE(dtStatusSucceed(mesh.query()->findPath(from->polygon, to->polygon, fa, fb,
+                                                               &filter, path, &count, 2048)));
+            float corners[3 * 256];
+            int n = 0;
+            ASSERT_TRUE(dtStatusSucceed(mesh.query()->findStraightPath(fa, fb, path, count, corners,
+                                                                       nullptr, nullptr, &n, 256)));
+            float walk = 0;
+            for (int i = 1; i < n; ++i)
+                walk +=
+                    glm::length(Vec3(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]) -
+                                Vec3(corners[3 * i - 3], corners[3 * i - 2], corners[3 * i - 1]));
+            EXPECT_LE(walk, 80.f) << what;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));
 
 } // namespace
