@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/kit/hooks.h"
 #include "platform/physics/physics.h"
+#include "platform/render/screen_feedback.h"
 
 namespace hunt {
 namespace {
@@ -46,7 +47,10 @@ const std::array<TagRow, 7> kTable{{
 
 void routeStruck(const RaycastHit& hit, HitSource source) {
     if (!hit.collider) return;
-    routeHit(hit.collider->object(), source);
+    SceneObject& struck = hit.collider->object();
+    // The player sees each hit that counted at the crosshair, red on a head.
+    if (routeHit(struck, source) == HitOutcome::Applied)
+        ScreenFeedback::of(struck.world()).hit(struck.tag().find("Head") != std::string::npos);
 }
 
 } // namespace

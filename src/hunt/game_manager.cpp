@@ -4,6 +4,7 @@
 
 #include "core/catalogue.h"
 #include "core/keys.h"
+#include "hunt/compass.h"
 #include "hunt/hunt_texts.h"
 #include "hunt/level_table.h"
 #include "platform/audio/audio.h"
@@ -92,7 +93,7 @@ void GameManager::buildLevel() {
         reportError("GameManager: AnimalToBeSpawned is empty; no target animal is spawned");
     for (int i = 0; target && i < row->targets; ++i)
         if (SceneObject* p = pointAt(SpawnPoints, "SpawnPoints", i))
-            world().spawn(*target, p->position(), p->rotation());
+            targets_.emplace_back(world().spawn(*target, p->position(), p->rotation()));
 
     for (const auto& b : levels::bystandersOf(*row)) {
         SceneObject* source = (b.kind == levels::Bystander::Cow ? Cow : Goat).get();
@@ -164,7 +165,9 @@ void GameManager::onUpdate() {
         if (PausePanel && PausePanel->activeSelf()) Resume();
     }
     // Paused, won, lost or loading: the clock and the end tests stop with the hunt panel.
-    if (!GamePanel || !GamePanel->activeSelf()) return;
+    const bool playing = GamePanel && GamePanel->activeSelf();
+    compass::update(world(), targets_, playing);
+    if (!playing) return;
     ScoreDisplay();
     TimerF();
     Health();

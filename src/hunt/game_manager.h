@@ -93,6 +93,7 @@ private:
     void reportMissingReferences();
 
     std::shared_ptr<SceneLoad> load_;
+    std::vector<Ref<SceneObject>> targets_; // the level's target animals, for the compass
 };
 
 void registerGameManager();

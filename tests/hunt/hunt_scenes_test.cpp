@@ -11,6 +11,8 @@
 #include <string>
 
 #include "animals/module.h"
+#include "core/static_state.h"
+#include "hunt/compass.h"
 #include "hunt/game_manager.h"
 #include "hunt/module.h"
 #include "menu/module.h"
@@ -25,6 +27,8 @@
 #include "platform/physics/module.h"
 #include "platform/physics/physics.h"
 #include "platform/render/module.h"
+#include "platform/render/render.h"
+#include "platform/render/screen_feedback.h"
 #include "platform/store/store_service.h"
 #include "platform/ui/module.h"
 #include "platform/ui/widgets.h"
@@ -248,6 +252,58 @@ TEST_P(HuntSceneTest, TheFirstLevelsTargetsAreAWalkFromEitherStart) {
                                 Vec3(corners[3 * i - 3], corners[3 * i - 2], corners[3 * i - 1]));
             EXPECT_LE(walk, 80.f) << what;
         }
+}
+
+TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
+    statics.menu.Levelno = 3;
+    prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>(); // the reload's own
+    ASSERT_NE(gm, nullptr);
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    ScreenFeedback& f = ScreenFeedback::of(*world);
+    const Camera* cam = Camera::current(*world);
+    ASSERT_NE(cam, nullptr);
+    auto bearingOf = [&](Vec3 at) {
+        Vec3 d = at - cam->object().position();
+        float b = glm::degrees(std::atan2(d.x, d.z));
+        return b < 0 ? b + 360 : b;
+    };
+    EXPECT_TRUE(f.compass) << "on by default";
+    EXPECT_FALSE(f.aimHidden);
+    EXPECT_NEAR(f.heading, bearingOf(cam->object().position() + cam->object().forward()), 0.01f);
+    std::vector<SceneObject*> targets;
+    for (SceneObject* o : world->findAllWithTag(gm->AnimalToBeSpawned->tag()))
+        if (o->name() == gm->AnimalToBeSpawned->name()) targets.push_back(o);
+    ASSERT_EQ(targets.size(), 3u);
+    ASSERT_EQ(f.compassMarks.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(f.compassMarks[i], bearingOf(targets[i]->position()), 0.5f) << i;
+    // A killed target leaves the strip at once, though its body stays a while.
+    targets[1]->get<BoxCollider>()->setEnabled(false);
+    world->step(1.f / 60);
+    ASSERT_EQ(f.compassMarks.size(), 2u);
+    EXPECT_NEAR(f.compassMarks[1], bearingOf(targets[2]->position()), 0.5f);
+    // Paused: no strip, no crosshair, no scope.
+    gm->GamePanelSelect("PausePanel");
+    world->step(1.f / 60);
+    EXPECT_FALSE(f.compass);
+    EXPECT_TRUE(f.aimHidden);
+    gm->Resume();
+    world->step(1.f / 60);
+    EXPECT_TRUE(f.compass);
+    // The setting, kept in the store, turns it off and on.
+    compass::setShown(*world, false);
+    EXPECT_EQ(prefs(*world).getInt("ShowCompass", 1), 0);
+    world->step(1.f / 60);
+    EXPECT_FALSE(f.compass);
+    EXPECT_TRUE(f.compassMarks.empty());
+    EXPECT_FALSE(f.aimHidden) << "the crosshair stays";
+    compass::setShown(*world, true);
+    world->step(1.f / 60);
+    EXPECT_TRUE(f.compass);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));

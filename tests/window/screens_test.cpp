@@ -180,6 +180,35 @@ TEST_F(Screens, HuntIsDrawnWithGroundSkyAndThePanel) {
     EXPECT_TRUE(hud > 60 || title > 300) << "hud " << hud << ", title " << title;
 }
 
+TEST_F(Screens, TheHuntsCompassMarksTheTargetAndAHitShowsAtTheCrosshair) {
+    // The built-in player's hunt of level 1: early on the zebra is alive and marked on the
+    // compass strip below the clock; just after its shot the hit marker sits around the cross.
+    auto red = [](int r, int g, int b) { return r > 200 && g < 90 && b < 80; };
+    Image hunting = shot("--autoplay --after 9.5", "compass");
+    ASSERT_EQ(hunting.w, 1280);
+    ASSERT_NE(output.find("scene Jungle"), std::string::npos) << output;
+    // The strip: darker than the sky around it, with the target's red mark on it.
+    auto dark = [](int r, int g, int b) { return r + g + b < 250; };
+    EXPECT_GT(hunting.count(330, 100, 950, 126, dark), 620 * 26 / 2);
+    EXPECT_GT(hunting.count(320, 97, 960, 130, red), 40);
+
+    Image hit = shot("--autoplay --after 10.1", "hitmarker");
+    ASSERT_EQ(hit.w, 1280);
+    // Four white strokes on the diagonals around the centre, each with its own pixels.
+    auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+            int n = 0;
+            for (int a = 8; a < 14; ++a) {
+                auto c = hit.at(640 + sx * a, 360 + sy * a);
+                if (white(c[0], c[1], c[2])) ++n;
+            }
+            EXPECT_GE(n, 5) << "diagonal " << sx << "," << sy;
+        }
+    // Once the target is dead it leaves the strip.
+    EXPECT_LT(hit.count(320, 97, 960, 130, red), 5);
+}
+
 TEST_F(Screens, ChineseTextsRenderWithTheirOwnGlyphs) {
     fs::path scenes = fs::path(HUNT_SOURCE_DIR) / "tests" / "window" / "fixtures" / "glyphs";
     Image img = shot("--scenes " + scenes.string() + " --after 0.2", "glyphs");

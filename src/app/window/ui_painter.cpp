@@ -230,7 +230,9 @@ void UiPainter::text3D(ImDrawList* dl, World& world, const Camera& camera, Vec2 
 void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
     ScreenFeedback& f = ScreenFeedback::of(world);
     Vec2 c = screen * 0.5f;
-    if (f.zoom) {
+    if (f.aimHidden) {
+        // A panel lies over the view: neither scope nor crosshair.
+    } else if (f.zoom) {
         float r = std::min(screen.x, screen.y) * 0.46f;
         unsigned black = IM_COL32(0, 0, 0, 255);
         // The scope: black around a round view, with fine cross lines.
@@ -254,6 +256,8 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
             dl->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + len), k, th);
         }
     }
+    if (!f.aimHidden && f.hitMarker > 0) hitMarker(dl, c, f.hitMarker, f.hitMarkerHead);
+    if (f.compass) compass(dl, f, screen);
     if (float pain = f.flash(); pain > 0) {
         // Red, strongest at the edges.
         unsigned edge = IM_COL32(200, 0, 0, int(pain * 170)),
@@ -265,6 +269,80 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
     }
     if (float fade = f.fade(); fade > 0)
         dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(0, 0, 0, int(fade * 255)));
+}
+
+void UiPainter::hitMarker(ImDrawList* dl, Vec2 c, float strength, bool head) {
+    // Four short strokes on the diagonals around the crosshair: white for a body, red for a
+    // head, fading out.
+    int a = int(255 * std::clamp(strength, 0.f, 1.f));
+    unsigned col = head ? IM_COL32(255, 40, 30, a) : IM_COL32(255, 255, 255, a);
+    unsigned dark = IM_COL32(0, 0, 0, a * 3 / 5);
+    float in = 9, out = 21;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < 4; ++k) {
+            Vec2 d(k % 2 ? 1.f : -1.f, k / 2 ? 1.f : -1.f);
+            d *= 0.7071f;
+            dl->AddLine(iv(c + d * in), iv(c + d * out), pass ? col : dark, pass ? 3.f : 6.f);
+        }
+}
+
+void UiPainter::compass(ImDrawList* dl, const ScreenFeedback& f, Vec2 screen) {
+    // A strip along the top centre showing 90 degrees either side of the view's heading.
+    const float span = 90;
+    float w = std::min(screen.x * 0.5f, 720.f), h = std::max(26.f, screen.y * 0.045f);
+    // Below the clock, which holds the top centre.
+    Vec2 lo(screen.x * 0.5f - w * 0.5f, screen.y * 0.135f), hi(lo.x + w, lo.y + h);
+    dl->AddRectFilled(iv(lo), iv(hi), IM_COL32(10, 14, 20, 150), 6);
+    dl->AddRect(iv(lo), iv(hi), IM_COL32(255, 255, 255, 90), 6, 0, 1.5f);
+    auto offset = [&](float bearing) {
+        float d = std::fmod(bearing - f.heading + 540.f, 360.f) - 180.f; // -180..180
+        return d;
+    };
+    auto xOf = [&](float d) { return lo.x + w * 0.5f + d / span * w * 0.5f; };
+    dl->PushClipRect(iv(lo), iv(hi), true);
+    const char* names[] = {"N", "E", "S", "W"};
+    float size = h * 0.62f;
+    for (int deg = 0; deg < 360; deg += 15) {
+        float d = offset(float(deg));
+        if (std::abs(d) > span + 10) continue;
+        float x = xOf(d);
+        bool major = deg % 90 == 0;
+        if (major) {
+            std::string label = names[deg / 90];
+            Rect box{Vec2(x - size, lo.y), Vec2(x + size, hi.y)};
+            text(dl, label, size, box, Rect{lo, hi}, Color{1, 0.92f, 0.6f, 1},
+                 TextAlignment::Center);
+        } else {
+            float len = deg % 45 == 0 ? h * 0.4f : h * 0.22f;
+            dl->AddLine(ImVec2(x, hi.y - len), ImVec2(x, hi.y - 2), IM_COL32(255, 255, 255, 150),
+                        1.5f);
+        }
+    }
+    dl->PopClipRect();
+    // Where the view faces.
+    float cx = lo.x + w * 0.5f;
+    dl->AddTriangleFilled(ImVec2(cx - 6, hi.y + 7), ImVec2(cx + 6, hi.y + 7), ImVec2(cx, hi.y),
+                          IM_COL32(255, 255, 255, 220));
+    // Targets: a red diamond each; those behind the strip's range sit at its end, as arrows.
+    for (float b : f.compassMarks) {
+        float d = offset(b);
+        bool beyond = std::abs(d) > span;
+        float x = xOf(std::clamp(d, -span, span));
+        float y = lo.y + h * 0.5f, r = h * 0.3f;
+        unsigned red = IM_COL32(235, 50, 40, 255), rim = IM_COL32(0, 0, 0, 200);
+        if (beyond) {
+            float s = d > 0 ? 1.f : -1.f;
+            x -= s * r;
+            ImVec2 tip(x + s * r, y), a(x - s * r * 0.4f, y - r), b2(x - s * r * 0.4f, y + r);
+            dl->AddTriangleFilled(tip, a, b2, red);
+            dl->AddTriangle(tip, a, b2, rim, 1.5f);
+        } else {
+            ImVec2 p[4] = {ImVec2(x, y - r), ImVec2(x + r * 0.8f, y), ImVec2(x, y + r),
+                           ImVec2(x - r * 0.8f, y)};
+            dl->AddConvexPolyFilled(p, 4, red);
+            dl->AddPolyline(p, 4, rim, ImDrawFlags_Closed, 1.5f);
+        }
+    }
 }
 
 } // namespace hunt::window

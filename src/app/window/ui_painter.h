@@ -9,6 +9,10 @@
 
 struct ImDrawList;
 
+namespace hunt {
+class ScreenFeedback;
+}
+
 namespace hunt::window {
 
 class Fonts;
@@ -35,6 +39,8 @@ public:
               const Rect& clip, Color color, TextAlignment alignment);
 
 private:
+    void hitMarker(ImDrawList* dl, Vec2 centre, float strength, bool head);
+    void compass(ImDrawList* dl, const ScreenFeedback& f, Vec2 screen);
     void image(ImDrawList* dl, const UiItem& item, bool rounded);
     void picture(ImDrawList* dl, const UiItem& item);
     void slider(ImDrawList* dl, const UiItem& item);

@@ -28,8 +28,16 @@ float ScreenFeedback::fade() const {
     return unit(fadeAlpha);
 }
 
+void ScreenFeedback::hit(bool head) {
+    hitMarker = 1;
+    hitMarkerHead = head;
+}
+
 void ScreenFeedback::afterUpdate(World& world) {
     painFlash = std::max(0.f, unit(painFlash) - std::max(0.f, painDecay) * world.deltaTime());
+    // Real time: the marker fades the same while the clock runs double after a resume.
+    hitMarker =
+        std::max(0.f, unit(hitMarker) - std::max(0.f, hitMarkerDecay) * world.unscaledDeltaTime());
 }
 
 void ScreenFeedback::sceneLoaded(World&) {
@@ -37,6 +45,10 @@ void ScreenFeedback::sceneLoaded(World&) {
     fadeAlpha = 0;
     zoom = false;
     crosshair = false;
+    aimHidden = false;
+    compass = false;
+    compassMarks.clear();
+    hitMarker = 0;
 }
 
 } // namespace hunt

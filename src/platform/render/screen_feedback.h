@@ -2,6 +2,8 @@
 // Full-screen feedback the window paints over the 3D view: a red flash when the player is
 // hurt, the black fade of the player's death, the sniper's scope and the crosshair. The kit
 // and the game set these; every scene load starts from a clear screen.
+#include <vector>
+
 #include "platform/engine/world.h"
 
 namespace hunt {
@@ -16,6 +18,19 @@ public:
     float fadeAlpha = 0;    // 0..1 black over the screen
     bool zoom = false;      // the scope overlay is shown
     bool crosshair = false; // the aiming cross is shown
+    bool aimHidden = false; // the game hides cross and scope (a panel lies over the view)
+    // The compass strip at the top of the view: where the view faces and where each mark lies,
+    // as bearings in degrees (0 along +z, 90 along +x).
+    bool compass = false;
+    float heading = 0;
+    std::vector<float> compassMarks;
+    // The mark at the crosshair after a hit: 0..1, decaying; a head hit draws it red.
+    float hitMarker = 0;
+    bool hitMarkerHead = false;
+    float hitMarkerDecay = 3; // strength lost per second of real time
+
+    // A hit registered: the marker shows at full strength.
+    void hit(bool head);
 
     // A hit: the flash jumps to at least `strength` (kept within 0..1).
     void hurt(float strength = 1);

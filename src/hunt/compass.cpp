@@ -1,0 +1,46 @@
+#include "hunt/compass.h"
+
+#include <cmath>
+
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/render/screen_feedback.h"
+#include "platform/store/store_service.h"
+
+namespace hunt::compass {
+
+namespace {
+float bearing(Vec3 d) {
+    float deg = glm::degrees(std::atan2(d.x, d.z));
+    return deg < 0 ? deg + 360 : deg;
+}
+} // namespace
+
+bool shown(World& world) {
+    auto* store = world.service<StoreService>();
+    return !store || store->store().getInt(kShowKey, 1) != 0;
+}
+
+void setShown(World& world, bool on) {
+    if (auto* store = world.service<StoreService>()) store->store().setInt(kShowKey, on ? 1 : 0);
+}
+
+void update(World& world, const std::vector<Ref<SceneObject>>& targets, bool on) {
+    ScreenFeedback& f = ScreenFeedback::of(world);
+    f.compassMarks.clear();
+    f.aimHidden = !on;
+    const Camera* cam = Camera::current(world);
+    f.compass = on && cam && shown(world);
+    if (!f.compass) return;
+    Vec3 eye = cam->object().position();
+    f.heading = bearing(cam->object().forward());
+    for (const Ref<SceneObject>& t : targets) {
+        const SceneObject* o = t.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const BoxCollider* body = o->get<BoxCollider>();
+        if (body && !body->enabled()) continue; // dead, waiting to be removed
+        f.compassMarks.push_back(bearing(o->position() - eye));
+    }
+}
+
+} // namespace hunt::compass

@@ -1,0 +1,22 @@
+#pragma once
+// The hunter's compass: a strip at the top of the hunt's view with a mark for each target
+// animal still alive. On unless the player turned it off; the choice is kept in the store
+// under "ShowCompass" (int, 1 shown, 0 hidden; absent reads as shown).
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace hunt::compass {
+
+inline constexpr std::string_view kShowKey = "ShowCompass";
+
+bool shown(World& world);
+void setShown(World& world, bool on);
+
+// Each frame of a running hunt: the strip follows the current camera, marks on the targets
+// that are still alive (object there, body collider still on). `on` false (a panel over the
+// view) hides it, and the crosshair and scope with it.
+void update(World& world, const std::vector<Ref<SceneObject>>& targets, bool on);
+
+} // namespace hunt::compass
