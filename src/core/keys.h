@@ -20,6 +20,10 @@ inline constexpr std::string_view CurVol = "CurVol";               // float: vol
 inline constexpr std::string_view Sound = "Sound";                 // float
 inline constexpr std::string_view Sensitivity = "Sensitivity";     // float: look speed
 
+// The game's own setting beside the ones above (not in all()): int, 1 (or absent) the hunt
+// shows its compass strip, 0 it does not.
+inline constexpr std::string_view ShowCompass = "ShowCompass";
+
 // Gun unlock keys are this prefix + the gun number ("GUN2" .. "GUN6"), ints, 0 = locked.
 inline constexpr std::string_view GunUnlockPrefix = "GUN";
 

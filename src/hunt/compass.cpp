@@ -18,11 +18,12 @@ float bearing(Vec3 d) {
 
 bool shown(World& world) {
     auto* store = world.service<StoreService>();
-    return !store || store->store().getInt(kShowKey, 1) != 0;
+    return !store || store->store().getInt(keys::ShowCompass, 1) != 0;
 }
 
 void setShown(World& world, bool on) {
-    if (auto* store = world.service<StoreService>()) store->store().setInt(kShowKey, on ? 1 : 0);
+    if (auto* store = world.service<StoreService>())
+        store->store().setInt(keys::ShowCompass, on ? 1 : 0);
 }
 
 void update(World& world, const std::vector<Ref<SceneObject>>& targets, bool on) {

@@ -1,15 +1,14 @@
 #pragma once
 // The hunter's compass: a strip at the top of the hunt's view with a mark for each target
-// animal still alive. On unless the player turned it off; the choice is kept in the store
-// under "ShowCompass" (int, 1 shown, 0 hidden; absent reads as shown).
+// animal still alive. On unless the player turned it off in the settings; the choice is kept
+// in the store under keys::ShowCompass.
 #include <string_view>
 #include <vector>
 
+#include "core/keys.h"
 #include "platform/engine/world.h"
 
 namespace hunt::compass {
-
-inline constexpr std::string_view kShowKey = "ShowCompass";
 
 bool shown(World& world);
 void setShown(World& world, bool on);

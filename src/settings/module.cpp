@@ -1,6 +1,7 @@
 #include "settings/module.h"
 
 #include "settings/camera_move.h"
+#include "settings/compass_setting.h"
 #include "settings/presentation.h"
 #include "settings/volume_control.h"
 
@@ -9,6 +10,7 @@ namespace hunt::settings_module {
 void registerTypes() {
     static bool done = [] {
         registerVolumeControl();
+        registerCompassSetting();
         registerCameraMove();
         registerPresentation();
         return true;
