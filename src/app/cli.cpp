@@ -288,6 +288,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         Launch l = makeLaunch(playCommon, "simulated", exe);
         l.options.headless = headless;
         l.options.autoplay = autoplay;
+        l.options.autoplayLevels = autoplayLevels;
         l.options.screenshotPath = screenshot;
         l.options.screenshotAfter = screenshotAfter;
         l.options.benchFrames = benchFrames;

@@ -121,6 +121,12 @@ void GameManager::Next() {
 void GameManager::Rate() {
     playOnce(ButtonPress);
     LinkOpener::open("null");
+    // There is no store page behind "null": say so where the question was.
+    if (!Reviewpanel) return;
+    SceneObject* notice = Reviewpanel->find("RateNotice");
+    if (!notice) return;
+    if (SceneObject* ask = Reviewpanel->find("Ask")) ask->setActive(false);
+    notice->setActive(true);
 }
 
 void GameManager::Resume() {

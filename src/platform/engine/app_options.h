@@ -15,6 +15,7 @@ struct AppOptions {
     std::string rewardOutcome = "reward"; // reward | fail (simulated host)
     bool headless = true;
     bool autoplay = false;
+    int autoplayLevels = 1; // levels the built-in player plays (0: no end)
     // The desktop window: write the view to this PNG once screenshotAfter seconds of unscaled
     // time have passed, then leave; play benchFrames frames of a level-10 hunt and report
     // their times; start full screen.
