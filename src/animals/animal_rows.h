@@ -1,7 +1,8 @@
 #pragma once
 // The animal behaviours as data: for each behaviour a row per motion operation (clip, agent
-// speed, agent stop or resume, voice rule) and a row per death (texts, colours, points, the
-// counter, what is switched off), read by the one motion routine and the one death routine of
+// speed, agent stop or resume, voice rule, clip speed, bite), a row per death (texts, colours,
+// points, the counter, log line, routine) and the steps all its deaths take (voice, agent,
+// what is switched off, removal), read by the one motion routine and the one death routine of
 // AnimalBehaviour. The rows themselves are in animal_tables.cpp, one table per behaviour.
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,6 @@ namespace hunt {
 // The motion operations, in the order every motion table lists them. The bystander and the
 // survival animal have no Attack row.
 enum class Motion : uint8_t { Walk, Idle1, Idle2, Run, Attack };
-inline constexpr size_t kMotionCount = 5;
 
 // Which of the behaviour's own sound clips a voice step sets; NoClip clears the source's clip.
 enum class Sound : uint8_t { NoClip, Idle, Run, Attack };
