@@ -85,9 +85,18 @@ enum class Agent { Kept, Stopped, Resumed };
 using enum Agent;
 using enum Clip;
 
-struct MotionCase {
+// A template and the behaviour it carries.
+struct Animal {
     const char* templ;
     const char* type;
+};
+const Animal kBear{"Bear", "AttackingAI"};
+const Animal kTriceratops{"Triceratops", "AttackingBeastAI"};
+const Animal kZebra{"Zebra", "SurvivalAI"};
+const Animal kCow{"Cow", "OtherAnimalAI"};
+
+struct MotionCase {
+    Animal animal;
     const char* op;
     const char* clip;
     float speed;
@@ -102,27 +111,27 @@ struct MotionCase {
 const MotionCase kMotions[] = {
     // The attacking animal: walk clears a silent voice and never plays; Idle2 sets its sound
     // only when silent.
-    {"Bear", "AttackingAI", "walk", "Walk", 2, Kept, Cleared, false, Unchanged, 1, false},
-    {"Bear", "AttackingAI", "Idle1", "Idle1", 0, Kept, Idle, true, Idle, 1, false},
-    {"Bear", "AttackingAI", "Idle2", "Idle2", 0, Kept, Idle, true, Unchanged, 1, false},
-    {"Bear", "AttackingAI", "Run", "Run", 6, Kept, Run, true, Run, 1.5f, false},
-    {"Bear", "AttackingAI", "Attack", "Attack", 0, Kept, Attack, true, Attack, 1, true},
+    {kBear, "walk", "Walk", 2, Kept, Cleared, false, Unchanged, 1, false},
+    {kBear, "Idle1", "Idle1", 0, Kept, Idle, true, Idle, 1, false},
+    {kBear, "Idle2", "Idle2", 0, Kept, Idle, true, Unchanged, 1, false},
+    {kBear, "Run", "Run", 6, Kept, Run, true, Run, 1.5f, false},
+    {kBear, "Attack", "Attack", 0, Kept, Attack, true, Attack, 1, true},
     // The beast: walk clears the voice whatever plays; Idle2 is Idle1.
-    {"Triceratops", "AttackingBeastAI", "walk", "Walk", 2, Kept, Cleared, false, Cleared, 1, false},
-    {"Triceratops", "AttackingBeastAI", "Idle1", "Idle1", 0, Kept, Idle, true, Idle, 1, false},
-    {"Triceratops", "AttackingBeastAI", "Idle2", "Idle2", 0, Kept, Idle, true, Idle, 1, false},
-    {"Triceratops", "AttackingBeastAI", "Run", "Run", 6, Kept, Run, true, Run, 1.5f, false},
-    {"Triceratops", "AttackingBeastAI", "Attack", "Attack", 0, Kept, Attack, true, Attack, 1, true},
+    {kTriceratops, "walk", "Walk", 2, Kept, Cleared, false, Cleared, 1, false},
+    {kTriceratops, "Idle1", "Idle1", 0, Kept, Idle, true, Idle, 1, false},
+    {kTriceratops, "Idle2", "Idle2", 0, Kept, Idle, true, Idle, 1, false},
+    {kTriceratops, "Run", "Run", 6, Kept, Run, true, Run, 1.5f, false},
+    {kTriceratops, "Attack", "Attack", 0, Kept, Attack, true, Attack, 1, true},
     // The survival animal: stops to idle, resumes to move, runs at 8, only its run sounds.
-    {"Zebra", "SurvivalAI", "walk", "Walk", 2, Resumed, Cleared, false, Cleared, 1, false},
-    {"Zebra", "SurvivalAI", "Idle1", "Idle1", 0, Stopped, Cleared, false, Cleared, 1, false},
-    {"Zebra", "SurvivalAI", "Idle2", "Idle2", 0, Stopped, Cleared, false, Cleared, 1, false},
-    {"Zebra", "SurvivalAI", "Run", "Run", 8, Resumed, Run, true, Run, 1.5f, false},
+    {kZebra, "walk", "Walk", 2, Resumed, Cleared, false, Cleared, 1, false},
+    {kZebra, "Idle1", "Idle1", 0, Stopped, Cleared, false, Cleared, 1, false},
+    {kZebra, "Idle2", "Idle2", 0, Stopped, Cleared, false, Cleared, 1, false},
+    {kZebra, "Run", "Run", 8, Resumed, Run, true, Run, 1.5f, false},
     // The bystander moves in silence.
-    {"Cow", "OtherAnimalAI", "walk", "Walk", 2, Kept, Unchanged, false, Unchanged, 1, false},
-    {"Cow", "OtherAnimalAI", "Idle1", "Idle1", 0, Kept, Unchanged, false, Unchanged, 1, false},
-    {"Cow", "OtherAnimalAI", "Idle2", "Idle2", 0, Kept, Unchanged, false, Unchanged, 1, false},
-    {"Cow", "OtherAnimalAI", "Run", "Run", 6, Kept, Unchanged, false, Unchanged, 1.5f, false},
+    {kCow, "walk", "Walk", 2, Kept, Unchanged, false, Unchanged, 1, false},
+    {kCow, "Idle1", "Idle1", 0, Kept, Unchanged, false, Unchanged, 1, false},
+    {kCow, "Idle2", "Idle2", 0, Kept, Unchanged, false, Unchanged, 1, false},
+    {kCow, "Run", "Run", 6, Kept, Unchanged, false, Unchanged, 1.5f, false},
 };
 
 TEST_F(AnimalsTest, EveryMotionOfEveryBehaviour) {
@@ -131,11 +140,12 @@ TEST_F(AnimalsTest, EveryMotionOfEveryBehaviour) {
         // Twice: a silent source and a stopped agent, then a sounding source (a one-shot) and
         // a moving agent, so that every voice rule and agent step shows.
         for (bool busy : {false, true}) {
-            SCOPED_TRACE(std::string(c.type) + "." + c.op + (busy ? " (sounding)" : " (silent)"));
-            SceneObject* o = spawn(c.templ, Vec3(0, 0, 0));
+            SCOPED_TRACE(std::string(c.animal.type) + "." + c.op +
+                         (busy ? " (sounding)" : " (silent)"));
+            SceneObject* o = spawn(c.animal.templ, Vec3(0, 0, 0));
             placeCamera(Vec3(0, 0, 500));
             frames(1);
-            auto* a = dynamic_cast<AnimalBehaviour*>(behaviourOf(*o, c.type));
+            auto* a = dynamic_cast<AnimalBehaviour*>(behaviourOf(*o, c.animal.type));
             ASSERT_TRUE(a && a->agent && a->Audio && a->Anim);
             o->setPosition(Vec3(0, 0, 0));
             o->setRotation(Quat(1, 0, 0, 0));
@@ -230,8 +240,7 @@ TEST_F(AnimalsTest, AttackWhilePausedAndMotionsThroughTheAnimatorsNames) {
 enum class Count { None, Body, Head };
 
 struct DeathCase {
-    const char* templ;
-    const char* type;
+    Animal animal;
     const char* op;
     const char* hitText;
     Color hitColor;
@@ -248,20 +257,20 @@ struct DeathCase {
 };
 
 const DeathCase kDeaths[] = {
-    {"Bear", "AttackingAI", "BodyDeath", "命中身体", colors::yellow, "+20", colors::white, 20,
-     Count::Body, "BodyDeath", true, false, true, true, false},
-    {"Bear", "AttackingAI", "HedDeath", "命中头部", colors::red, "+40", colors::green, 40,
-     Count::Head, "", true, false, true, true, false},
-    {"Triceratops", "AttackingBeastAI", "BodyDeath", "BODY SHOT", colors::yellow, "+20",
-     colors::white, 20, Count::Body, "", true, false, true, true, true},
-    {"Triceratops", "AttackingBeastAI", "HedDeath", "Head SHOT", colors::red, "+40", colors::green,
-     40, Count::Head, "", true, false, true, true, true},
-    {"Zebra", "SurvivalAI", "BodyDeath", "BODY SHOT", colors::yellow, "+10", colors::white, 10,
-     Count::Body, "", false, true, true, true, false},
-    {"Zebra", "SurvivalAI", "HedDeath", "Head SHOT", colors::red, "+20", colors::green, 20,
-     Count::Head, "", false, true, true, true, false},
-    {"Cow", "OtherAnimalAI", "BodyDeath", "Ooop! YOU HAVE NOT KILLED THE SELECTED ANIMAL ",
-     colors::red, "-10", colors::red, -10, Count::None, "", false, false, false, false, false},
+    {kBear, "BodyDeath", "命中身体", colors::yellow, "+20", colors::white, 20, Count::Body,
+     "BodyDeath", true, false, true, true, false},
+    {kBear, "HedDeath", "命中头部", colors::red, "+40", colors::green, 40, Count::Head, "", true,
+     false, true, true, false},
+    {kTriceratops, "BodyDeath", "BODY SHOT", colors::yellow, "+20", colors::white, 20, Count::Body,
+     "", true, false, true, true, true},
+    {kTriceratops, "HedDeath", "Head SHOT", colors::red, "+40", colors::green, 40, Count::Head, "",
+     true, false, true, true, true},
+    {kZebra, "BodyDeath", "BODY SHOT", colors::yellow, "+10", colors::white, 10, Count::Body, "",
+     false, true, true, true, false},
+    {kZebra, "HedDeath", "Head SHOT", colors::red, "+20", colors::green, 20, Count::Head, "", false,
+     true, true, true, false},
+    {kCow, "BodyDeath", "Ooop! YOU HAVE NOT KILLED THE SELECTED ANIMAL ", colors::red, "-10",
+     colors::red, -10, Count::None, "", false, false, false, false, false},
 };
 
 const Text3D* spawnedText(const std::vector<SceneObject*>& copies, const std::string& text) {
@@ -272,13 +281,13 @@ const Text3D* spawnedText(const std::vector<SceneObject*>& copies, const std::st
 
 TEST_F(AnimalsTest, EveryDeathOfEveryBehaviour) {
     for (const DeathCase& c : kDeaths) {
-        SCOPED_TRACE(std::string(c.type) + "." + c.op);
+        SCOPED_TRACE(std::string(c.animal.type) + "." + c.op);
         gm->Score = 5;
         GameManager::BodyShots = GameManager::HeadShots = GameManager::AnimalKilled = 0;
         GameManager::OneDeath = false;
-        SceneObject* o = spawn(c.templ, Vec3(0, 0, 0));
+        SceneObject* o = spawn(c.animal.templ, Vec3(0, 0, 0));
         frames(1);
-        auto* a = dynamic_cast<AnimalBehaviour*>(behaviourOf(*o, c.type));
+        auto* a = dynamic_cast<AnimalBehaviour*>(behaviourOf(*o, c.animal.type));
         ASSERT_TRUE(a);
         BoxCollider* head = ownOf(*a).head;
         ASSERT_EQ(head != nullptr, c.hasHead);
