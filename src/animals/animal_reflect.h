@@ -33,9 +33,9 @@ template <class T> TypeBuilder<T> reflectAnimal(std::string name) {
             .field("IdleSound", &T::IdleSound)
             .field("PlayerDistance", &T::PlayerDistance)
             .field("HeadCollider", &T::HeadCollider);
-    auto addOp = [&b](std::string_view name, auto run) {
+    auto addOp = [&b](std::string_view opName, auto run) {
         OpInfo op;
-        op.name = std::string(name);
+        op.name = std::string(opName);
         op.call = [run](Component& c, const Value&) { run(static_cast<T&>(c)); };
         b.info().ops.push_back(std::move(op));
     };
