@@ -17,6 +17,7 @@
 #include "app/window/bench_hunt.h"
 #include "app/window/fonts.h"
 #include "app/window/frame_stats.h"
+#include "app/window/gallery.h"
 #include "app/window/glyphs.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"
@@ -46,8 +47,9 @@ bool displayNamed() {
 }
 
 int playHeadlessInstead(World& world, const AppOptions& options, const std::string& why) {
-    if (options.benchFrames > 0 || !options.screenshotPath.empty()) {
-        std::cerr << "hunt: no display (" << why << "); --bench-frames and --screenshot need one\n";
+    if (options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty()) {
+        std::cerr << "hunt: no display (" << why
+                  << "); --bench-frames, --screenshot and gallery need one\n";
         return 2;
     }
     std::cout << "hunt: no display (" << why
@@ -97,7 +99,8 @@ int runWindow(World& world, const AppOptions& options) {
         return playHeadlessInstead(world, options,
                                    std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(sdl.window, sdl.gl);
-    const bool measured = options.benchFrames > 0 || !options.screenshotPath.empty();
+    const bool measured =
+        options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
     // Measured runs show every frame as fast as it is made.
     SDL_GL_SetSwapInterval(measured ? 0 : 1);
 
@@ -124,6 +127,8 @@ int runWindow(World& world, const AppOptions& options) {
         std::cerr << "hunt: " << e.what() << "\n";
         return 2;
     }
+    if (!options.galleryDir.empty())
+        return window::runGallery(sdl.window, *scene, options.galleryDir);
     window::UiPainter painter(fonts);
     window::AdOverlay ads;
     window::WindowInput input(world, sdl.window, ads);

@@ -1,0 +1,255 @@
+#include "app/window/creatures/dressing.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "app/window/gun_models.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/clip_motion.h"
+#include "platform/kit/arrow.h"
+#include "platform/render/effect.h"
+#include "platform/render/render.h"
+
+namespace hunt::window::creatures {
+
+namespace {
+
+// How long a change of clip takes to blend in (seconds).
+constexpr float kBlendSeconds = 0.25f;
+// Grid cells along the longest side, per level of detail.
+constexpr int kCells[kDetailLevels] = {84, 44, 22};
+
+Mat4 boundsFrame(const BodyPlan& plan, Vec3& center, float& radius) {
+    Vec3 lo, hi;
+    planBounds(plan, lo, hi);
+    center = (lo + hi) * 0.5f;
+    radius = glm::length(hi - lo) * 0.5f;
+    return Mat4(1);
+}
+
+float clipThrough(const std::string& clip, float seconds) {
+    ClipShape shape = clipShape(clip);
+    float length = shape.length > 0 ? shape.length : 1;
+    float u = seconds / length;
+    return shape.loop ? u - std::floor(u) : std::clamp(u, 0.f, 1.f);
+}
+
+} // namespace
+
+const BodyPlan* planForName(std::string_view name) {
+    for (const std::string& species : speciesNames()) {
+        if (name.size() < species.size() || name.substr(0, species.size()) != species) continue;
+        if (name.size() == species.size() ||
+            !std::isalpha(static_cast<unsigned char>(name[species.size()])))
+            return bodyPlan(species);
+    }
+    return nullptr;
+}
+
+const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
+    static std::mutex lock;
+    static std::map<std::pair<const BodyPlan*, int>, std::unique_ptr<BodyMesh>> meshes;
+    level = std::clamp(level, 0, kDetailLevels - 1);
+    std::lock_guard<std::mutex> hold(lock);
+    auto& slot = meshes[{&plan, level}];
+    if (!slot)
+        slot = std::make_unique<BodyMesh>(
+            buildBodyMesh(plan, int(float(kCells[level]) * plan.detail)));
+    return *slot;
+}
+
+bool Dressing::hides(const SceneObject& object) const {
+    if (bodies_.empty()) return false;
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (bodies_.count(o)) return true;
+    return false;
+}
+
+Dressing::Posed Dressing::still(const BodyPlan& plan, std::string_view clip, float through,
+                                const Mat4& model) {
+    PoseInput in;
+    in.motion = motionOf(clip);
+    in.clip = through;
+    in.speed = nominalSpeed(plan, in.motion);
+    in.phase = through;
+    in.time = through * clipShape(clip).length;
+    BodyPose pose = posePlan(plan, in);
+    Posed p;
+    p.plan = &plan;
+    boneMatrices(plan, pose, p.bones);
+    for (Mat4& m : p.bones) m = model * m;
+    Vec3 c;
+    float r;
+    boundsFrame(plan, c, r);
+    p.center = Vec3(model * glm::vec4(c, 1));
+    p.radius = r * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                             glm::length(Vec3(model[2]))});
+    return p;
+}
+
+void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
+                     float now) {
+    Instance& in = instances_[&body];
+    if (in.body.get() != &body) in = Instance{}, in.body.reset(&body);
+    in.seen = true;
+    bodies_.insert(&body);
+
+    // The clip and how far into it, from the animation on the body or the model above it.
+    std::string clip = "Idle1";
+    float seconds = now;
+    if (animated) {
+        if (const auto* anim = animated->get<ClipAnimation>()) {
+            clip = anim->currentClip();
+            seconds = anim->time();
+        }
+    }
+    Motion motion = motionOf(clip);
+    if (motion == Motion::Still) {
+        // A clip that only turns the model (the menu's showing turn): idle meanwhile.
+        clip = "Idle1";
+        motion = Motion::Idle1;
+        seconds = now;
+    }
+    if (clip != in.clip) {
+        in.from = in.last;
+        in.sinceChange = in.clip.empty() ? kBlendSeconds : 0;
+        in.clip = clip;
+    }
+    in.sinceChange += dt;
+
+    // Speed over the ground, from how far the body moved: the feet keep pace with it.
+    Vec3 position = body.position();
+    if (in.placed && dt > 1e-5f) {
+        Vec3 step = position - in.lastPosition;
+        step.y = 0;
+        float measured = glm::length(step) / dt;
+        if (measured > 50) measured = in.speed; // a jump (teleport, respawn)
+        in.speed = glm::mix(in.speed, measured, 1 - std::exp(-dt * 10));
+    }
+    in.placed = true;
+    in.lastPosition = position;
+    float speed = in.speed;
+    if ((motion == Motion::Walk || motion == Motion::Run) &&
+        speed < 0.25f * nominalSpeed(plan, motion))
+        speed = nominalSpeed(plan, motion); // marching on the spot: the menu, a stuck agent
+    float scale = std::max(std::abs(body.localScale().y), 1e-3f);
+    in.phase += dt * (speed / scale) / strideLength(plan, speed / scale);
+    in.phase -= std::floor(in.phase);
+
+    PoseInput pi;
+    pi.motion = motion;
+    pi.clip = clipThrough(clip, seconds);
+    pi.phase = in.phase;
+    pi.speed = speed / scale;
+    pi.time = now;
+    BodyPose pose = posePlan(plan, pi);
+    if (in.sinceChange < kBlendSeconds && in.from.local.size() == pose.local.size())
+        pose = blend(in.from, pose, in.sinceChange / kBlendSeconds);
+    in.last = pose;
+
+    Posed p;
+    p.plan = &plan;
+    boneMatrices(plan, pose, p.bones);
+    Mat4 model = body.worldMatrix();
+    for (Mat4& m : p.bones) m = model * m;
+    Vec3 c;
+    float r;
+    boundsFrame(plan, c, r);
+    p.center = Vec3(model * glm::vec4(c, 1));
+    p.radius = r * 1.2f *
+               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                         glm::length(Vec3(model[2]))});
+    posed_.push_back(std::move(p));
+}
+
+float Dressing::recoil(double since) {
+    // A sharp kick back and up, settling over about a fifth of a second.
+    if (since < 0 || since > 0.4) return 0;
+    float t = float(since);
+    return t < 0.03f ? t / 0.03f : std::exp(-(t - 0.03f) * 16);
+}
+
+float Dressing::bowDraw(double since) {
+    // Loosed at once, drawn again over half a second after a short pause.
+    if (since < 0) return 1;
+    return float(std::clamp((since - 0.35) / 0.5, 0.0, 1.0));
+}
+
+void Dressing::watchShots(const World& world, float now) {
+    // A new muzzle flash is a shot; a new arrow in flight a bow's release.
+    std::unordered_set<const void*> seen;
+    for (Effect* e : world.components<Effect>())
+        if (e->kind == "muzzleFlash") {
+            seen.insert(e);
+            if (!shotMarks_.count(e)) lastShot_ = now;
+        }
+    for (Arrow* a : world.components<Arrow>()) {
+        seen.insert(a);
+        if (!shotMarks_.count(a) && a->activeAndEnabled()) lastArrow_ = now;
+    }
+    shotMarks_ = std::move(seen);
+}
+
+void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw) {
+    bodies_.insert(&gun);
+    Posed p;
+    p.plan = &plan;
+    gunBones(plan, draw, p.bones);
+    Mat4 model = gun.worldMatrix() * glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
+                 glm::rotate(Mat4(1), glm::radians(-9.f) * kick, Vec3(1, 0, 0));
+    for (Mat4& m : p.bones) m = model * m;
+    Vec3 c;
+    float r;
+    boundsFrame(plan, c, r);
+    p.center = Vec3(model * glm::vec4(c, 1));
+    p.radius = r * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                             glm::length(Vec3(model[2]))});
+    posed_.push_back(std::move(p));
+}
+
+void Dressing::update(const World& world, float dt) {
+    bodies_.clear();
+    posed_.clear();
+    for (auto& [key, in] : instances_) in.seen = false;
+    const float now = float(world.time());
+    for (ClipAnimation* anim : world.components<ClipAnimation>()) {
+        if (!anim->activeAndEnabled()) continue;
+        SceneObject& o = anim->object();
+        if (const BodyPlan* plan = planForName(o.name())) {
+            dress(o, *plan, &o, dt, now); // a creature that is its own model (the crow)
+            continue;
+        }
+        SceneObject* parent = o.parent();
+        if (o.name() == "Model" && parent) {
+            if (const BodyPlan* plan = planForName(parent->name())) {
+                dress(o, *plan, &o, dt, now); // a hunt's animal: its model moves
+                continue;
+            }
+        }
+        // A stand of models under one animation (the menu's animals and guns).
+        for (SceneObject* child : o.children()) {
+            if (!child->activeInHierarchy()) continue;
+            if (const BodyPlan* plan = planForName(child->name()))
+                dress(*child, *plan, &o, dt, now);
+            if (const BodyPlan* gun = gunPlan(child->name())) dressGun(*child, *gun, 0, 1);
+        }
+    }
+    // The guns in the player's hands, beneath the cameras.
+    watchShots(world, now);
+    for (Camera* camera : world.components<Camera>()) {
+        if (!camera->activeAndEnabled()) continue;
+        for (SceneObject* holder : camera->object().children())
+            for (SceneObject* g : holder->children())
+                if (g->activeInHierarchy())
+                    if (const BodyPlan* gun = gunPlan(g->name()))
+                        dressGun(*g, *gun, recoil(now - lastShot_), bowDraw(now - lastArrow_));
+    }
+
+    for (auto it = instances_.begin(); it != instances_.end();)
+        it = it->second.seen ? std::next(it) : instances_.erase(it);
+}
+
+} // namespace hunt::window::creatures
