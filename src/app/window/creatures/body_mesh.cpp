@@ -230,6 +230,18 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
                          cellVertex[cellAt(i, j, k)], cellVertex[cellAt(i - 1, j, k)], !in);
             }
 
+    // Each eye sits where the surface comes nearest the eye's place in the plan.
+    std::vector<Vec3> eyeAt;
+    for (const Eye& e : plan.eyes) {
+        Vec3 best = e.center;
+        float bestDistance = 1e9f;
+        for (const SkinVertex& v : out.vertices)
+            if (float dd = glm::distance(v.position, e.center); dd < bestDistance) {
+                bestDistance = dd;
+                best = v.position;
+            }
+        eyeAt.push_back(best);
+    }
     // Colours and bone weights from the shapes nearest each vertex.
     out.min = Vec3(1e9f);
     out.max = Vec3(-1e9f);
@@ -258,8 +270,8 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
         }
         v.color = color / std::max(colorSum, 1e-9f);
         if (plan.paint) v.color = plan.paint(v.position, v.normal, v.color);
-        for (const Eye& e : plan.eyes)
-            if (glm::distance(v.position, e.center) < e.radius + cell * 0.3f)
+        for (size_t e = 0; e < plan.eyes.size(); ++e)
+            if (glm::distance(v.position, eyeAt[e]) < plan.eyes[e].radius + cell * 0.3f)
                 v.color = plan.eyeColor;
         // The three strongest bones.
         std::array<std::pair<float, int>, 3> top{{{0.f, 0}, {0.f, 0}, {0.f, 0}}};

@@ -74,10 +74,30 @@ Motion motionOf(std::string_view clip) {
     }
 }
 
-float strideLength(const BodyPlan& plan, float speed) {
+namespace {
+// Share of the cycle a foot stands on the ground.
+float dutyOf(bool run) {
+    return run ? 0.38f : 0.62f;
+}
+// How far a standing foot may travel under the body, as a share of the hip's height over the
+// ankle: the trunk sinks a little so that the legs reach that far.
+constexpr float kReach = 0.75f;
+// The shortest reach from a hip to its ankle at rest, over the legs.
+float hipToAnkle(const BodyPlan& plan) {
+    float r = 1e9f;
+    for (const Leg& leg : plan.legs)
+        r = std::min(r, glm::distance(plan.bones[size_t(leg.upper)].head,
+                                      plan.bones[size_t(leg.lower)].tail));
+    return r;
+}
+} // namespace
+
+float strideLength(const BodyPlan& plan, float speed, bool run) {
     // Longer strides as the pace rises, as animals do, up to about twice the walking one.
     float k = speed / std::max(plan.walkSpeed, 0.1f);
-    return plan.stride * std::clamp(0.55f + 0.45f * k, 0.55f, 2.4f);
+    float stride = plan.stride * std::clamp(0.55f + 0.45f * k, 0.55f, 2.4f);
+    if (!plan.legs.empty()) stride = std::min(stride, kReach * hipToAnkle(plan) / dutyOf(run));
+    return stride;
 }
 
 float nominalSpeed(const BodyPlan& plan, Motion motion) {
@@ -188,11 +208,16 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
     }
 
     // Trunk: a walk dips twice a cycle, a run bounds and rocks.
-    if (gait) {
-        float bob =
-            run ? 0.05f * legLen * std::abs(wave) : -0.015f * legLen * std::cos(4 * kPi * phase);
-        pose.rootOffset.y += bob;
-        if (run) turn(root, aboutX(deg(3) * std::cos(2 * kPi * phase)));
+    if (gait && !plan.legs.empty()) {
+        // Sunk enough for the legs to reach a foot at either end of its stand, then bobbing
+        // (down only: a leg at full stretch cannot lift the body).
+        float reachTo = hipToAnkle(plan);
+        float halfReach = 0.5f * dutyOf(run) * strideLength(plan, in.speed, run);
+        float sink = reachTo - std::sqrt(std::max(reachTo * reachTo - halfReach * halfReach, 0.f));
+        float bob = run ? 0.04f * legLen * (std::abs(wave) - 1)
+                        : -0.012f * legLen * (1 + std::cos(4 * kPi * phase));
+        pose.rootOffset.y += bob - sink * 1.1f - 0.01f * legLen;
+        if (run) turn(chest, aboutX(deg(2) * std::cos(2 * kPi * phase)));
         spreadNeck(aboutX(run ? deg(8) + deg(4) * wave : deg(3) * std::sin(4 * kPi * phase)));
         turn(head, aboutX(run ? deg(-4) * wave : deg(-2) * std::sin(4 * kPi * phase)));
         for (size_t i = 0; i < tail.size(); ++i) {
@@ -253,6 +278,15 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
         // The model lies on its side (its clip rolls it); here the legs stiffen out, the neck
         // sinks to the ground and the jaw falls open.
         float e = smooth(u * 1.3f);
+        // The roll lifts the model by a quarter of its height (to the head) as it turns about
+        // its feet; the trunk is let down by what that leaves between its flank and the
+        // ground. The model's up is then the world's side: its +x points up.
+        float lifted = 0.25f * (head >= 0 ? plan.bones[size_t(head)].head.y : 0);
+        float flank = 0;
+        for (const Blob& b : plan.blobs)
+            if (b.bone == root || b.bone == chest) flank = std::max(flank, b.radii.x);
+        float rolled = 1 - (1 - std::clamp(u, 0.f, 1.f)) * (1 - std::clamp(u, 0.f, 1.f));
+        pose.rootOffset.x -= std::max(lifted - flank, 0.f) * rolled;
         spreadNeck(aboutZ(deg(25) * e) * aboutX(deg(-15) * e));
         turn(head, aboutZ(deg(10) * e));
         turn(jaw, aboutX(deg(20) * e));
@@ -271,8 +305,8 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
     // Legs: each foot's place on or above the ground, reached by the two leg bones.
     std::vector<Mat4> world;
     boneMatrices(plan, pose, world);
-    const float duty = run ? 0.38f : 0.62f;
-    const float stride = strideLength(plan, in.speed);
+    const float duty = dutyOf(run);
+    const float stride = strideLength(plan, in.speed, run);
     const float charge = in.motion == Motion::Attack && plan.attack == AttackKind::Charge
                              ? std::sin(kPi * std::clamp(u, 0.f, 1.f))
                              : 0;

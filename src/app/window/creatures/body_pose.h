@@ -27,9 +27,10 @@ struct PoseInput {
     float time = 0;  // seconds, for what moves on its own (breath, wings)
 };
 
-// Ground covered by one gait cycle at a speed; the caller advances the phase by
+// Ground covered by one gait cycle at a speed, walking or running (capped by what the legs
+// reach); the caller advances the phase by
 // speed / strideLength per second.
-float strideLength(const BodyPlan& plan, float speed);
+float strideLength(const BodyPlan& plan, float speed, bool run);
 // The speed a gait clip shows when the body is not moving (the menu, the gallery).
 float nominalSpeed(const BodyPlan& plan, Motion motion);
 

@@ -17,6 +17,12 @@ namespace hunt::window::creatures {
 
 namespace {
 
+// How far a model on the menu's stand is raised, as a share of its height.
+constexpr float kStandLift = 0.3f;
+// The largest a model on the stand is shown (metres, its height or most of its length), and
+// how much larger than their own parts its guns are shown.
+constexpr float kStandSize = 2.6f;
+constexpr float kStandGunScale = 1.8f;
 // How long a change of clip takes to blend in (seconds).
 constexpr float kBlendSeconds = 0.25f;
 // Grid cells along the longest side, per level of detail.
@@ -90,10 +96,49 @@ Dressing::Posed Dressing::still(const BodyPlan& plan, std::string_view clip, flo
     return p;
 }
 
+namespace {
+
+// How tall the shapes beneath an object stand above its origin, in its own space.
+float partsHeight(const SceneObject& body) {
+    Mat4 toBody = glm::inverse(body.worldMatrix());
+    float top = 0;
+    std::vector<Renderer*> parts;
+    body.getAllInChildren<Renderer>(parts);
+    for (const Renderer* r : parts) {
+        Mat4 m = toBody * r->modelMatrix();
+        for (int c = 0; c < 8; ++c) {
+            glm::vec4 corner((c & 1) - 0.5f, ((c >> 1) & 1) - 0.5f, ((c >> 2) & 1) - 0.5f, 1);
+            top = std::max(top, (m * corner).y);
+        }
+    }
+    return top;
+}
+
+// A model on the menu's stand faces the camera three-quarter on and swings slowly round to
+// its side and back, standing clear of the lists below it.
+Mat4 showcase(float now, float yawFrom, float lift) {
+    float yaw = yawFrom + 35 * std::sin(now * 2 * 3.14159265f / 16);
+    return glm::translate(Mat4(1), Vec3(0, lift, 0)) *
+           glm::rotate(Mat4(1), glm::radians(yaw), Vec3(0, 1, 0));
+}
+
+} // namespace
+
 void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
-                     float now) {
+                     float now, bool onStand) {
     Instance& in = instances_[&body];
     if (in.body.get() != &body) in = Instance{}, in.body.reset(&body);
+    if (onStand && in.fit <= 0) {
+        // The stand's models are sized by their own parts, not the hunt's.
+        Vec3 lo, hi;
+        planBounds(plan, lo, hi);
+        float parts = partsHeight(body);
+        in.fit = parts > 0.05f && hi.y > 0.05f ? parts / hi.y : 1;
+        // The great beasts shrink to what the stand's view holds whole.
+        float size = std::max(hi.y, (hi.z - lo.z) * 0.7f) * in.fit;
+        if (size > kStandSize) in.fit *= kStandSize / size;
+        in.height = hi.y * in.fit;
+    }
     in.seen = true;
     bodies_.insert(&body);
 
@@ -136,7 +181,7 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
         speed < 0.25f * nominalSpeed(plan, motion))
         speed = nominalSpeed(plan, motion); // marching on the spot: the menu, a stuck agent
     float scale = std::max(std::abs(body.localScale().y), 1e-3f);
-    in.phase += dt * (speed / scale) / strideLength(plan, speed / scale);
+    in.phase += dt * (speed / scale) / strideLength(plan, speed / scale, motion == Motion::Run);
     in.phase -= std::floor(in.phase);
 
     PoseInput pi;
@@ -154,6 +199,9 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
     p.plan = &plan;
     boneMatrices(plan, pose, p.bones);
     Mat4 model = body.worldMatrix();
+    if (onStand)
+        model =
+            model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
     for (Mat4& m : p.bones) m = model * m;
     Vec3 c;
     float r;
@@ -193,12 +241,14 @@ void Dressing::watchShots(const World& world, float now) {
     shotMarks_ = std::move(seen);
 }
 
-void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw) {
+void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw,
+                        const Mat4& shown) {
     bodies_.insert(&gun);
     Posed p;
     p.plan = &plan;
     gunBones(plan, draw, p.bones);
-    Mat4 model = gun.worldMatrix() * glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
+    Mat4 model = gun.worldMatrix() * shown *
+                 glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
                  glm::rotate(Mat4(1), glm::radians(-9.f) * kick, Vec3(1, 0, 0));
     for (Mat4& m : p.bones) m = model * m;
     Vec3 c;
@@ -233,8 +283,10 @@ void Dressing::update(const World& world, float dt) {
         for (SceneObject* child : o.children()) {
             if (!child->activeInHierarchy()) continue;
             if (const BodyPlan* plan = planForName(child->name()))
-                dress(*child, *plan, &o, dt, now);
-            if (const BodyPlan* gun = gunPlan(child->name())) dressGun(*child, *gun, 0, 1);
+                dress(*child, *plan, &o, dt, now, true);
+            if (const BodyPlan* gun = gunPlan(child->name()))
+                dressGun(*child, *gun, 0, 1,
+                         showcase(now, 100, 0) * glm::scale(Mat4(1), Vec3(kStandGunScale)));
         }
     }
     // The guns in the player's hands, beneath the cameras.
@@ -245,7 +297,8 @@ void Dressing::update(const World& world, float dt) {
             for (SceneObject* g : holder->children())
                 if (g->activeInHierarchy())
                     if (const BodyPlan* gun = gunPlan(g->name()))
-                        dressGun(*g, *gun, recoil(now - lastShot_), bowDraw(now - lastArrow_));
+                        dressGun(*g, *gun, recoil(now - lastShot_), bowDraw(now - lastArrow_),
+                                 Mat4(1));
     }
 
     for (auto it = instances_.begin(); it != instances_.end();)

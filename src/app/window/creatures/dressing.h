@@ -55,10 +55,12 @@ private:
         std::string clip;
         BodyPose last, from;
         float sinceChange = 10;
+        float fit = 0, height = 0; // on a stand: scale to its parts, and the height then
     };
     void dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
-               float now);
-    void dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw);
+               float now, bool onStand = false);
+    void dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw,
+                  const Mat4& shown);
     void watchShots(const World& world, float now);
     static float recoil(double since);
     static float bowDraw(double since);
