@@ -205,7 +205,9 @@ TEST(CreatureNames, ObjectNamesFindTheirPlansAndGuns) {
         const BodyPlan& plan = *gunPlan(gun);
         EXPECT_TRUE(closed(speciesMesh(plan, 2))) << gun;
     }
-    const BodyPlan& bow = *gunPlan("Bow");
+    ASSERT_NE(gunParts(*gunPlan("Bow")), nullptr);
+    EXPECT_EQ(gunParts(*gunPlan("M4")), nullptr);
+    const BodyPlan& bow = *gunParts(*gunPlan("Bow"));
     std::vector<Mat4> loose, drawn;
     gunBones(bow, 0, loose);
     gunBones(bow, 1, drawn);

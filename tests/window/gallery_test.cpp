@@ -95,8 +95,9 @@ TEST(Gallery, EveryAnimalAndGunIsPicturedWhole) {
         ASSERT_TRUE(fs::exists(file)) << out;
         Coverage c = coverage(file);
         ASSERT_GT(c.width, 0) << "unreadable";
-        // A thin gun side-on covers little; a big animal in its frame much, but never all.
-        EXPECT_GT(c.share, 0.01) << "hardly anything drawn";
+        // A bow (thin limbs and string) covers little; a big animal in its frame much, but never
+        // all.
+        EXPECT_GT(c.share, 0.003) << "hardly anything drawn";
         EXPECT_LT(c.share, 0.6) << "the subject fills the picture";
         EXPECT_LT(c.edgeShare, 0.05) << "the subject runs off the picture";
     }

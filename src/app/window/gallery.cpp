@@ -121,17 +121,22 @@ void shootAnimal(Shooter& s, const creatures::BodyPlan& plan, const char* clip, 
 
 void shootGun(Shooter& s, const std::string& gun, const char* view) {
     Studio studio;
-    // On a stand, as the menu shows its guns.
-    SceneObject* stand = studio.world.createObject("Stand");
-    stand->add<ClipAnimation>()->clips = {"Show"};
-    studio.world.createObject(gun, stand);
+    // Held before the camera, as the player holds it, turned to show its side (its muzzle to
+    // the right) or three-quarter on.
+    SceneObject& eye = studio.camera->object();
+    eye.setPosition(Vec3(0, 1.5f, 0));
+    eye.setRotation(Quat(1, 0, 0, 0));
+    SceneObject* hands = studio.world.createObject("Hands", &eye);
+    SceneObject* g = studio.world.createObject(gun, hands);
     Vec3 lo, hi;
     gunBounds(gun, lo, hi);
     Vec3 center = (lo + hi) * 0.5f;
     float radius = glm::length(hi - lo) * 0.5f;
-    std::string v = view;
-    Vec3 from = v == "side" ? Vec3(1, 0.05f, 0) : Vec3(0.9f, 0.35f, 0.8f);
-    studio.aim(center, from, framingDistance(radius));
+    Quat turn = std::string(view) == "side" ? glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0))
+                                            : glm::angleAxis(glm::radians(-20.f), Vec3(1, 0, 0)) *
+                                                  glm::angleAxis(glm::radians(55.f), Vec3(0, 1, 0));
+    g->setLocalRotation(turn);
+    g->setLocalPosition(Vec3(0, 0, framingDistance(radius) * 1.2f) - turn * center);
     studio.world.step(kDt);
     s.shoot(studio.world, "gun_" + gun + "_" + view);
 }
@@ -170,6 +175,9 @@ int runGallery(SDL_Window* window, SceneRenderer& renderer, const std::string& d
         for (const char* clip : kClips) shootAnimal(s, *plan, clip, "clip", species + "_" + clip);
     }
     for (const std::string& gun : gunNames()) {
+        const creatures::BodyMesh& fine = creatures::speciesMesh(*gunPlan(gun), 0);
+        std::cout << "hunt: gallery: " << gun << " " << fine.vertices.size() << " vertices, "
+                  << fine.indices.size() / 3 << " triangles at the finest" << std::endl;
         shootGun(s, gun, "side");
         shootGun(s, gun, "three_quarter");
     }

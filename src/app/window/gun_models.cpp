@@ -12,6 +12,9 @@ using creatures::BoneRole;
 
 namespace {
 
+// How far a bow's string comes back at full draw (metres).
+constexpr float kDrawBack = 0.5f;
+
 const Vec3 kSteel{0.16f, 0.16f, 0.18f}, kBlack{0.07f, 0.07f, 0.075f}, kWood{0.42f, 0.24f, 0.11f},
     kDarkWood{0.3f, 0.17f, 0.08f}, kGrey{0.3f, 0.3f, 0.32f};
 
@@ -34,6 +37,7 @@ void grip(BodyPlan& p, Vec3 color, float height = 0.1f) {
 
 BodyPlan m1911() {
     BodyPlan p = frame("M1911");
+    p.detail = 0.9f; // small: its parts are caught by coarser cells
     p.box(0, {0, 0.035f, 0.045f}, {0.013f, 0.016f, 0.105f}, 0.004f, kSteel);
     p.box(0, {0, 0.012f, 0.035f}, {0.012f, 0.01f, 0.08f}, 0.003f, kSteel);
     p.capsule(0, {0, 0.035f, 0.148f}, {0, 0.035f, 0.152f}, 0.006f, 0.006f, kBlack, 0.001f);
@@ -127,31 +131,41 @@ BodyPlan sniper() {
 
 BodyPlan bow() {
     BodyPlan p = frame("Bow");
-    Vec3 limb(0.32f, 0.2f, 0.1f), string(0.85f, 0.82f, 0.75f);
+    Vec3 limb(0.32f, 0.2f, 0.1f);
     p.box(0, {0, 0, 0}, {0.015f, 0.065f, 0.02f}, 0.008f, kWood);
-    // Each limb sweeps forward, then recurves at its tip.
-    const Vec3 arc[] = {{0, 0.06f, 0.005f},
-                        {0, 0.2f, 0.04f},
-                        {0, 0.34f, 0.055f},
-                        {0, 0.45f, 0.04f},
-                        {0, 0.5f, 0.06f}};
+    // Each limb bends back towards the archer, recurving forward at its tip; the string runs
+    // between the tips, a hand's breadth behind the grip.
+    const Vec3 arc[] = {{0, 0.06f, -0.005f},
+                        {0, 0.2f, -0.035f},
+                        {0, 0.34f, -0.08f},
+                        {0, 0.45f, -0.125f},
+                        {0, 0.5f, -0.11f}};
     for (float sy : {1.f, -1.f})
         for (int i = 0; i + 1 < 5; ++i) {
             Vec3 a = arc[i] * Vec3(1, sy, 1), b = arc[i + 1] * Vec3(1, sy, 1);
             p.capsule(0, a, b, 0.011f - 0.0015f * float(i), 0.0095f - 0.0015f * float(i), limb,
                       0.004f);
         }
-    Vec3 top(0, 0.5f, 0.055f), bottom(0, -0.5f, 0.055f), nock(0, 0, 0.055f);
+    return p;
+}
+
+// The bow's string and arrow, meshed apart from the bow so that drawing them back pulls no
+// skin off the limbs.
+BodyPlan bowString() {
+    BodyPlan p = frame("BowString");
+    Vec3 string(0.85f, 0.82f, 0.75f);
+    Vec3 top(0, 0.5f, -0.115f), bottom(0, -0.5f, -0.115f), nock(0, 0, -0.115f);
     int upper = p.bone("StringTop", 0, top, nock, BoneRole::Fixed);
     int lower = p.bone("StringBottom", 0, bottom, nock, BoneRole::Fixed);
     p.capsule(upper, top, nock, 0.0025f, 0.0025f, string, 0);
     p.capsule(lower, bottom, nock, 0.0025f, 0.0025f, string, 0);
     int arrow = p.bone("Arrow", 0, nock, nock + Vec3(0, 0, 0.7f), BoneRole::Fixed);
-    p.capsule(arrow, nock + Vec3(0, 0, 0.005f), nock + Vec3(0, 0, 0.66f), 0.004f, 0.004f, kWood, 0);
-    p.capsule(arrow, nock + Vec3(0, 0, 0.66f), nock + Vec3(0, 0, 0.72f), 0.007f, 0.001f, kGrey,
-              0.002f);
+    p.capsule(arrow, nock + Vec3(0.02f, 0, 0.03f), nock + Vec3(0.02f, 0, 0.66f), 0.004f, 0.004f,
+              kWood, 0);
+    p.capsule(arrow, nock + Vec3(0.02f, 0, 0.66f), nock + Vec3(0.02f, 0, 0.72f), 0.007f, 0.001f,
+              kGrey, 0.002f);
     for (float sx : {-1.f, 1.f})
-        p.box(arrow, nock + Vec3(sx * 0.008f, 0, 0.05f), {0.006f, 0.001f, 0.03f}, 0.0005f,
+        p.box(arrow, nock + Vec3(0.02f + sx * 0.008f, 0, 0.05f), {0.006f, 0.001f, 0.03f}, 0.0005f,
               {0.8f, 0.15f, 0.1f});
     return p;
 }
@@ -191,16 +205,30 @@ const creatures::BodyPlan* gunPlan(std::string_view objectName) {
     return it == plans.end() ? nullptr : &it->second;
 }
 
+const creatures::BodyPlan* gunParts(const creatures::BodyPlan& gun) {
+    static const BodyPlan string = bowString();
+    return gun.name == "Bow" ? &string : nullptr;
+}
+
 void gunBounds(std::string_view gun, Vec3& min, Vec3& max) {
     min = max = Vec3(0);
-    if (const BodyPlan* p = gunPlan(gun)) creatures::planBounds(*p, min, max);
+    const BodyPlan* p = gunPlan(gun);
+    if (!p) return;
+    creatures::planBounds(*p, min, max);
+    if (const BodyPlan* parts = gunParts(*p)) {
+        // The string and arrow as far back as they are drawn.
+        Vec3 lo, hi;
+        creatures::planBounds(*parts, lo, hi);
+        min = glm::min(min, lo - Vec3(0, 0, kDrawBack));
+        max = glm::max(max, hi);
+    }
 }
 
 void gunBones(const BodyPlan& plan, float draw, std::vector<Mat4>& out) {
     out.assign(plan.bones.size(), Mat4(1));
     if (plan.bones.size() < 4) return;
     // The nock comes back by up to 0.5 m; each half of the string turns about its tip.
-    float back = 0.5f * std::clamp(draw, 0.f, 1.f);
+    float back = kDrawBack * std::clamp(draw, 0.f, 1.f);
     for (int i = 1; i <= 2; ++i) {
         const creatures::Bone& b = plan.bones[size_t(i)];
         Vec3 rest = b.tail - b.head, pulled = rest + Vec3(0, 0, -back);

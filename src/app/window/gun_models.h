@@ -16,6 +16,9 @@ const std::vector<std::string>& gunNames();
 // "SNIPER"); null when the name is no gun's.
 const creatures::BodyPlan* gunPlan(std::string_view objectName);
 void gunBounds(std::string_view gun, Vec3& min, Vec3& max);
+// A second model that moves on a gun (the bow's string and arrow), posed with the same bones;
+// null for most guns.
+const creatures::BodyPlan* gunParts(const creatures::BodyPlan& gun);
 
 // The gun's bones, rest model space to posed: `draw` 0..1 pulls a bow's string and arrow back
 // (other guns have one bone and ignore it).

@@ -10,8 +10,8 @@ namespace hunt::window {
 namespace {
 
 // Screen radius (pixels) above which a body takes the finer meshes.
-constexpr float kBodyFinePixels = 160;
-constexpr float kBodyMediumPixels = 45;
+constexpr float kBodyFinePixels = 240;
+constexpr float kBodyMediumPixels = 70;
 
 } // namespace
 

@@ -26,7 +26,7 @@ constexpr float kStandGunScale = 1.8f;
 // How long a change of clip takes to blend in (seconds).
 constexpr float kBlendSeconds = 0.25f;
 // Grid cells along the longest side, per level of detail.
-constexpr int kCells[kDetailLevels] = {84, 44, 22};
+constexpr int kCells[kDetailLevels] = {68, 34, 17};
 
 Mat4 boundsFrame(const BodyPlan& plan, Vec3& center, float& radius) {
     Vec3 lo, hi;
@@ -257,6 +257,13 @@ void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, floa
     p.center = Vec3(model * glm::vec4(c, 1));
     p.radius = r * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                              glm::length(Vec3(model[2]))});
+    if (const BodyPlan* parts = gunParts(plan)) {
+        Posed q = p;
+        q.plan = parts;
+        gunBones(*parts, draw, q.bones);
+        for (Mat4& m : q.bones) m = model * m;
+        posed_.push_back(std::move(q));
+    }
     posed_.push_back(std::move(p));
 }
 
