@@ -28,13 +28,8 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         uint32_t base = uint32_t(b.vertices.size());
         b.vertices.reserve(b.vertices.size() + mesh.vertices.size());
         for (const creatures::SkinVertex& v : mesh.vertices) {
-            // The vertex's bones blended by its weights (most carry one or two).
-            Mat4 m = p.bones[v.bones[0]] * v.weights[0];
-            if (v.weights[1] > 0) m += p.bones[v.bones[1]] * v.weights[1];
-            if (v.weights[2] > 0) m += p.bones[v.bones[2]] * v.weights[2];
             WorldVertex w;
-            w.position = Vec3(m * glm::vec4(v.position, 1));
-            w.normal = glm::mat3(m) * v.normal;
+            creatures::skin(v, p.bones, w.position, w.normal);
             w.color = glm::vec4(v.color, 1);
             w.emissive = 0;
             b.vertices.push_back(w);

@@ -25,6 +25,16 @@ struct BodyMesh {
     Vec3 min{0}, max{0};           // rest-pose bounds
 };
 
+// A vertex moved by its bones' matrices (rest model space to wherever they map).
+inline void skin(const SkinVertex& v, const std::vector<Mat4>& bones, Vec3& position,
+                 Vec3& normal) {
+    Mat4 m = bones[v.bones[0]] * v.weights[0];
+    if (v.weights[1] > 0) m += bones[v.bones[1]] * v.weights[1];
+    if (v.weights[2] > 0) m += bones[v.bones[2]] * v.weights[2];
+    position = Vec3(m * glm::vec4(v.position, 1));
+    normal = glm::mat3(m) * v.normal;
+}
+
 // The blended distance of a point from the plan's surface (negative inside), as the mesher
 // sees it; `minRadius` thickens thinner shapes so that the grid can catch them.
 float bodyDistance(const BodyPlan& plan, Vec3 p, float minRadius = 0);

@@ -55,15 +55,17 @@ const BodyPlan* planForName(std::string_view name) {
     return nullptr;
 }
 
+int detailCells(const BodyPlan& plan, int level) {
+    return int(float(kCells[std::clamp(level, 0, kDetailLevels - 1)]) * plan.detail);
+}
+
 const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
     static std::mutex lock;
     static std::map<std::pair<const BodyPlan*, int>, std::unique_ptr<BodyMesh>> meshes;
     level = std::clamp(level, 0, kDetailLevels - 1);
     std::lock_guard<std::mutex> hold(lock);
     auto& slot = meshes[{&plan, level}];
-    if (!slot)
-        slot = std::make_unique<BodyMesh>(
-            buildBodyMesh(plan, int(float(kCells[level]) * plan.detail)));
+    if (!slot) slot = std::make_unique<BodyMesh>(buildBodyMesh(plan, detailCells(plan, level)));
     return *slot;
 }
 

@@ -24,6 +24,8 @@ const BodyPlan* planForName(std::string_view objectName);
 // A species' meshes, finest first, built on first use and kept for the process.
 constexpr int kDetailLevels = 3;
 const BodyMesh& speciesMesh(const BodyPlan& plan, int level);
+// Grid cells along a plan's longest side at a level of detail.
+int detailCells(const BodyPlan& plan, int level);
 
 class Dressing {
 public:
