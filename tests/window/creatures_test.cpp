@@ -10,6 +10,7 @@
 #include "app/window/creatures/body_pose.h"
 #include "app/window/creatures/dressing.h"
 #include "app/window/gun_models.h"
+#include "platform/anim/animation.h"
 
 namespace hunt::window::creatures {
 namespace {
@@ -215,6 +216,43 @@ TEST(CreatureNames, ObjectNamesFindTheirPlansAndGuns) {
     Vec3 nock = bow.bones[size_t(arrow)].head;
     EXPECT_LT(Vec3(drawn[size_t(arrow)] * glm::vec4(nock, 1)).z,
               Vec3(loose[size_t(arrow)] * glm::vec4(nock, 1)).z - 0.3f);
+}
+
+} // namespace
+} // namespace hunt::window::creatures
+
+namespace hunt::window::creatures {
+namespace {
+
+// A hunt's animal: its head part (which carries the head collider) goes where the drawn head
+// goes, in the attack's lunge as in the fall.
+TEST(CreatureDressing, TheHeadPartFollowsTheDrawnHead) {
+    registerAnimTypes();
+    World world;
+    SceneObject* root = world.createObject("Bear");
+    SceneObject* model = world.createObject("Model", root);
+    SceneObject* head = world.createObject("Head", model);
+    const Vec3 rest(0, 1.35f, 1.05f);
+    head->setLocalPosition(rest);
+    auto* anim = model->add<ClipAnimation>();
+    anim->clips = {"Idle1", "Attack"};
+    anim->play("Attack");
+    Dressing dressing;
+    const BodyPlan& bear = *bodyPlan("Bear");
+    // Seen once at rest (no template here to take the rest pose from), then halfway into the
+    // bite, past the blend from the pose before.
+    dressing.update(world, 1.f / 60);
+    for (int i = 0; i < 24; ++i) {
+        world.step(1.f / 60);
+        dressing.update(world, 1.f / 60);
+    }
+    ASSERT_EQ(dressing.posed().size(), 1u);
+    const Dressing::Posed& p = dressing.posed().front();
+    EXPECT_TRUE(dressing.hides(*head));
+    // The part sits where the head bone carries its rest place, in the world.
+    Vec3 carried = Vec3(p.bones[size_t(bear.headBone())] * glm::vec4(rest, 1));
+    EXPECT_LT(glm::distance(head->position(), carried), 1e-3f);
+    EXPECT_GT(head->localPosition().z, rest.z + 0.05f) << "the lunge carries the head forward";
 }
 
 } // namespace

@@ -200,6 +200,7 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
     Posed p;
     p.plan = &plan;
     boneMatrices(plan, pose, p.bones);
+    if (!onStand && body.name() == "Model") followHead(in, plan, p.bones);
     Mat4 model = body.worldMatrix();
     if (onStand)
         model =
@@ -269,7 +270,37 @@ void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, floa
     posed_.push_back(std::move(p));
 }
 
-void Dressing::update(const World& world, float dt) {
+void Dressing::followHead(Instance& in, const BodyPlan& plan, const std::vector<Mat4>& bones) {
+    SceneObject* model = in.body.get();
+    if (!in.headLooked && model && world_) {
+        in.headLooked = true;
+        // The rest pose is the template's: the live part may be mid-nod already (without a
+        // template, as the part stands when first seen).
+        SceneObject* restModel = nullptr;
+        if (SceneObject* t = world_->templateObject(plan.name))
+            for (SceneObject* c : t->children())
+                if (c->name() == "Model") restModel = c;
+        SceneObject* rest = nullptr;
+        if (restModel)
+            for (SceneObject* c : restModel->children())
+                if (c->name() == "Head") rest = c;
+        for (SceneObject* c : model->children())
+            if (c->name() == "Head") {
+                in.head.reset(c);
+                in.headRestPosition = (rest ? rest : c)->localPosition();
+                in.headRestRotation = (rest ? rest : c)->localRotation();
+            }
+    }
+    SceneObject* head = in.head.get();
+    int bone = plan.headBone();
+    if (!head || bone < 0) return;
+    const Mat4& m = bones[size_t(bone)];
+    head->setLocalPosition(Vec3(m * glm::vec4(in.headRestPosition, 1)));
+    head->setLocalRotation(glm::normalize(glm::quat_cast(glm::mat3(m)) * in.headRestRotation));
+}
+
+void Dressing::update(World& world, float dt) {
+    world_ = &world;
     bodies_.clear();
     posed_.clear();
     for (auto& [key, in] : instances_) in.seen = false;

@@ -37,7 +37,8 @@ public:
     };
 
     // Finds this frame's bodies and poses them; `dt` is the game time since the last call.
-    void update(const World& world, float dt);
+    // A hunt's animal also moves its head part (and so its head collider) with the drawn head.
+    void update(World& world, float dt);
     // Whether a shape on this object belongs to a body drawn in its place.
     bool hides(const SceneObject& object) const;
     const std::vector<Posed>& posed() const { return posed_; }
@@ -58,7 +59,13 @@ private:
         BodyPose last, from;
         float sinceChange = 10;
         float fit = 0, height = 0; // on a stand: scale to its parts, and the height then
+        // The model's head part and its rest pose in the model (from the species' template).
+        Ref<SceneObject> head;
+        Vec3 headRestPosition{0};
+        Quat headRestRotation{1, 0, 0, 0};
+        bool headLooked = false;
     };
+    void followHead(Instance& in, const BodyPlan& plan, const std::vector<Mat4>& bones);
     void dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
                float now, bool onStand = false);
     void dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw,
@@ -71,6 +78,7 @@ private:
     std::unordered_set<const SceneObject*> bodies_;
     std::vector<Posed> posed_;
     std::unordered_set<const void*> shotMarks_;
+    World* world_ = nullptr;
     double lastShot_ = -1e9, lastArrow_ = -1e9;
 };
 
