@@ -28,12 +28,16 @@ constexpr float kBlendSeconds = 0.25f;
 // Grid cells along the longest side, per level of detail.
 constexpr int kCells[kDetailLevels] = {68, 34, 17};
 
-Mat4 boundsFrame(const BodyPlan& plan, Vec3& center, float& radius) {
+// Puts a posed body at `model`: its bones into the world and a sphere round it for culling,
+// `slack` times the rest pose's (limbs reach out of it in motion).
+void place(Dressing::Posed& p, const Mat4& model, float slack) {
+    for (Mat4& m : p.bones) m = model * m;
     Vec3 lo, hi;
-    planBounds(plan, lo, hi);
-    center = (lo + hi) * 0.5f;
-    radius = glm::length(hi - lo) * 0.5f;
-    return Mat4(1);
+    planBounds(*p.plan, lo, hi);
+    p.center = Vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
+    p.radius = glm::length(hi - lo) * 0.5f * slack *
+               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                         glm::length(Vec3(model[2]))});
 }
 
 float clipThrough(const std::string& clip, float seconds) {
@@ -74,28 +78,6 @@ bool Dressing::hides(const SceneObject& object) const {
     for (const SceneObject* o = &object; o; o = o->parent())
         if (bodies_.count(o)) return true;
     return false;
-}
-
-Dressing::Posed Dressing::still(const BodyPlan& plan, std::string_view clip, float through,
-                                const Mat4& model) {
-    PoseInput in;
-    in.motion = motionOf(clip);
-    in.clip = through;
-    in.speed = nominalSpeed(plan, in.motion);
-    in.phase = through;
-    in.time = through * clipShape(clip).length;
-    BodyPose pose = posePlan(plan, in);
-    Posed p;
-    p.plan = &plan;
-    boneMatrices(plan, pose, p.bones);
-    for (Mat4& m : p.bones) m = model * m;
-    Vec3 c;
-    float r;
-    boundsFrame(plan, c, r);
-    p.center = Vec3(model * glm::vec4(c, 1));
-    p.radius = r * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                             glm::length(Vec3(model[2]))});
-    return p;
 }
 
 namespace {
@@ -205,14 +187,7 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
     if (onStand)
         model =
             model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
-    for (Mat4& m : p.bones) m = model * m;
-    Vec3 c;
-    float r;
-    boundsFrame(plan, c, r);
-    p.center = Vec3(model * glm::vec4(c, 1));
-    p.radius = r * 1.2f *
-               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                         glm::length(Vec3(model[2]))});
+    place(p, model, 1.2f);
     posed_.push_back(std::move(p));
 }
 
@@ -253,18 +228,12 @@ void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, floa
     Mat4 model = gun.worldMatrix() * shown *
                  glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
                  glm::rotate(Mat4(1), glm::radians(-9.f) * kick, Vec3(1, 0, 0));
-    for (Mat4& m : p.bones) m = model * m;
-    Vec3 c;
-    float r;
-    boundsFrame(plan, c, r);
-    p.center = Vec3(model * glm::vec4(c, 1));
-    p.radius = r * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                             glm::length(Vec3(model[2]))});
+    place(p, model, 1);
     if (const BodyPlan* parts = gunParts(plan)) {
-        Posed q = p;
+        Posed q;
         q.plan = parts;
         gunBones(*parts, draw, q.bones);
-        for (Mat4& m : q.bones) m = model * m;
+        place(q, model, 1);
         posed_.push_back(std::move(q));
     }
     posed_.push_back(std::move(p));

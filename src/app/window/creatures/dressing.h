@@ -43,11 +43,6 @@ public:
     bool hides(const SceneObject& object) const;
     const std::vector<Posed>& posed() const { return posed_; }
 
-    // The body posed for a species, a clip and how far into it (0..1), standing at `model`
-    // (the gallery's still pictures: gait clips at their usual speed).
-    static Posed still(const BodyPlan& plan, std::string_view clip, float through,
-                       const Mat4& model);
-
 private:
     struct Instance {
         Ref<SceneObject> body;
