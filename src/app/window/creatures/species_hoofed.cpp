@@ -284,9 +284,10 @@ BodyPlan makeBoar() {
         int t = p.bone(sx < 0 ? "TuskL" : "TuskR", q.jaw, base,
                        base + Vec3(sx * 0.05f, 0.12f, 0.04f), BoneRole::Fixed);
         Vec3 ivory(0.95f, 0.92f, 0.82f);
-        p.capsule(t, base, base + Vec3(sx * 0.04f, 0.06f, 0.05f), 0.018f, 0.014f, ivory, 0.01f);
-        p.capsule(t, base + Vec3(sx * 0.04f, 0.06f, 0.05f), base + Vec3(sx * 0.05f, 0.13f, 0.02f),
-                  0.014f, 0.005f, ivory, 0.005f);
+        // Out from the lips, then up and back: long enough to read from across a clearing.
+        Vec3 bend = base + Vec3(sx * 0.06f, 0.05f, 0.08f);
+        p.capsule(t, base, bend, 0.024f, 0.02f, ivory, 0.01f);
+        p.capsule(t, bend, bend + Vec3(sx * 0.03f, 0.12f, -0.01f), 0.02f, 0.006f, ivory, 0.005f);
         p.eyes.push_back({{sx * 0.11f, 0.84f, 0.86f}, 0.022f});
     }
     p.stride = 0.8f;
