@@ -415,8 +415,5 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     return clip;
 }
 
-void installSoundMaker() {
-    Assets<SoundClip>::setMaker([](const std::string& name) { return synthesizeSound(name); });
-}
 
 } // namespace hunt

@@ -1,5 +1,7 @@
 #include "platform/store/store.h"
 
+#include "platform/store/wal_checkpointer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -221,6 +223,10 @@ private:
         }
         // Frame commits survive a crash of the game; flush() adds a sync for power loss.
         if ((v = exec("PRAGMA synchronous=NORMAL", preparing, why)) != Verdict::Ok) return v;
+        // SQLite's own checkpoint would run inside whichever commit crosses its threshold,
+        // holding that frame for milliseconds; the checkpoint thread does it instead.
+        sqlite3_wal_autocheckpoint(st_.db_, 0);
+        sqlite3_wal_hook(st_.db_, &Store::onWalCommit, &st_);
         if (tables == 0) {
             std::string init = std::string("BEGIN IMMEDIATE;") + kSchema +
                                ";PRAGMA application_id=" + std::to_string(kApplicationId) +
@@ -244,6 +250,7 @@ private:
             rc = sqlite3_prepare_v3(st_.db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.into, nullptr);
             if (rc != SQLITE_OK) return sqlFail(rc, preparing, why);
         }
+        st_.checkpointer_ = std::make_unique<WalCheckpointer>(path);
         return Verdict::Ok;
     }
 
@@ -467,6 +474,7 @@ bool Store::commit() {
         return false;
     }
     for (auto* e : dirty_) e->second.dirty = false;
+    if (walPages_ >= kCheckpointPages && checkpointer_) checkpointer_->request();
     if (!lastFailure_.empty()) {
         say("Saving to " + path_ + " works again; the values kept in memory are saved.");
         lastFailure_.clear();
@@ -499,6 +507,17 @@ void Store::flush() {
     sqlite3_busy_timeout(db_, 0);
 }
 
+int Store::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<Store*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
+void Store::checkpoint(bool wait) {
+    if (!checkpointer_) return;
+    checkpointer_->request();
+    if (wait) checkpointer_->drain();
+}
+
 void Store::close() {
     if (db_) {
         flush();
@@ -512,6 +531,7 @@ void Store::close() {
 }
 
 void Store::closeDb() {
+    checkpointer_.reset(); // its connection goes before ours
     for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*s);
         *s = nullptr;

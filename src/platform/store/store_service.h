@@ -1,6 +1,7 @@
 #pragma once
 // The store as an engine service: every write of a frame is committed when the frame ends, and
-// quitting closes (and so flushes) it. Components reach it with prefs(world()).
+// quitting closes (and so flushes) it. A scene load is a quiet moment: the log is copied into the
+// file then. Components reach it with prefs(world()).
 #include <memory>
 
 #include "platform/engine/service.h"
@@ -15,6 +16,9 @@ public:
     Store& store() { return *store_; }
     void endFrame(World&) override {
         if (store_) store_->endFrame();
+    }
+    void sceneLoaded(World&) override {
+        if (store_) store_->checkpoint();
     }
     void quit(World&) override {
         if (store_) store_->close();

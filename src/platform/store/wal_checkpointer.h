@@ -1,0 +1,45 @@
+#pragma once
+// Moves the write-ahead log into the save file on a thread of its own, through a connection of
+// its own, so that no frame's commit ever waits for the copy and its syncs. SQLite lets a
+// passive checkpoint run beside a writer: the writer keeps appending to the log while the pages
+// already in it are copied.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace hunt {
+
+class WalCheckpointer {
+public:
+    explicit WalCheckpointer(std::string path);
+    ~WalCheckpointer(); // stops the thread; a checkpoint under way finishes first
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // Asks for a passive checkpoint soon; returns at once. Asking again while one is pending
+    // asks for nothing more.
+    void request();
+    // Waits until every checkpoint asked for so far has run (tests, benchmarks).
+    void drain();
+
+    uint64_t completed() const;
+    uint64_t failed() const;
+
+private:
+    void run();
+    bool checkpointOnce();
+
+    std::string path_;
+    sqlite3* db_ = nullptr; // the thread's own connection, opened on first use
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t asked_ = 0, ran_ = 0, failed_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+} // namespace hunt
