@@ -21,7 +21,8 @@ WalCheckpointer::~WalCheckpointer() {
 void WalCheckpointer::request() {
     {
         std::lock_guard lock(mutex_);
-        if (asked_ > ran_) return;
+        if (pending_) return;
+        pending_ = true;
         ++asked_;
     }
     wake_.notify_one();
@@ -45,8 +46,9 @@ uint64_t WalCheckpointer::failed() const {
 void WalCheckpointer::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || asked_ > ran_; });
+        wake_.wait(lock, [this] { return stop_ || pending_; });
         if (stop_) break;
+        pending_ = false;
         uint64_t target = asked_;
         lock.unlock();
         bool ok = checkpointOnce();

@@ -20,10 +20,11 @@ public:
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-    // Asks for a passive checkpoint soon; returns at once. Asking again while one is pending
-    // asks for nothing more.
+    // Asks for a passive checkpoint soon; returns at once. Asking again before the thread has
+    // started on it asks for nothing more; asking while one runs asks for another after it, so
+    // that commits made meanwhile are copied too.
     void request();
-    // Waits until every checkpoint asked for so far has run (tests, benchmarks).
+    // Waits until the checkpoints asked for so far have run.
     void drain();
 
     uint64_t completed() const;
@@ -38,6 +39,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
     uint64_t asked_ = 0, ran_ = 0, failed_ = 0;
+    bool pending_ = false; // asked for and not yet started
     bool stop_ = false;
     std::thread thread_;
 };
