@@ -164,21 +164,28 @@ int runWindow(World& world, const AppOptions& options) {
         if (host)
             for (const AdRequest& r : host->takeAdRequests()) ads.show(r, wall);
         ads.update(wall);
+        window::FramePhases phases;
+        Clock::time_point mark = frameStart;
+        // Ends the phase that started at the last mark.
+        auto phaseEnd = [&](int phase) {
+            Clock::time_point now = Clock::now();
+            phases.ms[phase] += seconds(now - mark) * 1000;
+            mark = now;
+        };
 
         // The game's frame: measured runs use the fixed frame time, play the real one.
         float dt = options.dt;
         if (!measured) dt = float(std::min(seconds(frameStart - last), 0.1));
         last = frameStart;
         bool drawOnly = bench && bench->emptyFrame();
-        double stepMs = 0;
         if (!drawOnly) {
             if (!bench) input.updateCapture();
             input.apply(dt, screen);
-            Clock::time_point stepStart = Clock::now();
+            phaseEnd(0);
             world.step(dt);
-            stepMs = seconds(Clock::now() - stepStart) * 1000;
             if (player) player->afterFrame();
         }
+        phaseEnd(drawOnly ? 0 : 1);
         if (world.exitRequested() || world.quitting() || stopRequested()) break;
 
         // Draw: the 3D view, then everything over it.
@@ -187,6 +194,7 @@ int runWindow(World& world, const AppOptions& options) {
             scene->clear(pw, ph, Color{0.1f, 0.1f, 0.1f, 1});
         else
             camera = scene->draw(world, pw, ph);
+        phaseEnd(2);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -212,15 +220,18 @@ int runWindow(World& world, const AppOptions& options) {
             }
             running = false;
         }
+        phaseEnd(3);
         SDL_GL_SwapWindow(sdl.window);
         if (fonts.rebuildIfNeeded()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
         }
+        phaseEnd(4);
         if (bench) {
             glFinish(); // the frame is done when its pixels are
+            phaseEnd(5);
             double ms = seconds(Clock::now() - frameStart) * 1000;
-            if (!bench->afterFrame(ms, stepMs, scene->lastShapeCount(),
+            if (!bench->afterFrame(ms, phases, scene->lastShapeCount(),
                                    scene->lastTriangleCount())) {
                 code = bench->report(std::cout, std::cerr);
                 running = false;

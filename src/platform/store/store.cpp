@@ -498,6 +498,8 @@ void Store::flush() {
     bool committed = commit();
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (committed) {
+        // Two checkpoints cannot run at once, and the second would fail rather than wait.
+        if (checkpointer_) checkpointer_->drain();
         int rc =
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK)
