@@ -1,6 +1,10 @@
 // Sounds made once: per process (one maker per name, whichever thread asks first), and across
 // runs through the disk cache. The samples are stored bit for bit, so a cached sound is the
 // synthesised one.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -64,38 +68,50 @@ std::shared_ptr<const SoundClip> make(const std::string& name) {
     return clip;
 }
 
-// One maker per name: later askers share the first one's result.
+// One maker per name: later askers share the first one's result. Never destroyed: a prefetch
+// still making a sound when the process exits must not find it gone.
 struct Works {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_future<std::shared_ptr<const SoundClip>>> made;
 };
 Works& works() {
-    static Works w;
-    return w;
+    static Works* w = new Works;
+    return *w;
 }
 
-class Prefetcher {
-public:
-    ~Prefetcher() { stopAndJoin(); }
-    void start(std::vector<std::string> names) {
-        stopAndJoin();
-        stop_ = false;
-        thread_ = std::thread([this, names = std::move(names)] {
-            for (const std::string& n : names) {
-                if (stop_) break;
-                Assets<SoundClip>::find(n);
-            }
-        });
-    }
-
-private:
-    void stopAndJoin() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+// The prefetch worker runs at the lowest priority, so it takes only what the frames and the
+// navigation bake leave over, and it does not hold up the exit: a process that quits while it
+// is making a sound leaves without it (the cache file is written whole or not at all).
+struct PrefetchState {
+    std::mutex mutex; // held while a made sound goes into the asset table
+    bool stop = false;
 };
+PrefetchState& prefetchState() {
+    static PrefetchState* s = new PrefetchState;
+    return *s;
+}
+
+struct PrefetchStopper {
+    ~PrefetchStopper() {
+        std::lock_guard lock(prefetchState().mutex);
+        prefetchState().stop = true;
+    }
+};
+
+void prefetchWork(std::vector<std::string> names) {
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+    PrefetchState& st = prefetchState();
+    for (const std::string& n : names) {
+        {
+            std::lock_guard lock(st.mutex);
+            if (st.stop) return;
+        }
+        auto clip = obtainSound(n);
+        std::lock_guard lock(st.mutex);
+        if (st.stop) return;
+        if (clip) Assets<SoundClip>::add(n, clip);
+    }
+}
 
 } // namespace
 
@@ -129,11 +145,10 @@ void installSoundMaker() {
 }
 
 void prefetchSounds(std::vector<std::string> names) {
-    // The tables the worker fills must outlive it: made before it, they are destroyed after.
+    // Made before the stopper, the asset table is destroyed after it has stopped the worker.
     Assets<SoundClip>::all();
-    works();
-    static Prefetcher prefetcher;
-    prefetcher.start(std::move(names));
+    static PrefetchStopper stopper;
+    std::thread(prefetchWork, std::move(names)).detach();
 }
 
 std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {

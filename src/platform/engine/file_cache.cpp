@@ -18,13 +18,14 @@ namespace {
 constexpr char kMagic[8] = {'H', 'U', 'N', 'T', 'C', 'A', 'C', 'H'};
 constexpr uint32_t kFormat = 1;
 
+// Never destroyed: a worker may still be writing an entry while the process exits.
 std::mutex& dirMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::string& dirValue() {
-    static std::string d;
-    return d;
+    static auto* d = new std::string;
+    return *d;
 }
 
 struct Header {
