@@ -287,12 +287,42 @@ void registerAll() {
     }
 }
 
+// After the table: one line a benchmark with the figures side by side.
+class Summary : public hunt::bench::RunTimes {
+protected:
+    void finish(std::ostream& out) override {
+        out << "\n";
+        char line[400];
+        for (const auto& [name, ns] : allNs()) {
+            (void)ns;
+            auto c = [&](const char* key) { return counter(name, key); };
+            std::string shortName = name.substr(0, name.find("/iterations"));
+            if (hasCounter(name, "hunt1_ms")) {
+                std::snprintf(line, sizeof line,
+                              "%-22s first hunt %6.1f ms (longest frame %6.1f), baseline %6.1f "
+                              "(%6.1f), ratio %.3f; second %5.1f, baseline %5.1f; menu first "
+                              "%5.1f (%5.1f), baseline %5.1f (%5.1f); second %5.1f, baseline %5.1f\n",
+                              shortName.c_str(), c("hunt1_ms"), c("hunt1_frame_ms"),
+                              c("base_hunt1_ms"), c("base_hunt1_frame_ms"), c("ratio_hunt1_ms"),
+                              c("hunt2_ms"), c("base_hunt2_ms"), c("menu1_ms"), c("menu1_frame_ms"),
+                              c("base_menu1_ms"), c("base_menu1_frame_ms"), c("menu2_ms"),
+                              c("base_menu2_ms"));
+                out << line;
+            } else if (hasCounter(name, "ms")) {
+                std::snprintf(line, sizeof line, "%-22s %6.1f ms, baseline %6.1f, ratio %.3f\n",
+                              shortName.c_str(), c("ms"), c("base_ms"), c("ratio"));
+                out << line;
+            }
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return child(argv[2], argv[3], argv[4]);
     self = fs::canonical("/proc/self/exe").string();
     registerAll();
-    hunt::bench::RunTimes reporter;
+    Summary reporter;
     return hunt::bench::runWith(reporter, argc, argv);
 }
