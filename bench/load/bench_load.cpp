@@ -51,8 +51,8 @@ double msSince(Clock::time_point t) {
 }
 
 fs::path scratch(const std::string& tag) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("hunt-bench-load-" + std::to_string(::getpid()) + "-" + tag);
+    fs::path dir =
+        fs::temp_directory_path() / ("hunt-bench-load-" + std::to_string(::getpid()) + "-" + tag);
     fs::create_directories(dir);
     return dir;
 }
@@ -201,8 +201,8 @@ void InProcess(benchmark::State& state, std::string scene, std::string animal, b
         }
         if (!warm) fs::remove_all(cache);
     }
-    const char* names[8] = {"menu1_ms",  "menu1_frame_ms",  "hunt1_ms",  "hunt1_frame_ms",
-                            "menu2_ms",  "menu2_frame_ms",  "hunt2_ms",  "hunt2_frame_ms"};
+    const char* names[8] = {"menu1_ms", "menu1_frame_ms", "hunt1_ms", "hunt1_frame_ms",
+                            "menu2_ms", "menu2_frame_ms", "hunt2_ms", "hunt2_frame_ms"};
     for (int i = 0; i < 8; ++i) {
         // Entries are medians; longest frames the worst of all iterations.
         bool frame = std::strstr(names[i], "frame") != nullptr;
@@ -211,7 +211,8 @@ void InProcess(benchmark::State& state, std::string scene, std::string animal, b
         if (!base.v[i].empty()) {
             double theirs = frame ? Figures::worst(base.v[i]) : Figures::median(base.v[i]);
             state.counters[std::string("base_") + names[i]] = theirs;
-            if (!frame && theirs > 0) state.counters[std::string("ratio_") + names[i]] = mine / theirs;
+            if (!frame && theirs > 0)
+                state.counters[std::string("ratio_") + names[i]] = mine / theirs;
         }
     }
     std::error_code ec;
@@ -277,10 +278,10 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
         for (const char* scene : {"Menu", "Jungle", "Desert"})
             for (bool twice : {false, true})
-                benchmark::RegisterBenchmark((std::string("process/") + scene +
-                                              (twice ? "/twice/" : "/once/") + cache)
-                                                 .c_str(),
-                                             WholeProcess, scene, twice, warm)
+                benchmark::RegisterBenchmark(
+                    (std::string("process/") + scene + (twice ? "/twice/" : "/once/") + cache)
+                        .c_str(),
+                    WholeProcess, scene, twice, warm)
                     ->UseManualTime()
                     ->Iterations(5)
                     ->Unit(benchmark::kMillisecond);
@@ -298,15 +299,15 @@ protected:
             auto c = [&](const char* key) { return counter(name, key); };
             std::string shortName = name.substr(0, name.find("/iterations"));
             if (hasCounter(name, "hunt1_ms")) {
-                std::snprintf(line, sizeof line,
-                              "%-22s first hunt %6.1f ms (longest frame %6.1f), baseline %6.1f "
-                              "(%6.1f), ratio %.3f; second %5.1f, baseline %5.1f; menu first "
-                              "%5.1f (%5.1f), baseline %5.1f (%5.1f); second %5.1f, baseline %5.1f\n",
-                              shortName.c_str(), c("hunt1_ms"), c("hunt1_frame_ms"),
-                              c("base_hunt1_ms"), c("base_hunt1_frame_ms"), c("ratio_hunt1_ms"),
-                              c("hunt2_ms"), c("base_hunt2_ms"), c("menu1_ms"), c("menu1_frame_ms"),
-                              c("base_menu1_ms"), c("base_menu1_frame_ms"), c("menu2_ms"),
-                              c("base_menu2_ms"));
+                std::snprintf(
+                    line, sizeof line,
+                    "%-22s first hunt %6.1f ms (longest frame %6.1f), baseline %6.1f "
+                    "(%6.1f), ratio %.3f; second %5.1f, baseline %5.1f; menu first "
+                    "%5.1f (%5.1f), baseline %5.1f (%5.1f); second %5.1f, baseline %5.1f\n",
+                    shortName.c_str(), c("hunt1_ms"), c("hunt1_frame_ms"), c("base_hunt1_ms"),
+                    c("base_hunt1_frame_ms"), c("ratio_hunt1_ms"), c("hunt2_ms"),
+                    c("base_hunt2_ms"), c("menu1_ms"), c("menu1_frame_ms"), c("base_menu1_ms"),
+                    c("base_menu1_frame_ms"), c("menu2_ms"), c("base_menu2_ms"));
                 out << line;
             } else if (hasCounter(name, "ms")) {
                 std::snprintf(line, sizeof line, "%-22s %6.1f ms, baseline %6.1f, ratio %.3f\n",

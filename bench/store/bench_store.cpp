@@ -168,13 +168,12 @@ protected:
             out << line;
         }
         if (hasCounter("CommitTail", "p999_us")) {
-            std::snprintf(line, sizeof line,
-                          "commit p99.9 / 333 us             = %.3f (target p99.9 < 0.5 ms: %.0f us)\n"
-                          "commit worst / 333 us             = %.3f (target worst < 2 ms: %.0f us)\n",
-                          counter("CommitTail", "p999_us") / 333.0,
-                          counter("CommitTail", "p999_us"),
-                          counter("CommitTail", "worst_us") / 333.0,
-                          counter("CommitTail", "worst_us"));
+            std::snprintf(
+                line, sizeof line,
+                "commit p99.9 / 333 us             = %.3f (target p99.9 < 0.5 ms: %.0f us)\n"
+                "commit worst / 333 us             = %.3f (target worst < 2 ms: %.0f us)\n",
+                counter("CommitTail", "p999_us") / 333.0, counter("CommitTail", "p999_us"),
+                counter("CommitTail", "worst_us") / 333.0, counter("CommitTail", "worst_us"));
             out << line;
         }
         if (has("Flush")) {

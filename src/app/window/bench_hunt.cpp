@@ -32,8 +32,7 @@ std::string HuntBench::startLevelTen(World& world) {
     return {};
 }
 
-bool HuntBench::afterFrame(double ms, const FramePhases& phases, size_t shapes,
-                           size_t triangles) {
+bool HuntBench::afterFrame(double ms, const FramePhases& phases, size_t shapes, size_t triangles) {
     switch (phase_) {
     case Phase::Baseline:
         // The first frames carry the font and shader set-up.
@@ -121,10 +120,11 @@ void HuntBench::reportPhases(std::ostream& out) const {
         tailMean /= double(tail);
         midMean /= double(tail);
         FrameStats st = summarize(v);
-        std::snprintf(line, sizeof line,
-                      "bench: phase %-8s median %6.2f ms, p99 %6.2f ms, worst %6.2f ms; slowest 1%% "
-                      "of frames %6.2f ms, median frames %6.2f ms\n",
-                      FramePhases::kNames[p], st.median, st.p99, st.worst, tailMean, midMean);
+        std::snprintf(
+            line, sizeof line,
+            "bench: phase %-8s median %6.2f ms, p99 %6.2f ms, worst %6.2f ms; slowest 1%% "
+            "of frames %6.2f ms, median frames %6.2f ms\n",
+            FramePhases::kNames[p], st.median, st.p99, st.worst, tailMean, midMean);
         out << line;
     }
 }

@@ -14,8 +14,8 @@ namespace hunt::window {
 // view, the widgets, the swap, and the wait for the pixels (glFinish).
 struct FramePhases {
     static constexpr int kCount = 6;
-    static constexpr const char* kNames[kCount] = {"events", "step", "3D view", "widgets",
-                                                   "swap", "finish"};
+    static constexpr const char* kNames[kCount] = {"events",  "step", "3D view",
+                                                   "widgets", "swap", "finish"};
     double ms[kCount] = {};
 };
 

@@ -415,5 +415,4 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     return clip;
 }
 
-
 } // namespace hunt

@@ -106,9 +106,9 @@ NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettin
             NavBakeResult r;
             r.mesh = std::move(mesh);
             r.fromCache = true;
-            r.milliseconds = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count();
+            r.milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             return r;
         }
     NavBakeResult r = bakeNavMesh(geometry, settings);

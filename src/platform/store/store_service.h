@@ -29,6 +29,8 @@ private:
 };
 
 // The game's persistent key-value store.
-inline Store& prefs(World& world) { return world.service<StoreService>()->store(); }
+inline Store& prefs(World& world) {
+    return world.service<StoreService>()->store();
+}
 
 } // namespace hunt

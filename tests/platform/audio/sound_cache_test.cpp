@@ -40,8 +40,8 @@ protected:
         EXPECT_EQ(a.seamless, b.seamless);
         ASSERT_EQ(a.samples.size(), b.samples.size());
         // Bit for bit: a NaN or a sign of zero would slip past ==.
-        EXPECT_EQ(0, std::memcmp(a.samples.data(), b.samples.data(),
-                                 a.samples.size() * sizeof(float)));
+        EXPECT_EQ(
+            0, std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)));
     }
     fs::path dir;
 };
@@ -62,8 +62,8 @@ TEST_F(SoundCacheTest, ACachedSoundIsTheSynthesisedOneBitForBit) {
     }
     // A fresh process would read them back: the reading path on its own.
     for (const std::string& n : names) {
-        auto bytes = file_cache::read("sounds", "synth " + std::to_string(kSoundSynthVersion) +
-                                                    "\n" + n);
+        auto bytes =
+            file_cache::read("sounds", "synth " + std::to_string(kSoundSynthVersion) + "\n" + n);
         ASSERT_TRUE(bytes.has_value());
         auto direct = synthesizeSound(n);
         EXPECT_GT(bytes->size(), direct->samples.size() * sizeof(float));
@@ -83,8 +83,8 @@ std::string payloadOf(const SoundClip& c, uint64_t count) {
 TEST_F(SoundCacheTest, ADamagedCacheFileIsMadeAgainNeverPlayed) {
     struct Case {
         const char* name;
-        bool flipSample;     // a sample changed after the entry was written
-        int64_t countSkew;   // a well-formed entry whose sample count disagrees with its samples
+        bool flipSample;   // a sample changed after the entry was written
+        int64_t countSkew; // a well-formed entry whose sample count disagrees with its samples
     } cases[] = {
         {"sounds/CacheTestDamagedGrowl", true, 0},
         {"sounds/CacheTestShortDeath", false, 1000},
