@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/cache_fixture.h"
 #include "platform/engine/file_cache.h"
 
 namespace hunt {
@@ -14,19 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileCacheTest : public ::testing::Test {
+class FileCacheTest : public test::CacheTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "hunt-cache-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        file_cache::setDirectory(dir.string());
-    }
-    void TearDown() override {
-        file_cache::setDirectory({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     static std::string slurp(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -34,7 +24,6 @@ protected:
     static void spit(const std::string& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
     }
-    fs::path dir;
 };
 
 TEST_F(FileCacheTest, WhatIsWrittenReadsBackUnderItsKeyOnly) {
@@ -47,9 +36,7 @@ TEST_F(FileCacheTest, WhatIsWrittenReadsBackUnderItsKeyOnly) {
     EXPECT_FALSE(file_cache::read("things", "two").has_value());
     EXPECT_FALSE(file_cache::read("other", "one").has_value()) << "kinds keep apart";
     // No temporary file is left beside the entry.
-    size_t files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file();
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(FileCacheTest, ADamagedEntryReadsAsMissingAndIsRemoved) {

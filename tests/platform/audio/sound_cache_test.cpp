@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "../cache_fixture.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/engine/file_cache.h"
 
@@ -17,19 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SoundCacheTest : public ::testing::Test {
+class SoundCacheTest : public test::CacheTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "hunt-sounds-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        file_cache::setDirectory(dir.string());
-    }
-    void TearDown() override {
-        file_cache::setDirectory({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     static std::string entry(const std::string& name) {
         return file_cache::entryPath("sounds",
                                      "synth " + std::to_string(kSoundSynthVersion) + "\n" + name);
@@ -43,7 +33,6 @@ protected:
         EXPECT_EQ(
             0, std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)));
     }
-    fs::path dir;
 };
 
 // Distinct names for each test: obtainSound keeps what it made for the whole process.

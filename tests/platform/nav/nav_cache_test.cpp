@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../cache_fixture.h"
 #include "platform/engine/file_cache.h"
 #include "platform/nav/nav.h"
 
@@ -26,24 +27,8 @@ NavGeometry field() {
     return g;
 }
 
-class NavCacheTest : public ::testing::Test {
+class NavCacheTest : public test::CacheTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "hunt-navcache-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        file_cache::setDirectory(dir.string());
-    }
-    void TearDown() override {
-        file_cache::setDirectory({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    size_t entries() const {
-        size_t n = 0;
-        for (const auto& e : fs::recursive_directory_iterator(dir)) n += e.is_regular_file();
-        return n;
-    }
     static void expectSameMesh(const NavMesh& a, const NavMesh& b) {
         EXPECT_EQ(a.tileCount(), b.tileCount());
         EXPECT_EQ(a.polygonCount(), b.polygonCount());
@@ -56,7 +41,6 @@ protected:
             EXPECT_EQ(na->position, nb->position);
         }
     }
-    fs::path dir;
 };
 
 TEST_F(NavCacheTest, TheCachedMeshIsTheBakedOne) {
