@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../platform/cache_fixture.h"
 #include "platform/engine/file_cache.h"
 
@@ -79,6 +81,22 @@ TEST_F(FileCacheTest, AnEntryWrittenUnderAnotherKeyWithTheSameFileIsNotTaken) {
                   fs::copy_options::overwrite_existing);
     EXPECT_FALSE(file_cache::read("things", "b").has_value());
     EXPECT_EQ(file_cache::read("things", "a").value(), a);
+}
+
+TEST_F(FileCacheTest, HalfWrittenFilesOfWritersNoLongerRunningAreSweptAway) {
+    // Left before this process first writes into the folder: one by a writer killed halfway (a
+    // pid far above any the kernel hands out), one by a writer still running (this process).
+    fs::path folder = fs::path(file_cache::entryPath("sweep", "k")).parent_path();
+    fs::create_directories(folder);
+    fs::path dead = folder / "0123.bin.tmp-999999999-0";
+    fs::path alive = folder / ("0124.bin.tmp-" + std::to_string(::getpid()) + "-7");
+    spit(dead.string(), "half");
+    spit(alive.string(), "half");
+    unsigned char x = 1;
+    ASSERT_TRUE(file_cache::write("sweep", "k", &x, 1));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(alive)) << "a running writer's file is its own";
+    EXPECT_EQ(file_cache::read("sweep", "k").value(), std::vector<unsigned char>{1});
 }
 
 TEST_F(FileCacheTest, WithoutADirectoryNothingIsKept) {

@@ -1,12 +1,15 @@
 #include "platform/engine/file_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -52,6 +55,24 @@ std::string folderName(std::string_view kind) {
         out += plain ? c : '_';
     }
     return out.empty() ? "misc" : out;
+}
+
+// Temporary files left by a writer that was killed halfway ("<entry>.tmp-<pid>-<n>" of a pid
+// no longer running) are removed, once a process, before its first write into a folder.
+void sweepLeftovers(const fs::path& folder) {
+    static std::mutex m;
+    static std::vector<std::string> swept;
+    std::lock_guard lock(m);
+    if (std::find(swept.begin(), swept.end(), folder.string()) != swept.end()) return;
+    swept.push_back(folder.string());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string name = e.path().filename().string();
+        size_t at = name.find(".tmp-");
+        if (at == std::string::npos) continue;
+        long pid = std::strtol(name.c_str() + at + 5, nullptr, 10);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(e.path(), ec);
+    }
 }
 
 } // namespace
@@ -135,6 +156,7 @@ bool write(std::string_view kind, std::string_view key, const void* data, size_t
     if (path.empty()) return false;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
+    sweepLeftovers(fs::path(path).parent_path());
     // One temporary name per process and write, so concurrent writers never share one.
     static std::atomic<unsigned> serial{0};
     std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
