@@ -28,7 +28,7 @@ public:
 
     // The baseline phase: the window clears and swaps without stepping or drawing the world.
     bool emptyFrame() const { return phase_ == Phase::Baseline; }
-    // Told after every frame how long it took (and of that the world's step); false once the
+    // Told after every frame how long it took and where the time went; false once the
     // run is over.
     bool afterFrame(double ms, const FramePhases& phases, size_t shapes, size_t triangles);
     // Prints the figures; the exit code.
