@@ -167,13 +167,14 @@ protected:
                           counter("ChangedFrame", "median_us"));
             out << line;
         }
-        if (hasCounter("CommitTail", "p999_us")) {
+        const std::string tail = "CommitTail/iterations:1";
+        if (hasCounter(tail, "p999_us")) {
             std::snprintf(
                 line, sizeof line,
                 "commit p99.9 / 333 us             = %.3f (target p99.9 < 0.5 ms: %.0f us)\n"
                 "commit worst / 333 us             = %.3f (target worst < 2 ms: %.0f us)\n",
-                counter("CommitTail", "p999_us") / 333.0, counter("CommitTail", "p999_us"),
-                counter("CommitTail", "worst_us") / 333.0, counter("CommitTail", "worst_us"));
+                counter(tail, "p999_us") / 333.0, counter(tail, "p999_us"),
+                counter(tail, "worst_us") / 333.0, counter(tail, "worst_us"));
             out << line;
         }
         if (has("Flush")) {

@@ -474,7 +474,13 @@ bool Store::commit() {
         return false;
     }
     for (auto* e : dirty_) e->second.dirty = false;
-    if (walPages_ >= kCheckpointPages && checkpointer_) checkpointer_->request();
+    // Once per further kCheckpointPages of log, so that back-to-back commits that never let a
+    // copy find the log idle do not keep the checkpoint thread busy all the time.
+    if (walPages_ < askedAtPages_) askedAtPages_ = 0; // the log started over
+    if (walPages_ >= askedAtPages_ + kCheckpointPages && checkpointer_) {
+        askedAtPages_ = walPages_;
+        checkpointer_->request();
+    }
     if (!lastFailure_.empty()) {
         say("Saving to " + path_ + " works again; the values kept in memory are saved.");
         lastFailure_.clear();

@@ -69,7 +69,8 @@ public:
     void checkpoint(bool wait = false);
     // Pages in the write-ahead log after the last commit (0 once a copy has reset it).
     int logPages() const { return walPages_; }
-    // Log pages past which a commit asks for a copy by itself.
+    // Log pages past which a commit asks for a copy by itself (and again each time as many more
+    // have been added).
     static constexpr int kCheckpointPages = 128;
 
     const std::string& path() const { return path_; }
@@ -119,6 +120,7 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     int lockFd_ = -1;
     int walPages_ = 0;
+    int askedAtPages_ = 0; // log pages when the last copy was asked for by a commit
     std::unique_ptr<WalCheckpointer> checkpointer_;
     std::string lastFailure_;   // the last commit's error; empty once a commit works again
     bool closedWarned_ = false; // a write after close() was reported

@@ -1,6 +1,9 @@
 #include "platform/store/wal_checkpointer.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace hunt {
 
@@ -44,6 +47,8 @@ uint64_t WalCheckpointer::failed() const {
 }
 
 void WalCheckpointer::run() {
+    // The copy is never urgent: on cores shared with the frame it yields to the main thread.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || pending_; });
