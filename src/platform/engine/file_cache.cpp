@@ -60,11 +60,11 @@ std::string folderName(std::string_view kind) {
 // Temporary files left by a writer that was killed halfway ("<entry>.tmp-<pid>-<n>" of a pid
 // no longer running) are removed, once a process, before its first write into a folder.
 void sweepLeftovers(const fs::path& folder) {
-    static std::mutex m;
-    static std::vector<std::string> swept;
-    std::lock_guard lock(m);
-    if (std::find(swept.begin(), swept.end(), folder.string()) != swept.end()) return;
-    swept.push_back(folder.string());
+    static auto* m = new std::mutex; // never destroyed, as the directory setting
+    static auto* swept = new std::vector<std::string>;
+    std::lock_guard lock(*m);
+    if (std::find(swept->begin(), swept->end(), folder.string()) != swept->end()) return;
+    swept->push_back(folder.string());
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         std::string name = e.path().filename().string();
