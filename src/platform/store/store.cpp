@@ -474,10 +474,12 @@ bool Store::commit() {
         return false;
     }
     for (auto* e : dirty_) e->second.dirty = false;
-    // Once per further kCheckpointPages of log, so that back-to-back commits that never let a
-    // copy find the log idle do not keep the checkpoint thread busy all the time.
+    // First once the log reaches kCheckpointPages; then, while it has not started over (a commit
+    // came while the copy ran), every further eighth of that, so that back-to-back commits do
+    // not keep the checkpoint thread busy all the time and paced ones soon find the log copied.
     if (walPages_ < askedAtPages_) askedAtPages_ = 0; // the log started over
-    if (walPages_ >= askedAtPages_ + kCheckpointPages && checkpointer_) {
+    int step = askedAtPages_ == 0 ? kCheckpointPages : kCheckpointPages / 8;
+    if (walPages_ >= askedAtPages_ + step && checkpointer_) {
         askedAtPages_ = walPages_;
         checkpointer_->request();
     }

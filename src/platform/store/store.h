@@ -69,8 +69,8 @@ public:
     void checkpoint(bool wait = false);
     // Pages in the write-ahead log after the last commit (0 once a copy has reset it).
     int logPages() const { return walPages_; }
-    // Log pages past which a commit asks for a copy by itself (and again each time as many more
-    // have been added).
+    // Log pages past which a commit asks for a copy by itself (and again each time an eighth as
+    // many more have been added while the log has not started over).
     static constexpr int kCheckpointPages = 128;
 
     const std::string& path() const { return path_; }
