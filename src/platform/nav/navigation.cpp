@@ -173,7 +173,7 @@ bool Navigation::bakeScene(World& world, std::string* error) {
 }
 
 bool Navigation::bake(const NavGeometry& geometry, std::string* error) {
-    NavBakeResult result = bakeNavMesh(geometry, settings_);
+    NavBakeResult result = bakeNavMeshCached(geometry, settings_);
     lastBakeMs_ = result.milliseconds;
     lastBakeReused_ = false;
     setMesh(result.mesh);
