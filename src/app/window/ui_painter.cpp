@@ -217,12 +217,23 @@ void UiPainter::text3D(ImDrawList* dl, World& world, const Camera& camera, Vec2 
         Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
         Vec2 p((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
         float px = t->worldHeight() * t->object().localScale().y * focal / depth;
-        if (px < 3 || px > screen.y * 2) continue;
+        if (px > screen.y * 2) continue;
+        // Legible at any distance: never smaller than 24 px on the screen.
+        px = std::max(px, 24.f);
         // The text's box around its anchor, by alignment, as wide as the text can be.
         float w = px * float(t->text.size()) * 0.7f + px;
         Vec2 at = alignmentFraction(t->alignment);
         Rect box{Vec2(p.x - w * at.x, p.y - px * 1.15f * at.y),
                  Vec2(p.x + w * (1 - at.x), p.y + px * 1.15f * (1 - at.y))};
+        // A text rising into the band of the clock and the compass is gone: never over the HUD.
+        if (box.min.y < screen.y * 0.2f) continue;
+        // Outlined, so that it reads over sky and grass alike.
+        Color rim{0, 0, 0, t->color.a * 0.85f};
+        const float o = std::max(1.5f, px / 16);
+        for (Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o)}) {
+            Rect shifted{box.min + d, box.max + d};
+            text(dl, t->text, px, shifted, whole, rim, t->alignment);
+        }
         text(dl, t->text, px, box, whole, t->color, t->alignment);
     }
 }
