@@ -256,11 +256,12 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
         dl->AddCircle(iv(c), r, IM_COL32(10, 10, 10, 255), 96, 4);
         dl->AddCircleFilled(iv(c), 2.5f, IM_COL32(220, 30, 30, 255));
     } else if (f.crosshair) {
-        float gap = 5, len = 11;
-        unsigned col = IM_COL32(255, 255, 255, 220), dark = IM_COL32(0, 0, 0, 140);
+        // Opens while the player moves; brighter and bolder than the view behind.
+        float gap = 6 + 14 * std::clamp(f.crosshairSpread, 0.f, 1.f), len = 12;
+        unsigned col = IM_COL32(255, 255, 255, 240), dark = IM_COL32(0, 0, 0, 170);
         for (int pass = 0; pass < 2; ++pass) {
             unsigned k = pass == 0 ? dark : col;
-            float th = pass == 0 ? 4.f : 2.f;
+            float th = pass == 0 ? 5.f : 2.5f;
             dl->AddLine(ImVec2(c.x - gap - len, c.y), ImVec2(c.x - gap, c.y), k, th);
             dl->AddLine(ImVec2(c.x + gap, c.y), ImVec2(c.x + gap + len, c.y), k, th);
             dl->AddLine(ImVec2(c.x, c.y - gap - len), ImVec2(c.x, c.y - gap), k, th);

@@ -13,6 +13,7 @@
 #include "platform/kit/screen.h"
 #include "platform/kit/weapon_holder.h"
 #include "platform/physics/physics.h"
+#include "platform/render/screen_feedback.h"
 
 namespace hunt {
 
@@ -216,6 +217,11 @@ void Weapon::onUpdate() {
     const bool scoped = aiming_ && zoomFov > 0;
     kit_screen::scope(world(), scoped);
     kit_screen::crosshair(world(), !scoped);
+    if (p) {
+        float speed = glm::length(Vec2(p->velocity.x, p->velocity.z));
+        float run = std::max(p->runSpeed, 0.1f);
+        ScreenFeedback::of(world()).crosshairSpread = std::clamp(speed / run, 0.f, 1.f);
+    }
     if (LookControl* look = object().getInParents<LookControl>())
         look->setZoom(scoped ? zoomFov : aiming_ && aimFov > 0 ? aimFov : 0.f);
 }

@@ -13,12 +13,13 @@ public:
     // The world's screen feedback, added when missing.
     static ScreenFeedback& of(World& world);
 
-    float painFlash = 0;    // 0..1 strength of the red flash; decays by itself
-    float painDecay = 1.5f; // flash strength lost per second of game time
-    float fadeAlpha = 0;    // 0..1 black over the screen
-    bool zoom = false;      // the scope overlay is shown
-    bool crosshair = false; // the aiming cross is shown
-    bool aimHidden = false; // the game hides cross and scope (a panel lies over the view)
+    float painFlash = 0;       // 0..1 strength of the red flash; decays by itself
+    float painDecay = 1.5f;    // flash strength lost per second of game time
+    float fadeAlpha = 0;       // 0..1 black over the screen
+    bool zoom = false;         // the scope overlay is shown
+    bool crosshair = false;    // the aiming cross is shown
+    bool aimHidden = false;    // the game hides cross and scope (a panel lies over the view)
+    float crosshairSpread = 0; // 0 standing .. 1 running: the cross opens while moving
     // The compass strip at the top of the view: where the view faces and where each mark lies,
     // as bearings in degrees (0 along +z, 90 along +x).
     bool compass = false;

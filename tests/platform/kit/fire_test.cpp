@@ -5,6 +5,7 @@
 #include "platform/kit/damageable.h"
 #include "platform/kit/screen.h"
 #include "platform/render/render.h"
+#include "platform/render/screen_feedback.h"
 
 namespace hunt::test {
 namespace {
@@ -303,6 +304,27 @@ TEST_F(FireTest, AClickShorterThanAFrameFiresOnce) {
             frames(10);
         }
         EXPECT_EQ(seen.size(), 20u) << (automatic ? "automatic" : "semi-automatic");
+    }
+}
+
+TEST_F(FireTest, TheCrosshairOpensWithThePlayersSpeed) {
+    gun();
+    struct Case {
+        Vec3 velocity;
+        float spread;
+    };
+    const float run = p.body->runSpeed;
+    const Case cases[] = {{{0, 0, 0}, 0},
+                          {{0, -9, 0}, 0}, // falling is not moving
+                          {{run / 2, 0, 0}, 0.5f},
+                          {{0, 0, run}, 1},
+                          {{run * 3, 0, 0}, 1}};
+    for (const Case& c : cases) {
+        p.body->velocity = c.velocity;
+        // The body's own step sets its velocity; read the weapon's use of it directly.
+        p.holder->current()->onUpdate();
+        EXPECT_NEAR(ScreenFeedback::of(world).crosshairSpread, c.spread, 1e-4f)
+            << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z;
     }
 }
 
