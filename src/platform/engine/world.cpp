@@ -337,10 +337,9 @@ void World::join(Component& c) {
     if (c.type_->hasUpdate) updaters_.push_back(&c);
     if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
     if (!c.alive()) return;
-    for (const TypeInfo* kind : TypeRegistry::instance().kindsOf(c)) {
-        if (kind->index >= lists_.size()) lists_.resize(kind->index + 1);
-        lists_[kind->index].members.push_back(&c);
-    }
+    for (const TypeInfo* kind : TypeRegistry::instance().kindsOf(c))
+        if (kind->index < lists_.size() && lists_[kind->index].kept)
+            lists_[kind->index].members.push_back(&c);
 }
 
 void World::leave(Component& c) {
@@ -358,9 +357,24 @@ void World::LiveList::dropLeavers() {
 
 const std::vector<Component*>& World::liveList(const TypeInfo* type) const {
     static const std::vector<Component*> none;
-    if (!type || type->index >= lists_.size()) return none;
+    if (!type || type->isRecord) return none;
+    if (type->index >= lists_.size()) lists_.resize(type->index + 1);
     LiveList& list = lists_[type->index];
-    if (list.hasDead) list.dropLeavers();
+    if (!list.kept) {
+        // First asked for: gathered once from everything live, then kept as components come
+        // and go. Types nobody asks for cost a join nothing.
+        auto& registry = TypeRegistry::instance();
+        for (Component* c : all_) {
+            if (!c->alive()) continue;
+            const auto& kinds = registry.kindsOf(*c);
+            if (std::find(kinds.begin(), kinds.end(), type) != kinds.end())
+                list.members.push_back(c);
+        }
+        list.kept = true;
+        list.hasDead = false;
+    } else if (list.hasDead) {
+        list.dropLeavers();
+    }
     return list.members;
 }
 

@@ -62,8 +62,8 @@ public:
     const std::vector<SceneObject*>& roots() const { return roots_; }
     // Live components of a type, in creation order: those of types derived from it included,
     // disabled ones and those on inactive objects too, templates' never; a destroyed one until
-    // its object goes at the frame's end. The world keeps one list per type as components join
-    // and leave, so asking is a copy of that list.
+    // its object goes at the frame's end. From the first time a type is asked for, the world
+    // keeps its list as components join and leave, so asking is a copy of that list.
     template <class T> std::vector<T*> components() const {
         const std::vector<Component*>& list = liveList(componentTypeOf<T>);
         std::vector<T*> out;
@@ -163,6 +163,7 @@ private:
     // The live components of one type (and of the types derived from it), by TypeInfo::index.
     struct LiveList {
         std::vector<Component*> members; // in the order they joined
+        bool kept = false;               // asked for once, and kept since
         bool hasDead = false;            // some have left since it was last compacted
         void dropLeavers();
     };
