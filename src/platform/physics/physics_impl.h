@@ -146,7 +146,7 @@ struct Physics::Impl {
     Impl();
     ~Impl();
 
-    // ---- bookkeeping (physics.cpp) ----
+    // ---- bookkeeping (bodies.cpp) ----
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
@@ -163,14 +163,16 @@ struct Physics::Impl {
     btTransform shapePose(const ColliderSlot& s, const physics_detail::Pose& p) const;
     BodySlot* bodySlotOf(RigidBody* rb) const;
 
-    // ---- stepping and contacts (physics.cpp) ----
+    // ---- stepping (physics.cpp) ----
     void step(World& world, float dt);
+
+    // ---- contacts (contacts.cpp) ----
     void scanContacts(World& world);
     void endContactsOf(uint64_t colliderId);
     void deliverEnd(const ContactRecord& r);
     void send(Collider* self, Collider* other, bool begin);
 
-    // ---- queries (queries.cpp) ----
+    // Which collider a Bullet object (and part) stands for; contacts and queries ask.
     ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
 
     World* world = nullptr;
