@@ -66,7 +66,7 @@ std::unique_ptr<World> desert(const char* animal, int level) {
 
 size_t liveOf(World& w, const char* type) {
     const TypeInfo* t = TypeRegistry::instance().find(type);
-    return t ? w.componentsOf(*t).size() : 0;
+    return t ? w.components(*t).size() : 0;
 }
 
 void BM_EmptySceneFrame(benchmark::State& state) {
@@ -81,7 +81,7 @@ BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 void keepPlaying(World& world) {
     setStatic("GameManager", "Timer", Value(1.0e6));
     const TypeInfo* body = TypeRegistry::instance().find("PlayerBody");
-    for (Component* c : body ? world.componentsOf(*body) : std::vector<Component*>{})
+    for (Component* c : body ? world.components(*body) : std::vector<Component*>{})
         if (const FieldInfo* f = body->field("invulnerable")) f->set(c, Value(true));
 }
 

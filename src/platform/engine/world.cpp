@@ -12,6 +12,7 @@ World::~World() {
     std::vector<SceneObject*> roots = roots_;
     for (auto* r : roots) teardown(r);
     routines_.clear();
+    lists_.clear();
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
     services_.clear();
@@ -29,8 +30,14 @@ SceneObject* World::newObject(bool asTemplate) {
 }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
-    SceneObject* o = newObject(false);
+    SceneObject* o = newObject(parent && parent->template_);
     o->name_ = std::move(name);
+    if (o->template_) {
+        // Part of the template: copied with it, never in the scene itself.
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        return o;
+    }
     makeLive(*o, parent);
     return o;
 }
@@ -49,10 +56,7 @@ void World::attachComponent(SceneObject& o, std::unique_ptr<Component> c, const 
     raw->dying_ = o.dying_;
     o.components_.push_back(std::move(c));
     if (o.live_) {
-        all_.push_back(raw);
-        ++joined_;
-        if (type.hasUpdate) updaters_.push_back(raw);
-        if (type.hasLateUpdate) lateUpdaters_.push_back(raw);
+        join(*raw);
         refreshActivation(*raw);
     }
 }
@@ -77,12 +81,7 @@ void World::makeLive(SceneObject& root, SceneObject* parent) {
         o->live_ = true;
         o->template_ = false;
         o->activeInHierarchy_ = false;
-        for (auto& c : o->components_) {
-            all_.push_back(c.get());
-            ++joined_;
-            if (c->type_->hasUpdate) updaters_.push_back(c.get());
-            if (c->type_->hasLateUpdate) lateUpdaters_.push_back(c.get());
-        }
+        for (auto& c : o->components_) join(*c);
     }
     root.recomputeActive(parent ? parent->activeInHierarchy_ : true);
 }
@@ -194,7 +193,7 @@ void World::teardown(SceneObject* o) {
             guarded(c, "disable", [&] { c.onDisable(); });
         }
         if (c.created_) guarded(c, "destruction", [&] { c.onDestroy(); });
-        c.markDead();
+        leave(c);
     }
     for (auto& r : routines_)
         if (r.handle && r.ownerObject == o) {
@@ -220,7 +219,7 @@ void World::discardInert(SceneObject* root) {
     if (!root) return;
     std::vector<SceneObject*> kids = root->children_;
     for (auto* k : kids) discardInert(k);
-    for (auto& c : root->components_) c->markDead();
+    for (auto& c : root->components_) leave(*c);
     root->markDead();
     if (root->parent_) {
         auto& sib = root->parent_->children_;
@@ -331,12 +330,44 @@ SceneObject* World::findPath(std::string_view path) const {
     return nullptr;
 }
 
-std::vector<Component*> World::componentsOf(const TypeInfo& type) const {
-    std::vector<Component*> out;
-    for (Component* c : all_)
-        if (c && c->alive() && (c->type_ == &type || (type.isInstance && type.isInstance(c))))
-            out.push_back(c);
-    return out;
+// ---- live lists ------------------------------------------------------------------------------
+
+void World::join(Component& c) {
+    all_.push_back(&c);
+    if (c.type_->hasUpdate) updaters_.push_back(&c);
+    if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
+    if (!c.alive()) return;
+    for (const TypeInfo* kind : TypeRegistry::instance().kindsOf(c)) {
+        if (kind->index >= lists_.size()) lists_.resize(kind->index + 1);
+        lists_[kind->index].members.push_back(&c);
+    }
+}
+
+void World::leave(Component& c) {
+    c.markDead();
+    for (const TypeInfo* kind : TypeRegistry::instance().kindsOf(c))
+        if (kind->index < lists_.size()) lists_[kind->index].hasDead = true;
+}
+
+void World::LiveList::dropLeavers() {
+    members.erase(
+        std::remove_if(members.begin(), members.end(), [](Component* c) { return !c->alive(); }),
+        members.end());
+    hasDead = false;
+}
+
+const std::vector<Component*>& World::liveList(const TypeInfo* type) const {
+    static const std::vector<Component*> none;
+    if (!type || type->index >= lists_.size()) return none;
+    LiveList& list = lists_[type->index];
+    if (list.hasDead) list.dropLeavers();
+    return list.members;
+}
+
+// Before the objects of torn-down components are freed: no list may point at them after.
+void World::compactLists() const {
+    for (LiveList& list : lists_)
+        if (list.hasDead) list.dropLeavers();
 }
 
 } // namespace hunt

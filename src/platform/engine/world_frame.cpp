@@ -174,7 +174,7 @@ void World::runEndOfFrame() {
                 guarded(*c, "disable", [&] { c->onDisable(); });
             }
             if (c->created_) guarded(*c, "destruction", [&] { c->onDestroy(); });
-            c->markDead();
+            leave(*c);
             compactNeeded_ = true;
         }
     }
@@ -229,6 +229,7 @@ void World::runEndOfFrame() {
         delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
                                            [](const DelayedCall& d) { return !d.target; }),
                             delayedCalls_.end());
+        compactLists();
         // Free dead objects (swap-remove keeps the slot table small).
         for (size_t i = 0; i < objects_.size();) {
             if (!objects_[i]->alive()) {
