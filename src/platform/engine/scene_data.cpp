@@ -217,6 +217,14 @@ public:
         return t;
     }
 
+    std::string sceneFile(std::string_view name) override {
+        std::string n(name);
+        if (n.empty() || n[0] == '/' || n.find('\\') != std::string::npos ||
+            n.find("..") != std::string::npos)
+            throw SceneDataError("'" + n + "' is not a file name beside the scene");
+        return (world_.config().sceneDir / n).string();
+    }
+
     std::vector<SceneObject*> roots;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/physics/module.h"
 
 #include "platform/engine/world.h"
+#include "platform/physics/height_file.h"
 #include "platform/physics/physics.h"
 
 namespace hunt::physics_module {
@@ -46,14 +47,15 @@ void registerTypes() {
         .field("center", &FlatArea::center)
         .field("radius", &FlatArea::radius)
         .field("blend", &FlatArea::blend);
-    reflectComponent<Terrain>("Terrain")
-        .field("size", &Terrain::size)
+    auto terrain = reflectComponent<Terrain>("Terrain");
+    terrain.field("size", &Terrain::size)
         .field("resolution", &Terrain::resolution)
         .field("seed", &Terrain::seed)
         .field("hilliness", &Terrain::hilliness)
         .field("flatten", &Terrain::flatten)
         .field("flatAreas", &Terrain::flatAreas)
         .field("heights", &Terrain::heights);
+    loadHeightsFromFiles(terrain.info());
     reflectComponent<RigidBody>("RigidBody")
         .field("mass", &RigidBody::mass)
         .field("isKinematic", &RigidBody::kinematic)

@@ -139,7 +139,8 @@ struct FlatArea {
 // Fields: "size", "resolution" (samples per side, 2..4097), "seed", "hilliness" (0 flat ..
 // 1 full height), "flatten" (radius of a flat disc at the middle, at its natural height),
 // "flatAreas" (list of FlatArea), "heights" (optional: resolution² values in 0..1 of size.y,
-// row by row along z, x within a row; replaces the hills when given). Writing a field
+// row by row along z, x within a row; replaces the hills when given; scene data may instead
+// name a height file beside the scene, see height_file.h). Writing a field
 // (scene data, reflection, assignment) is noticed by itself; code that edits "heights" in
 // place, keeping its storage, calls regenerate().
 class Terrain : public Component {

@@ -1,0 +1,25 @@
+# Runs a kept scene generator into an empty folder and fails unless every file it writes is
+# byte for byte the committed one beside the scenes.
+#   -DPYTHON=... -DGENERATOR=script.py -DOUT=work dir -DCOMMITTED=folder of the committed files
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${PYTHON} ${GENERATOR} ${OUT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} failed (${rc}): ${err}")
+endif()
+file(GLOB written RELATIVE ${OUT} ${OUT}/*)
+if(NOT written)
+  message(FATAL_ERROR "${GENERATOR} wrote nothing into ${OUT}")
+endif()
+set(stale "")
+foreach(f ${written})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${f} ${COMMITTED}/${f}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    list(APPEND stale ${COMMITTED}/${f})
+  endif()
+endforeach()
+if(stale)
+  string(REPLACE ";" "\n  " stale "${stale}")
+  message(FATAL_ERROR "differ from what ${GENERATOR} writes now (run it, or revert the edit):\n  ${stale}")
+endif()
