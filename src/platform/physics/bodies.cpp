@@ -28,6 +28,15 @@ btTransform toBt(Vec3 pos, Quat rot) {
     return btTransform(bt(glm::normalize(rot)), bt(pos));
 }
 
+int layerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnerBody) {
+        auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+        return b && b->body ? b->body->object().layer() : 0;
+    }
+    auto* s = static_cast<const ColliderSlot*>(o->getUserPointer());
+    return s && s->collider ? s->collider->object().layer() : 0;
+}
+
 const void* ownerKey(const btCollisionObject* o) {
     if (o->getUserIndex() == kOwnerBody) return o->getUserPointer();
     auto* s = static_cast<const ColliderSlot*>(o->getUserPointer());
@@ -76,12 +85,21 @@ bool Physics::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a,
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
         return false;
+    auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+    auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+    // Layers set apart never pair: asked once, when their bounds first meet.
+    if (!impl->layerMatrixOpen) {
+        int la = layerOf(oa), lb = layerOf(ob);
+        if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && !(impl->layerMeets[la] & (1u << lb)))
+            return false;
+    }
     // Parts of one body, or colliders of one object, never touch each other.
-    return ownerKey(static_cast<btCollisionObject*>(a->m_clientObject)) !=
-           ownerKey(static_cast<btCollisionObject*>(b->m_clientObject));
+    return ownerKey(oa) != ownerKey(ob);
 }
 
 Physics::Impl::Impl() {
+    filter.impl = this;
+    for (uint32_t& m : layerMeets) m = ~0u;
     dyn.setGravity(btVector3(0, -9.81f, 0));
     // Static colliders sleep; their bounds are refreshed here when they move.
     dyn.setForceUpdateAllAabbs(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
 namespace hunt {
@@ -66,6 +67,31 @@ void Physics::setGravity(Vec3 g) {
             b->rb->setGravity(bt(g));
             b->rb->activate(true);
         }
+}
+
+void Physics::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) {
+        reportError("physics: no layer " + std::to_string(a < 0 || a >= layers::kCount ? a : b) +
+                    " to set collisions of (layers are 0.." + std::to_string(layers::kCount - 1) +
+                    ")");
+        return;
+    }
+    uint32_t* m = impl_->layerMeets;
+    uint32_t ba = 1u << unsigned(a), bb = 1u << unsigned(b);
+    m[a] = collide ? (m[a] | bb) : (m[a] & ~bb);
+    m[b] = collide ? (m[b] | ba) : (m[b] & ~ba);
+    impl_->layerMatrixOpen = true;
+    for (uint32_t x : impl_->layerMeets)
+        impl_->layerMatrixOpen = impl_->layerMatrixOpen && x == ~0u;
+    // Pairs already made are filtered afresh.
+    btCollisionObjectArray& objects = impl_->dyn.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i]->getBroadphaseHandle()) impl_->dyn.refreshBroadphaseProxy(objects[i]);
+}
+
+bool Physics::layersCollide(int a, int b) const {
+    if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) return true;
+    return (impl_->layerMeets[a] >> unsigned(b)) & 1u;
 }
 
 uint64_t Physics::stepCount() const {

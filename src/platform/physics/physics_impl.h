@@ -133,6 +133,7 @@ struct Physics::Impl {
     using BodySlot = physics_detail::BodySlot;
 
     struct Filter : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
     struct ContactRecord {
@@ -194,6 +195,11 @@ struct Physics::Impl {
     uint64_t steps = 0;
     int placedSinceOptimize = 0;
     std::map<PairKey, ContactRecord> contacts;
+    // The pairs touching in this step, kept between scans so a scan allocates nothing new.
+    std::vector<std::pair<PairKey, std::pair<ColliderSlot*, ColliderSlot*>>> touching;
+    // Per layer, the layers it meets (bit per layer).
+    uint32_t layerMeets[32];
+    bool layerMatrixOpen = true; // every layer meets every layer: nothing to look up
 };
 
 } // namespace hunt
