@@ -24,6 +24,7 @@
 #include "app/modules.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 #include "platform/store/store_service.h"
 
@@ -139,6 +140,8 @@ void BM_AnimalsFull(benchmark::State& state) {
     double frameMs = 0;
     for (auto _ : state) frameMs = meanFrameMs(*world, kFrames);
     state.counters["animals"] = double(n);
+    if (Navigation* nav = world->service<Navigation>())
+        state.counters["far"] = double(nav->farCount());
     state.counters["frame_ms"] = frameMs;
     state.counters["us_per_animal"] = (frameMs - sceneMs) * 1000.0 / double(n);
 }

@@ -22,8 +22,8 @@ std::optional<NavView> cameraView(World& world) {
     if (glm::length(f) < 1e-6f) return std::nullopt;
     v.forward = glm::normalize(f);
     float half = glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f;
-    // Up to a 21:9 window, plus a quarter turn of margin either side.
-    float wide = std::atan(std::tan(half) * 2.4f) + glm::radians(45.f);
+    // Up to a 21:9 window, plus some margin for a turn of the head either side.
+    float wide = std::atan(std::tan(half) * 2.4f) + glm::radians(20.f);
     v.cosHalfAngle = std::cos(std::min(wide, glm::radians(179.f)));
     return v;
 }

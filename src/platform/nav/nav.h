@@ -157,7 +157,7 @@ public:
 
     // Where the view is (none: every agent counts as near) and how far "far" begins.
     std::function<std::optional<NavView>(World&)> view;
-    float farRange = 60;
+    float farRange = 40;
 
     // Called by NavAgent.
     void add(NavAgent& agent);

@@ -80,13 +80,19 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
     uint32_t ba = 1u << unsigned(a), bb = 1u << unsigned(b);
     m[a] = collide ? (m[a] | bb) : (m[a] & ~bb);
     m[b] = collide ? (m[b] | ba) : (m[b] & ~ba);
-    impl_->layerMatrixOpen = true;
-    for (uint32_t x : impl_->layerMeets)
-        impl_->layerMatrixOpen = impl_->layerMatrixOpen && x == ~0u;
-    // Pairs already made are filtered afresh.
+    impl_->assignLayerBits();
+    // Objects in place take their new groups; pairs already made are filtered afresh.
     btCollisionObjectArray& objects = impl_->dyn.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-        if (objects[i]->getBroadphaseHandle()) impl_->dyn.refreshBroadphaseProxy(objects[i]);
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        if (!proxy) continue;
+        const int layer = Impl::layerOf(objects[i]);
+        proxy->m_collisionFilterGroup =
+            impl_->groupFor(proxy->m_collisionFilterGroup & kGroupAll, layer);
+        proxy->m_collisionFilterMask =
+            impl_->maskFor(proxy->m_collisionFilterMask & kGroupAll, layer);
+        impl_->dyn.refreshBroadphaseProxy(objects[i]);
+    }
 }
 
 bool Physics::layersCollide(int a, int b) const {
