@@ -27,8 +27,9 @@ void AnimalBehaviour::goTo(Vec3 point) {
     a->setDestination(point);
 }
 
-void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* waypointPrefix,
-                            int count) {
+void AnimalBehaviour::onStart() {
+    const SetUpRow& row = rows_.setUp;
+    Death = false;
     auto findCamera = [&] {
         MainCam.reset(world().findWithTag("MainCamera"));
         if (!MainCam)
@@ -44,7 +45,7 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
                                      : "no active object named GameManager") +
                            ", so deaths add no points and attacks deal no damage");
     };
-    if (order == LookupOrder::CameraFirst) {
+    if (row.order == LookupOrder::CameraFirst) {
         findCamera();
         findManager();
     } else {
@@ -52,12 +53,12 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
         findCamera();
     }
     AnimTime = world().random().range(wander::kBudgetMin, wander::kBudgetMax);
-    if (clearOneDeath) GameManager::OneDeath = false;
-    index = world().random().range(0, count);
-    WayPoints.assign(size_t(count), Ref<SceneObject>());
+    if (row.clearsOneDeath) GameManager::OneDeath = false;
+    index = world().random().range(0, row.waypoints);
+    WayPoints.assign(size_t(row.waypoints), Ref<SceneObject>());
     std::string missing;
-    for (int i = 0; i < count; ++i) {
-        std::string name(waypointPrefix);
+    for (int i = 0; i < row.waypoints; ++i) {
+        std::string name(row.waypointPrefix);
         name += std::to_string(i + 1);
         WayPoints[size_t(i)].reset(world().find(name));
         if (!WayPoints[size_t(i)]) missing += (missing.empty() ? "" : ", ") + name;
@@ -67,14 +68,81 @@ void AnimalBehaviour::setUp(LookupOrder order, bool clearOneDeath, const char* w
                                     "; the animal stands still while one of them is its waypoint");
 }
 
-std::optional<float> AnimalBehaviour::measurePlayer() {
-    SceneObject* cam = MainCam.get();
-    if (!cam) return std::nullopt;
-    PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*cam));
-    return PlayerDistance;
+void AnimalBehaviour::move(Motion m) {
+    const MotionRow* row = rows_.motion(m);
+    if (!row) return;
+    if (row->skipsPaused && world().timeScale() == 0) return;
+    playClip(clipName(row->clip));
+    if (NavAgent* a = agent.get()) {
+        a->setSpeed(row->speed);
+        if (row->agent == AgentStep::Stop) a->stop();
+        if (row->agent == AgentStep::Resume) a->resume();
+    }
+    voiceStep(*row);
+    if (row->clipSpeed != 0 && Anim) Anim->setSpeed(clipName(row->clip), row->clipSpeed);
+    if (row->bites) {
+        if (MainCam) object().lookAt(MainCam->position());
+        biteThePlayer(kBiteDamage);
+    }
 }
 
-void AnimalBehaviour::spawnDeathEffects(const DeathLook& look) {
+void AnimalBehaviour::voiceStep(const MotionRow& row) {
+    AudioSource* source = Audio.get();
+    if (!source || row.voice == Voice::None) return;
+    auto setClip = [&] {
+        if (const AssetRef<SoundClip>* clip = sound(row.sound))
+            source->clip = *clip;
+        else
+            source->clip = {};
+    };
+    switch (row.voice) {
+    case Voice::WhenSilentSet:
+        if (!source->isPlaying()) setClip();
+        break;
+    case Voice::WhenSilentSetAndPlay:
+        if (!source->isPlaying()) {
+            setClip();
+            source->play();
+        }
+        break;
+    case Voice::SetThenPlayWhenSilent:
+        setClip();
+        if (!source->isPlaying()) source->play();
+        break;
+    case Voice::None:
+        break;
+    }
+}
+
+void AnimalBehaviour::die(const DeathRow& row) {
+    const DeathSteps& steps = rows_.death;
+    Death = true;
+    if (!row.logLine.empty()) DebugLog::write(row.logLine);
+    if (!row.routine.empty()) startRoutine(row.routine);
+    if (steps.clearsVoice)
+        if (AudioSource* a = Audio.get()) a->clip = {};
+    if (row.counter != Counter::None) {
+        GameManager::OneDeath = true;
+        GameManager::AnimalKilled += 1;
+        (row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots) += 1;
+    }
+    playClip(clipName(steps.clip));
+    spawnDeathEffects(row);
+    if (NavAgent* a = agent.get()) {
+        a->setSpeed(0);
+        if (steps.stopsAgent) a->stop();
+    }
+    if (RigidBody* body = object().get<RigidBody>()) body->setKinematic(true);
+    if (AudioSource* a = Audio.get()) a->playOneShot(DeathSound, 1.0f);
+    if (steps.off & kOffComponent) setEnabled(false);
+    if (steps.off & kOffBoxCollider)
+        if (BoxCollider* c = object().get<BoxCollider>()) c->setEnabled(false);
+    if (steps.off & kOffHeadCollider)
+        if (BoxCollider* c = headCollider()) c->setEnabled(false);
+    if (steps.removeAfter) world().destroy(&object(), *steps.removeAfter);
+}
+
+void AnimalBehaviour::spawnDeathEffects(const DeathRow& row) {
     const Vec3 at = object().position();
     const Quat facing = MainCam ? MainCam->rotation() : object().rotation();
     auto floatingText = [&](Ref<SceneObject>& tmpl, const char* field, std::string_view text,
@@ -89,38 +157,14 @@ void AnimalBehaviour::spawnDeathEffects(const DeathLook& look) {
         }
         world().spawn(*tmpl, at, facing);
     };
-    floatingText(ShotText, "ShotText", look.hitText, look.hitColor);
+    floatingText(ShotText, "ShotText", row.hitText, row.hitColor);
     if (present(BloodFX.get(), "BloodFX")) world().spawn(*BloodFX, at, object().rotation());
-    floatingText(ScoreText, "ScoreText", look.pointsText, look.pointsColor);
-    if (present(_GameManager.get(), "_GameManager")) _GameManager->AddSccore(look.points);
+    floatingText(ScoreText, "ScoreText", row.pointsText, row.pointsColor);
+    if (present(_GameManager.get(), "_GameManager")) _GameManager->AddSccore(row.points);
 }
 
-void AnimalBehaviour::stillAndKinematic(bool stopAgent) {
-    if (NavAgent* a = agent.get()) {
-        a->setSpeed(0);
-        if (stopAgent) a->stop();
-    }
-    if (RigidBody* body = object().get<RigidBody>()) body->setKinematic(true);
-}
-
-void AnimalBehaviour::playDeathSound() {
-    if (AudioSource* a = Audio.get()) a->playOneShot(DeathSound, 1.0f);
-}
-
-void AnimalBehaviour::clearVoice() {
-    if (AudioSource* a = Audio.get()) clearVoiceClip(*a);
-}
-
-void AnimalBehaviour::disableBoxCollider() {
-    disableCollider(object().get<BoxCollider>());
-}
-
-void AnimalBehaviour::disableCollider(BoxCollider* c) {
-    if (c) c->setEnabled(false);
-}
-
-void AnimalBehaviour::playClip(std::string_view name) {
-    if (ClipAnimation* a = Anim.get()) a->play(std::string(name));
+void AnimalBehaviour::playClip(const std::string& clip) {
+    if (ClipAnimation* a = Anim.get()) a->play(clip);
 }
 
 void AnimalBehaviour::biteThePlayer(float amount) {
@@ -132,6 +176,25 @@ void AnimalBehaviour::biteThePlayer(float amount) {
     PlayerBody* player = gm->playerBody.get();
     if (!present(player, "_GameManager._PlayerBody")) return;
     player->ApplyDamage(amount, nullptr, false);
+}
+
+namespace {
+// An animal's position, waypoints and destination with two of its motions as the wander's
+// walk and idle.
+struct WanderMoves {
+    AnimalBehaviour& animal;
+    Motion walkMotion, idleMotion;
+    Vec3 here() const { return animal.here(); }
+    bool waypoint(int i, Vec3& at) const { return animal.waypoint(i, at); }
+    void goTo(Vec3 p) { animal.goTo(p); }
+    void walk() { animal.move(walkMotion); }
+    void idle() { animal.move(idleMotion); }
+};
+} // namespace
+
+wander::Step AnimalBehaviour::wanderWith(const wander::Rule& rule, Motion walk, Motion idle) {
+    WanderMoves moves{*this, walk, idle};
+    return wander::step(moves, rule, AnimTime, index, world().deltaTime(), world().random());
 }
 
 bool AnimalBehaviour::present(const void* p, const char* field) {
@@ -146,20 +209,55 @@ void AnimalBehaviour::reportOnce(const std::string& key, const std::string& prob
     reportError(typeName() + " on " + object().path() + ": " + problem);
 }
 
-void setVoice(AudioSource& source, const AssetRef<SoundClip>& clip) {
-    source.clip = clip;
+std::optional<float> TargetAnimal::measurePlayer() {
+    SceneObject* cam = MainCam.get();
+    if (!cam) return std::nullopt;
+    PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*cam));
+    return PlayerDistance;
 }
 
-void clearVoiceClip(AudioSource& source) {
-    source.clip = {};
+namespace {
+constexpr float kFighterArrival = 5.f;
+} // namespace
+
+FighterMode TargetAnimal::fighterFrame(float d) {
+    const FighterMode mode = fighterMode(d, GameManager::OneDeath, GameManager::PlayerDeath);
+    switch (mode) {
+    case FighterMode::Wander:
+        wanderWith(
+            wander::Rule{kFighterArrival, rows().setUp.waypoints, wander::Arrival::Inside, true},
+            Motion::Walk, Motion::Idle1);
+        break;
+    case FighterMode::Chase:
+        goTo(CameraPoint::shared().of(*MainCam));
+        move(Motion::Run);
+        break;
+    case FighterMode::Attack:
+        goTo(CameraPoint::shared().of(*MainCam));
+        move(Motion::Attack);
+        break;
+    case FighterMode::Nothing:
+        break;
+    }
+    return mode;
 }
 
-bool voiceSilent(const AudioSource& source) {
-    return !source.isPlaying();
+const AssetRef<SoundClip>* TargetAnimal::sound(Sound s) const {
+    switch (s) {
+    case Sound::Idle:
+        return &IdleSound;
+    case Sound::Run:
+        return &RunSound;
+    case Sound::Attack:
+        return attackSound();
+    case Sound::NoClip:
+        break;
+    }
+    return nullptr;
 }
 
-void playVoice(AudioSource& source) {
-    source.play();
+BoxCollider* TargetAnimal::headCollider() const {
+    return HeadCollider.get();
 }
 
 } // namespace hunt

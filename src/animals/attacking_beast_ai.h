@@ -1,36 +1,31 @@
 #pragma once
 // A large target animal that fights back like AttackingAI but takes five body hits to bring
-// down (a head hit still kills at once). At its death its own camera shows it for 4 s.
+// down (a head hit still kills at once). At its death its own camera shows it for 4 s. Its
+// motions and deaths are the rows of kBeastRows.
 #include "animals/animal_base.h"
 
 namespace hunt {
 
 class Camera;
 
-class AttackingBeastAI : public AnimalBehaviour {
+class AttackingBeastAI : public TargetAnimal {
 public:
-    AssetRef<SoundClip> RunSound, AttackSound, IdleSound;
-    int HitBody = 0; // body hits taken; counted by the hit routing
-    Ref<BoxCollider> HeadCollider;
+    static constexpr const AnimalRows& kRows = kBeastRows;
+
+    AssetRef<SoundClip> AttackSound;
+    int HitBody = 0;       // body hits taken; counted by the hit routing
     Ref<Camera> AnimalCam; // the death camera, normally off
 
     static constexpr int kBodyHitsToKill = 5;
     static constexpr float kDeathCamSeconds = 4;
 
-    void onStart() override;
-    void onUpdate() override;
+    AttackingBeastAI() : TargetAnimal(kRows) {}
 
-    void BodyDeath();
-    void HedDeath();
-    void walk();
-    void Idle1();
-    void Idle2();
-    void Run();
-    void Attack();
+    void onUpdate() override;
     Routine DeathCam();
 
-private:
-    void die(bool head);
+protected:
+    const AssetRef<SoundClip>* attackSound() const override { return &AttackSound; }
 };
 
 void registerAttackingBeastAI();

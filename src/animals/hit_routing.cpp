@@ -18,7 +18,7 @@ template <class T> T* lookUp(SceneObject& struck, bool ownOrAncestor) {
     return ownOrAncestor ? struck.getInParents<T>() : struck.get<T>();
 }
 
-template <class T, void (T::*Effect)()> bool call(SceneObject& struck, bool ownOrAncestor) {
+template <class T, auto Effect> bool call(SceneObject& struck, bool ownOrAncestor) {
     T* animal = lookUp<T>(struck, ownOrAncestor);
     if (!animal) return false;
     (animal->*Effect)();

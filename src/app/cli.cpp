@@ -27,6 +27,7 @@ struct CommonOptions {
     std::string analyticsEndpoint;
     std::string rewardOutcome = "reward";
     std::string scenes;
+    std::string data;
 };
 
 // Validators whose messages say what the option needs. CLI11's own number checks let NaN
@@ -95,6 +96,11 @@ void addCommon(CLI::App* app, CommonOptions& o) {
                     "Scene directory holding scenes.json (default: the game's scenes/)")
         ->type_name("DIR")
         ->check(nonEmptyPath());
+    app->add_option("--data", o.data,
+                    "The game's data directory, holding scenes/ (default: $HUNT_DATA_DIR, else "
+                    "beside the executable or its ../share/hunt)")
+        ->type_name("DIR")
+        ->check(nonEmptyPath());
 }
 
 Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* exe) {
@@ -107,7 +113,8 @@ Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* e
     l.options.analyticsEndpoint = o.analyticsEndpoint;
     l.options.rewardOutcome = o.rewardOutcome;
     l.scenesDir = o.scenes;
-    l.exePath = exe ? exe : "";
+    l.dataDir = o.data;
+    l.exePath = runningExecutable(exe);
     return l;
 }
 
@@ -204,6 +211,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     CLI::App app{"hunt: a first-person hunting game"};
     app.name("hunt");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("hunt ") + HUNT_VERSION);
 
     CommonOptions playCommon, runCommon;
     bool headless = false, autoplay = false;
@@ -257,6 +265,9 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         app.exit(e, out, err);
         return 0;
     } catch (const CLI::CallForAllHelp& e) {
+        app.exit(e, out, err);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
         app.exit(e, out, err);
         return 0;
     } catch (const CLI::ParseError& e) {

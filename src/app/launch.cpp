@@ -11,10 +11,6 @@
 #include "platform/engine/reflect.h"
 #include "platform/store/store_service.h"
 
-#ifndef HUNT_SOURCE_DIR
-#define HUNT_SOURCE_DIR ""
-#endif
-
 namespace hunt {
 
 namespace fs = std::filesystem;
@@ -26,34 +22,46 @@ bool holdsSceneList(const fs::path& dir) {
 }
 } // namespace
 
-fs::path findSceneDir(const std::string& explicitDir, const std::string& exePath,
-                      std::string* error) {
-    if (!explicitDir.empty()) {
-        if (!holdsSceneList(explicitDir)) {
-            if (error) *error = "no scenes.json in the scene directory " + explicitDir;
-            return {};
-        }
-        return explicitDir;
+fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
+                      const std::string& exePath, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return fs::path();
+    };
+    if (!scenesDir.empty()) {
+        if (!holdsSceneList(scenesDir))
+            return fail("no scenes.json in the scene directory " + scenesDir + " (--scenes)");
+        return scenesDir;
     }
-    if (const char* src = std::getenv("HUNT_SOURCE_DIR"); src && *src) {
-        fs::path dir = fs::path(src) / "scenes";
-        if (holdsSceneList(dir)) return dir;
-    }
+    auto inData = [&](const std::string& dir, const char* givenBy) {
+        fs::path scenes = fs::path(dir) / "scenes";
+        if (holdsSceneList(scenes)) return scenes;
+        return fail("no scenes/scenes.json in the data directory " + dir + " (" + givenBy + ")");
+    };
+    if (!dataDir.empty()) return inData(dataDir, "--data");
+    if (const char* env = std::getenv("HUNT_DATA_DIR"); env && *env)
+        return inData(env, "HUNT_DATA_DIR");
+    std::string looked;
     if (!exePath.empty()) {
-        std::error_code ec;
-        fs::path exe = fs::weakly_canonical(fs::path(exePath), ec);
-        if (fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) exe = self;
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (holdsSceneList(dir / "scenes")) return dir / "scenes";
-            if (dir == dir.parent_path()) break;
+        fs::path bin = fs::path(exePath).parent_path();
+        for (fs::path dir : {bin / "scenes", bin / ".." / "share" / "hunt" / "scenes"}) {
+            dir = dir.lexically_normal();
+            if (holdsSceneList(dir)) return dir;
+            looked += (looked.empty() ? "" : ", ") + dir.string();
         }
     }
-    fs::path built = fs::path(HUNT_SOURCE_DIR) / "scenes";
-    if (!std::string(HUNT_SOURCE_DIR).empty() && holdsSceneList(built)) return built;
-    if (error)
-        *error = "cannot find the scene directory (scenes/scenes.json beside the executable or "
-                 "in the source tree); give it with --scenes DIR";
-    return {};
+    return fail("cannot find the game's scenes (scenes.json" +
+                (looked.empty() ? std::string() : " in " + looked) +
+                "); give the data directory with --data DIR or HUNT_DATA_DIR, or the scene "
+                "directory with --scenes DIR");
+}
+
+std::string runningExecutable(const char* argv0) {
+    std::error_code ec;
+    if (fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) return self.string();
+    if (!argv0 || !*argv0) return {};
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    return ec ? std::string(argv0) : exe.string();
 }
 
 bool readSceneList(const fs::path& dir, std::vector<std::string>& names, std::string* error) {
@@ -91,7 +99,7 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
         return std::unique_ptr<World>();
     };
     std::string why;
-    fs::path sceneDir = findSceneDir(launch.scenesDir, launch.exePath, &why);
+    fs::path sceneDir = findSceneDir(launch.scenesDir, launch.dataDir, launch.exePath, &why);
     if (sceneDir.empty()) return fail(why);
     std::vector<std::string> names;
     if (!readSceneList(sceneDir, names, &why)) return fail(why);

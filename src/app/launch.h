@@ -22,15 +22,21 @@ struct ModuleHooks {
 
 struct Launch {
     AppOptions options;
-    std::string scenesDir; // empty: found from the executable's place or the source tree
-    std::string exePath;   // argv[0], to find the scenes beside the build
+    std::string scenesDir; // --scenes: the scene directory itself
+    std::string dataDir;   // --data: the game's data directory, holding scenes/
+    std::string exePath;   // the running executable, to find the data beside it
 };
 
-// The scene directory: `explicit` when given, else $HUNT_SOURCE_DIR/scenes, else the first
-// "scenes" directory holding scenes.json up from the executable's directory, else the source
-// tree this was built from. Empty with *error when none holds scenes.json.
-std::filesystem::path findSceneDir(const std::string& explicitDir, const std::string& exePath,
-                                   std::string* error);
+// The scene directory, the first of: `scenesDir`; `dataDir`/scenes; $HUNT_DATA_DIR/scenes;
+// scenes/ beside the executable (the build tree links it there); ../share/hunt/scenes from the
+// executable's directory (the installed layout, wherever the prefix is). A place given but
+// lacking scenes.json is an error, not skipped. Empty with *error naming the places looked at.
+std::filesystem::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
+                                   const std::string& exePath, std::string* error);
+
+// The path of the running executable (/proc/self/exe), or `argv0` made absolute when that
+// cannot be read.
+std::string runningExecutable(const char* argv0);
 
 // Reads scenes.json ({"scenes": ["Startup", "Menu", ...]}).
 bool readSceneList(const std::filesystem::path& dir, std::vector<std::string>& names,

@@ -17,7 +17,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachSubcommand) {
     r = runArgs({"run", "--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--script", "--save", "--seed", "--dt", "--host", "--store-platform",
-                            "--analytics-endpoint", "--scenes"})
+                            "--analytics-endpoint", "--scenes", "--data"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt << "\n" << r.out;
     r = runArgs({"play", "--help"});
     EXPECT_EQ(r.code, 0);
@@ -158,18 +158,66 @@ TEST_F(CliTest, AutoplayNeedsTheMenu) {
     EXPECT_NE(r.err.find("autoplay: this build has no menu"), std::string::npos) << r.err;
 }
 
-TEST(SceneDir, FoundFromTheEnvironmentOrGiven) {
+// The data lookup over a made-up install: prefix/bin/hunt with prefix/share/hunt/scenes, a
+// build-tree style folder with scenes/ beside the executable, and places that lack scenes.json.
+TEST_F(CliTest, SceneDirFromOptionsEnvironmentAndExecutablePlace) {
+    auto makeScenes = [](const fs::path& d) {
+        fs::create_directories(d);
+        std::ofstream(d / "scenes.json") << R"({"scenes": ["S"]})";
+        return d;
+    };
+    const fs::path installed = makeScenes(dir / "prefix" / "share" / "hunt" / "scenes");
+    const fs::path beside = makeScenes(dir / "build" / "scenes");
+    const fs::path data = makeScenes(dir / "data" / "scenes").parent_path();
+    const std::string installedExe = (dir / "prefix" / "bin" / "hunt").string();
+    const std::string builtExe = (dir / "build" / "hunt").string();
+    const std::string nowhere = (dir / "nowhere").string();
+    struct Case {
+        const char* what;
+        std::string scenes, data, env, exe;
+        fs::path want;       // empty: an error
+        const char* message; // in the error
+    } cases[] = {
+        {"installed layout", "", "", "", installedExe, installed, ""},
+        {"scenes beside the build", "", "", "", builtExe, beside, ""},
+        {"--data wins over the place", "", data.string(), "", installedExe, data / "scenes", ""},
+        {"HUNT_DATA_DIR", "", "", data.string(), installedExe, data / "scenes", ""},
+        {"--data over HUNT_DATA_DIR", "", data.string(), nowhere, "", data / "scenes", ""},
+        {"--scenes over all", beside.string(), data.string(), data.string(), installedExe, beside,
+         ""},
+        {"--scenes lacking the list", nowhere, "", "", installedExe, {}, "(--scenes)"},
+        {"--data lacking scenes", "", nowhere, "", installedExe, {}, "(--data)"},
+        {"HUNT_DATA_DIR lacking scenes", "", "", nowhere, installedExe, {}, "(HUNT_DATA_DIR)"},
+        {"no data near the executable", "", "", "", nowhere + "/bin/hunt", {}, "share/hunt/scenes"},
+        {"nothing to go by", "", "", "", "", {}, "--data DIR"},
+    };
+    for (const Case& c : cases) {
+        if (c.env.empty())
+            unsetenv("HUNT_DATA_DIR");
+        else
+            setenv("HUNT_DATA_DIR", c.env.c_str(), 1);
+        std::string err;
+        fs::path got = findSceneDir(c.scenes, c.data, c.exe, &err);
+        EXPECT_EQ(got, c.want) << c.what << ": " << err;
+        if (c.want.empty()) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+        }
+    }
+    unsetenv("HUNT_DATA_DIR");
+
+    // The game's own scene list, through the link the build puts beside the executable.
     std::string err;
-    EXPECT_EQ(findSceneDir(std::string(APP_FIXTURES) + "/probe", "", &err),
-              fs::path(std::string(APP_FIXTURES) + "/probe"));
-    EXPECT_TRUE(findSceneDir("/nonexistent/scenes", "", &err).empty());
-    EXPECT_NE(err.find("no scenes.json"), std::string::npos);
-    // The game's own scene list is found from the source tree this test was built in.
-    fs::path found = findSceneDir("", "", &err);
+    fs::path found = findSceneDir("", "", HUNT_EXE, &err);
     ASSERT_FALSE(found.empty()) << err;
     std::vector<std::string> names;
     ASSERT_TRUE(readSceneList(found, names, &err)) << err;
     EXPECT_EQ(names, (std::vector<std::string>{"Startup", "Menu", "Jungle", "Desert"}));
+}
+
+TEST_F(CliTest, VersionIsPrinted) {
+    RunResult r = runArgs({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "hunt " HUNT_VERSION "\n");
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+# The installed game and its Debian package (CTest label `package`).
+#   package/install      installs into a temporary prefix and plays the whole road of a level
+#                        with the installed binary while the source and build trees are hidden
+#   package/deb          cpack's .deb: name, fields, file list, lintian, desktop entry start-up
+#   package/imgui-check  configuring without ImGui's backends says what is missing and from where
+set(pkg_dir ${CMAKE_SOURCE_DIR}/tests/package)
+add_test(NAME package/install
+  COMMAND bash ${pkg_dir}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+          ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/tests/scripts/menu/road_zebra.hunt
+          "$<OR:$<BOOL:${HUNT_SANITIZE}>,$<BOOL:${HUNT_FUZZ}>>")
+set_tests_properties(package/install PROPERTIES LABELS package TIMEOUT 600)
+
+# A package of a sanitizer or fuzzing build is nothing anyone would ship.
+if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ)
+  add_test(NAME package/deb
+    COMMAND bash ${pkg_dir}/deb_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+            ${PROJECT_VERSION} ${HUNT_APP_ID} "$<TARGET_EXISTS:hunt_window>")
+  set_tests_properties(package/deb PROPERTIES LABELS package TIMEOUT 900)
+  if(TARGET hunt_window)
+    add_test(NAME package/imgui-check
+      COMMAND bash ${pkg_dir}/imgui_check_test.sh ${CMAKE_SOURCE_DIR})
+    set_tests_properties(package/imgui-check PROPERTIES LABELS package TIMEOUT 300)
+  endif()
+endif()
