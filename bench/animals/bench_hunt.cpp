@@ -5,13 +5,14 @@
 //                navigation agents, bodies, clips and voices, spread evenly over a square of
 //                the Desert that grows with N (about 6 m apart) until it fills the map inside
 //                its rim; the same 600 frames after set-up for every N. frame_ms is the mean
-//                frame; us_per_animal what a frame costs over the same scene's frame without
-//                animals (measured in the same run, before they come), per animal.
+//                frame (the thread's processor time); us_per_animal what a frame costs over the
+//                same scene's frame without animals (measured in the same run, before they come),
+//                per animal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include <cstdio>
 #include <filesystem>
@@ -107,12 +108,18 @@ void BM_HuntFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HuntFrame)->Unit(benchmark::kMicrosecond);
 
+// The thread's own processor time: on a shared box a wall clock also counts the time other
+// programs had the core.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 double meanFrameMs(World& world, int frames) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = threadMs();
     for (int i = 0; i < frames; ++i) world.step(1.f / 60);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() /
-           frames;
+    return (threadMs() - start) / frames;
 }
 
 constexpr int kFrames = 600;

@@ -15,7 +15,8 @@
 // its radius clear of obstacles, so a big animal's path leaves it room to pass. An agent walks
 // the mesh of the smallest size class that holds its radius (the bake's own radius, then steps
 // of kClassStep metres); a class's mesh is baked when a scene loads if one of the scene's agents
-// needs it, else the first time an agent of that size arrives. Each class has its own crowd.
+// or loaded templates needs it, else the first time an agent of that size arrives. Each class
+// has its own crowd.
 //
 // Agents far from the view (beyond farRange of it and outside its field of view) are steered
 // every kFarPeriod-th frame over that many frames' time, and glide along their last velocity
@@ -168,6 +169,7 @@ private:
     // The class an agent of that radius walks, made (and its mesh baked) when missing.
     NavClass* classOf(float agentRadius);
     NavClass* findClass(float radius) const;
+    void prepareClasses(const SceneObject& tree); // the classes of the agents in a tree
     std::shared_ptr<NavMesh> bakeClass(float radius, std::string* error);
     void dropCrowds();
     void dropCrowd(NavClass& c);

@@ -52,6 +52,14 @@ dtCrowdAgentParams crowdParams(const NavAgent& a) {
     return p;
 }
 
+// What the crowd was last told of the agent, to tell when to tell it again.
+void noteParameters(NavAgent& a, float& speed, float& accel, float& radius, float& height) {
+    speed = a.speed;
+    accel = a.acceleration;
+    radius = a.radius;
+    height = a.height;
+}
+
 // Runs one crowd update for the agents `take` accepts; the others sit it out.
 template <class Take> void updateSome(dtCrowd& crowd, float dt, Take take) {
     const int n = crowd.getAgentCount();
@@ -115,10 +123,8 @@ bool Navigation::place(NavClass& c, NavAgent& agent, Vec3 at) {
     agent.crowdIndex_ = idx;
     agent.moving_ = false;
     agent.targetDirty_ = agent.hasDestination_;
-    agent.paramSpeed_ = agent.speed;
-    agent.paramAccel_ = agent.acceleration;
-    agent.paramRadius_ = agent.radius;
-    agent.paramHeight_ = agent.height;
+    noteParameters(agent, agent.paramSpeed_, agent.paramAccel_, agent.paramRadius_,
+                   agent.paramHeight_);
     // Keep the motion an agent had before a crowd was rebuilt.
     if (dtCrowdAgent* ag = c.crowd->getEditableAgent(idx)) dtVcopy(ag->vel, &agent.velocity_.x);
     SceneObject& o = agent.object();
@@ -145,10 +151,7 @@ void Navigation::syncParameters(NavClass& c, NavAgent& a) {
         return;
     dtCrowdAgentParams params = crowdParams(a);
     c.crowd->updateAgentParameters(a.crowdIndex_, &params);
-    a.paramSpeed_ = a.speed;
-    a.paramAccel_ = a.acceleration;
-    a.paramRadius_ = a.radius;
-    a.paramHeight_ = a.height;
+    noteParameters(a, a.paramSpeed_, a.paramAccel_, a.paramRadius_, a.paramHeight_);
 }
 
 void Navigation::steer(NavClass& c, NavAgent& a) {

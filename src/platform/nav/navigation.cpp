@@ -111,8 +111,15 @@ void Navigation::sceneLoaded(World& world) {
                     "; animals walk straight to their destinations");
         return;
     }
-    // The scene's own agents find their meshes ready.
+    // The scene's own agents, and those it can spawn from its templates, find their meshes
+    // ready rather than baked in the middle of play.
     for (NavAgent* a : world.components<NavAgent>()) classOf(a->radius);
+    for (SceneObject* t : world.loadedTemplates()) prepareClasses(*t);
+}
+
+void Navigation::prepareClasses(const SceneObject& tree) {
+    if (const NavAgent* a = tree.get<NavAgent>()) classOf(a->radius);
+    for (const SceneObject* c : tree.children()) prepareClasses(*c);
 }
 
 Vec3 Navigation::nearestPoint(Vec3 p) const {
