@@ -5,6 +5,9 @@
 //                    against 1/50 of a 60 Hz frame, 333 us (target: < 1)
 //   flush            one changed value + flush (synchronous commit and checkpoint),
 //                    against a whole 60 Hz frame
+//   commit tail      20,000 changed frames back to back (over five minutes of play at 60 Hz,
+//                    the log copied into the file many times over): the 99.9th percentile and
+//                    the worst frame, against 1/50 of a 60 Hz frame (targets < 0.5 ms, < 2 ms)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +112,32 @@ void ChangedFrame(benchmark::State& state) {
 }
 BENCHMARK(ChangedFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frames as ChangedFrame, a fixed number of them, so that the tail covers the same
+// stretch of play in every run whatever the speed of the disk.
+void CommitTail(benchmark::State& state) {
+    constexpr int kFrames = 20000;
+    std::vector<double> us;
+    us.reserve(kFrames);
+    for (auto _ : state) {
+        ScratchFile f;
+        auto s = openOrDie(f.path);
+        us.clear();
+        for (int i = 1; i <= kFrames; ++i) {
+            auto t0 = Clock::now();
+            s->setFloat(kKeys[0], static_cast<float>(i) * 0.001f);
+            s->setInt(kKeys[1], i);
+            s->setText(kKeys[2], std::to_string(i));
+            s->endFrame();
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["p999_us"] = us[us.size() * 999 / 1000];
+    state.counters["worst_us"] = us.back();
+}
+BENCHMARK(CommitTail)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void Flush(benchmark::State& state) {
     ScratchFile f;
     auto s = openOrDie(f.path);
@@ -136,6 +165,16 @@ protected:
                           "changed frame median / 333 us     = %.3f (target < 1; median %.1f us)\n",
                           counter("ChangedFrame", "median_us") / 333.0,
                           counter("ChangedFrame", "median_us"));
+            out << line;
+        }
+        const std::string tail = "CommitTail/iterations:1";
+        if (hasCounter(tail, "p999_us")) {
+            std::snprintf(
+                line, sizeof line,
+                "commit p99.9 / 333 us             = %.3f (target p99.9 < 0.5 ms: %.0f us)\n"
+                "commit worst / 333 us             = %.3f (target worst < 2 ms: %.0f us)\n",
+                counter(tail, "p999_us") / 333.0, counter(tail, "p999_us"),
+                counter(tail, "worst_us") / 333.0, counter(tail, "worst_us"));
             out << line;
         }
         if (has("Flush")) {

@@ -252,6 +252,15 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         ->check(CLI::Range(1, 10000000));
     play->add_flag("--fullscreen", fullscreen, "Window: start full screen (F11 toggles)");
 
+    CLI::App* gallery = app.add_subcommand(
+        "gallery", "Window: write pictures of every animal and gun into DIR, then leave");
+    CommonOptions galleryCommon;
+    addCommon(gallery, galleryCommon);
+    std::string galleryDir;
+    gallery->add_option("DIR", galleryDir, "The folder for the pictures")
+        ->required()
+        ->check(nonEmptyPath());
+
     CLI::App* run = app.add_subcommand("run", "Run a driver script headless");
     addCommon(run, runCommon);
     run->add_option("--script", scriptPath, "The driver script")
@@ -273,8 +282,8 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     } catch (const CLI::ParseError& e) {
         // A first word that is no subcommand: say so, not only that one is missing.
         if (argc > 1 && argv[1][0] != '-' && !app.got_subcommand("play") &&
-            !app.got_subcommand("run"))
-            err << "hunt: unknown command '" << argv[1] << "' (expected play or run)\n";
+            !app.got_subcommand("run") && !app.got_subcommand("gallery"))
+            err << "hunt: unknown command '" << argv[1] << "' (expected play, run or gallery)\n";
         else
             err << "hunt: " << e.what() << "\n";
         err << "Run with --help for more information.\n";
@@ -285,6 +294,12 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     try {
         if (*run)
             return runScript(makeLaunch(runCommon, "recording", exe), scriptPath, hooks, out, err);
+        if (*gallery) {
+            Launch g = makeLaunch(galleryCommon, "simulated", exe);
+            g.options.headless = false;
+            g.options.galleryDir = galleryDir;
+            return runPlay(g, 0, 1, hooks, window, out, err);
+        }
         Launch l = makeLaunch(playCommon, "simulated", exe);
         l.options.headless = headless;
         l.options.autoplay = autoplay;

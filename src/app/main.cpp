@@ -3,6 +3,7 @@
 
 #include "app/cli.h"
 #include "app/modules.h"
+#include "platform/engine/file_cache.h"
 #ifdef HUNT_HAVE_WINDOW
 #include "app/window_entry.h"
 #endif
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // Under a file-size limit (ulimit -f) a save write past it must fail like a full disk, which
     // the store reports and retries, rather than end the game.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Sounds and navigation meshes, once made, are kept in the user's cache directory.
+    hunt::file_cache::setDirectory(hunt::file_cache::defaultDirectory());
     hunt::ModuleHooks hooks;
     hooks.registerTypes = hunt::registerAllModules;
     hooks.install = hunt::installAllModules;

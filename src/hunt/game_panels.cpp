@@ -84,6 +84,9 @@ void GameManager::GamePanelSelect(std::string Panel) {
         setPanels(false, false, false, false, true, false);
     }
     // Any other name is not a panel of the hunt.
+    // Nothing moves behind these panels: a good moment to tidy the save file's log.
+    if (Panel == "CompletePanel" || Panel == "GameOverPanel" || Panel == "PausePanel")
+        if (auto* store = world().service<StoreService>()) store->store().checkpoint();
 }
 
 void GameManager::OnLevelComplete(std::string AnimalSelected) {

@@ -43,6 +43,16 @@ TEST(FrameStats, NearestRankPercentiles) {
     frames.push_back(40.0);
     EXPECT_DOUBLE_EQ(summarize(frames).p99, 40.0);
     EXPECT_GT(peakMemoryMb(), 1.0);
+
+    // The share over 16.7 ms counts frames strictly longer than a 60 Hz frame.
+    std::vector<double> mixed(90, 10.0);
+    for (int i = 0; i < 5; ++i) mixed.push_back(kFrame60HzMs); // exactly on time
+    for (int i = 0; i < 5; ++i) mixed.push_back(17.0);
+    FrameStats m = summarize(mixed);
+    EXPECT_DOUBLE_EQ(m.over60Hz, 0.05);
+    EXPECT_DOUBLE_EQ(m.p95, kFrame60HzMs);
+    EXPECT_DOUBLE_EQ(m.p99, 17.0);
+    EXPECT_NE(describe(m).find("over 16.7 ms 5.0%"), std::string::npos) << describe(m);
 }
 
 TEST(Glyphs, DecodesUtf8AndSkipsBrokenBytes) {

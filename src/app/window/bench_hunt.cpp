@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/state_path.h"
 #include "app/window/frame_stats.h"
@@ -31,7 +32,7 @@ std::string HuntBench::startLevelTen(World& world) {
     return {};
 }
 
-bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes, size_t triangles) {
+bool HuntBench::afterFrame(double ms, const FramePhases& phases, size_t shapes, size_t triangles) {
     switch (phase_) {
     case Phase::Baseline:
         // The first frames carry the font and shader set-up.
@@ -58,7 +59,7 @@ bool HuntBench::afterFrame(double ms, double stepMs, size_t shapes, size_t trian
     case Phase::Measure:
         if (count_++ == 0) cpuStart_ = processCpuMs();
         hunt_.push_back(ms);
-        steps_.push_back(stepMs);
+        phases_.push_back(phases);
         shapes_ += double(shapes);
         triangles_ += double(triangles);
         if (int(hunt_.size()) >= frames_) {
@@ -89,13 +90,43 @@ int HuntBench::report(std::ostream& out, std::ostream& err) const {
         << int(shapes_ / double(std::max<size_t>(hunt_.size(), 1))) << " shapes and "
         << int(triangles_ / double(std::max<size_t>(hunt_.size(), 1)))
         << " triangles a frame, scene " << world_.activeSceneName() << "\n";
-    out << "bench: of which the game's own step " << describe(summarize(steps_)) << "\n";
+    reportPhases(out);
     if (empty.median > 0)
         out << "bench: hunt / empty  median x" << hunt.median / empty.median << ", p99 x"
             << hunt.p99 / std::max(empty.p99, 1e-9) << "\n";
     out << "bench: peak memory " << peakMemoryMb() << " MB\n";
     out.flush();
     return 0;
+}
+
+void HuntBench::reportPhases(std::ostream& out) const {
+    if (phases_.empty()) return;
+    std::vector<size_t> order(hunt_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hunt_[a] < hunt_[b]; });
+    size_t n = order.size(), tail = std::max<size_t>(n / 100, 1);
+    // The slowest 1% against as many frames around the median.
+    size_t mid = n / 2 - std::min(n / 2, tail / 2);
+    char line[200];
+    for (int p = 0; p < FramePhases::kCount; ++p) {
+        std::vector<double> v;
+        v.reserve(n);
+        for (const FramePhases& f : phases_) v.push_back(f.ms[p]);
+        double tailMean = 0, midMean = 0;
+        for (size_t k = 0; k < tail; ++k) {
+            tailMean += phases_[order[n - 1 - k]].ms[p];
+            midMean += phases_[order[std::min(mid + k, n - 1)]].ms[p];
+        }
+        tailMean /= double(tail);
+        midMean /= double(tail);
+        FrameStats st = summarize(v);
+        std::snprintf(
+            line, sizeof line,
+            "bench: phase %-8s median %6.2f ms, p99 %6.2f ms, worst %6.2f ms; slowest 1%% "
+            "of frames %6.2f ms, median frames %6.2f ms\n",
+            FramePhases::kNames[p], st.median, st.p99, st.worst, tailMean, midMean);
+        out << line;
+    }
 }
 
 } // namespace hunt::window

@@ -10,6 +10,15 @@
 
 namespace hunt::window {
 
+// Where a window frame's time went, in milliseconds: events and input, the world's step, the 3D
+// view, the widgets, the swap, and the wait for the pixels (glFinish).
+struct FramePhases {
+    static constexpr int kCount = 6;
+    static constexpr const char* kNames[kCount] = {"events",  "step", "3D view",
+                                                   "widgets", "swap", "finish"};
+    double ms[kCount] = {};
+};
+
 class HuntBench {
 public:
     static constexpr int kBaselineFrames = 120;
@@ -19,9 +28,9 @@ public:
 
     // The baseline phase: the window clears and swaps without stepping or drawing the world.
     bool emptyFrame() const { return phase_ == Phase::Baseline; }
-    // Told after every frame how long it took (and of that the world's step); false once the
+    // Told after every frame how long it took and where the time went; false once the
     // run is over.
-    bool afterFrame(double ms, double stepMs, size_t shapes, size_t triangles);
+    bool afterFrame(double ms, const FramePhases& phases, size_t shapes, size_t triangles);
     // Prints the figures; the exit code.
     int report(std::ostream& out, std::ostream& err) const;
 
@@ -35,7 +44,12 @@ private:
     int frames_;
     Phase phase_ = Phase::Baseline;
     int count_ = 0;
-    std::vector<double> baseline_, hunt_, steps_;
+    // Prints each phase's median and 99th percentile, and what the slowest 1% of frames spent
+    // in each against the frames around the median: where the tail comes from.
+    void reportPhases(std::ostream& out) const;
+
+    std::vector<double> baseline_, hunt_;
+    std::vector<FramePhases> phases_;
     double shapes_ = 0;
     double cpuStart_ = 0, baselineCpu_ = 0, huntCpu_ = 0; // processor milliseconds
     double triangles_ = 0;

@@ -24,17 +24,22 @@ FrameStats summarize(const std::vector<double>& millis) {
     s.count = millis.size();
     if (millis.empty()) return s;
     s.median = percentile(millis, 0.5);
+    s.p95 = percentile(millis, 0.95);
     s.p99 = percentile(millis, 0.99);
+    s.over60Hz = double(std::count_if(millis.begin(), millis.end(),
+                                      [](double ms) { return ms > kFrame60HzMs; })) /
+                 double(millis.size());
     s.mean = std::accumulate(millis.begin(), millis.end(), 0.0) / double(millis.size());
     s.worst = *std::max_element(millis.begin(), millis.end());
     return s;
 }
 
 std::string describe(const FrameStats& s) {
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line,
-                  "median %.2f ms, p99 %.2f ms, mean %.2f ms, worst %.2f ms (%zu frames)", s.median,
-                  s.p99, s.mean, s.worst, s.count);
+                  "median %.2f ms, p95 %.2f ms, p99 %.2f ms, mean %.2f ms, worst %.2f ms, "
+                  "over 16.7 ms %.1f%% (%zu frames)",
+                  s.median, s.p95, s.p99, s.mean, s.worst, 100 * s.over60Hz, s.count);
     return line;
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/window/frustum.h"
 #include "platform/physics/physics.h"
 #include "platform/render/effect.h"
 
@@ -122,27 +123,6 @@ int loc(unsigned program, const char* name) {
 Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
-
-// Whether a sphere lies at least partly inside the view volume of `viewProj`.
-struct Frustum {
-    glm::vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-        glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-        for (auto& p : planes) p /= glm::length(Vec3(p));
-    }
-    bool sees(Vec3 c, float radius) const {
-        for (const auto& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -radius) return false;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -266,6 +246,8 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         const SceneObject& o = r.object();
         // A Renderer beside a Terrain only tints the ground.
         if (o.get<Terrain>()) continue;
+        // Parts of a body drawn whole in their place.
+        if (dressing_.hides(o)) continue;
         Color c = r.color;
         Mat4 model = s.model;
         if (const Effect* e = o.get<Effect>()) {
@@ -306,6 +288,7 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         }
         for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
     }
+    collectBodies(viewProj, eye, focal);
 }
 
 void SceneRenderer::drawBatch(Batch& b) {
@@ -469,9 +452,10 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
     // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
     glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
+    dressing_.update(world, world.deltaTime());
     collect(view, viewProj, eye,
             float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
-    lastShapes_ = pieces_.size();
+    lastShapes_ += pieces_.size();
     // Solid shapes, nearest first, before the ground: what they cover of it is only tested,
     // not shaded.
     drawBatch(batches_[0]);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/creatures/dressing.h"
 #include "app/window/meshes.h"
 #include "platform/render/render.h"
 
@@ -76,6 +77,8 @@ private:
     void drawBatch(Batch& batch);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
+    // The dressed bodies (creatures), skinned on the processor into the solid batch.
+    void collectBodies(const Mat4& viewProj, Vec3 eye, float focal);
 
     // Mesh slots: every kind in three levels of detail, by the shape's radius on screen: fine
     // above kFineAbovePixels, coarse below kCoarseBelowPixels, between the two in between.
@@ -104,6 +107,7 @@ private:
     std::vector<const void*> drawOffsets_;
     std::vector<MeshPart> parts_;
     size_t lastShapes_ = 0, lastTriangles_ = 0;
+    creatures::Dressing dressing_;
 };
 
 } // namespace hunt::window

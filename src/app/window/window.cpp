@@ -17,6 +17,7 @@
 #include "app/window/bench_hunt.h"
 #include "app/window/fonts.h"
 #include "app/window/frame_stats.h"
+#include "app/window/gallery.h"
 #include "app/window/glyphs.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"
@@ -46,8 +47,9 @@ bool displayNamed() {
 }
 
 int playHeadlessInstead(World& world, const AppOptions& options, const std::string& why) {
-    if (options.benchFrames > 0 || !options.screenshotPath.empty()) {
-        std::cerr << "hunt: no display (" << why << "); --bench-frames and --screenshot need one\n";
+    if (options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty()) {
+        std::cerr << "hunt: no display (" << why
+                  << "); --bench-frames, --screenshot and gallery need one\n";
         return 2;
     }
     std::cout << "hunt: no display (" << why
@@ -97,7 +99,8 @@ int runWindow(World& world, const AppOptions& options) {
         return playHeadlessInstead(world, options,
                                    std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(sdl.window, sdl.gl);
-    const bool measured = options.benchFrames > 0 || !options.screenshotPath.empty();
+    const bool measured =
+        options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
     // Measured runs show every frame as fast as it is made.
     SDL_GL_SetSwapInterval(measured ? 0 : 1);
 
@@ -124,6 +127,8 @@ int runWindow(World& world, const AppOptions& options) {
         std::cerr << "hunt: " << e.what() << "\n";
         return 2;
     }
+    if (!options.galleryDir.empty())
+        return window::runGallery(sdl.window, *scene, options.galleryDir);
     window::UiPainter painter(fonts);
     window::AdOverlay ads;
     window::WindowInput input(world, sdl.window, ads);
@@ -159,21 +164,28 @@ int runWindow(World& world, const AppOptions& options) {
         if (host)
             for (const AdRequest& r : host->takeAdRequests()) ads.show(r, wall);
         ads.update(wall);
+        window::FramePhases phases;
+        Clock::time_point mark = frameStart;
+        // Ends the phase that started at the last mark.
+        auto phaseEnd = [&](int phase) {
+            Clock::time_point now = Clock::now();
+            phases.ms[phase] += seconds(now - mark) * 1000;
+            mark = now;
+        };
 
         // The game's frame: measured runs use the fixed frame time, play the real one.
         float dt = options.dt;
         if (!measured) dt = float(std::min(seconds(frameStart - last), 0.1));
         last = frameStart;
         bool drawOnly = bench && bench->emptyFrame();
-        double stepMs = 0;
         if (!drawOnly) {
             if (!bench) input.updateCapture();
             input.apply(dt, screen);
-            Clock::time_point stepStart = Clock::now();
+            phaseEnd(0);
             world.step(dt);
-            stepMs = seconds(Clock::now() - stepStart) * 1000;
             if (player) player->afterFrame();
         }
+        phaseEnd(drawOnly ? 0 : 1);
         if (world.exitRequested() || world.quitting() || stopRequested()) break;
 
         // Draw: the 3D view, then everything over it.
@@ -182,6 +194,7 @@ int runWindow(World& world, const AppOptions& options) {
             scene->clear(pw, ph, Color{0.1f, 0.1f, 0.1f, 1});
         else
             camera = scene->draw(world, pw, ph);
+        phaseEnd(2);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -207,15 +220,18 @@ int runWindow(World& world, const AppOptions& options) {
             }
             running = false;
         }
+        phaseEnd(3);
         SDL_GL_SwapWindow(sdl.window);
         if (fonts.rebuildIfNeeded()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
         }
+        phaseEnd(4);
         if (bench) {
             glFinish(); // the frame is done when its pixels are
+            phaseEnd(5);
             double ms = seconds(Clock::now() - frameStart) * 1000;
-            if (!bench->afterFrame(ms, stepMs, scene->lastShapeCount(),
+            if (!bench->afterFrame(ms, phases, scene->lastShapeCount(),
                                    scene->lastTriangleCount())) {
                 code = bench->report(std::cout, std::cerr);
                 running = false;

@@ -1,6 +1,7 @@
 #include "platform/audio/module.h"
 
 #include "platform/audio/audio.h"
+#include "platform/engine/file_cache.h"
 
 namespace hunt::audio_module {
 
@@ -10,6 +11,10 @@ void registerTypes() {
 
 void install(World& world, const AppOptions&) {
     Audio::of(world);
+    // With a disk cache (the game, not tests), every sound the scenes name is made on a worker
+    // from the start, so the first hunt's load finds them ready.
+    if (!file_cache::directory().empty())
+        prefetchSounds(soundNamesInScenes(world.config().sceneDir.string()));
 }
 
 } // namespace hunt::audio_module

@@ -51,9 +51,24 @@ enum class SoundFamily {
 // The family of a clip name: the first family (in a fixed order, most specific first) with a
 // word contained in the name's last part, any letter case.
 SoundFamily soundFamily(std::string_view name);
+// Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
+// the disk cache from another version are then made afresh.
+constexpr int kSoundSynthVersion = 1;
+
 // The clip for a name, synthesised; null when the name is of no family.
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);
+// The clip for a name as the game gets it: made once per process (a second asker, on any
+// thread, waits for the first one's), read from the disk cache when the cache holds it, else
+// synthesised and written there. The same samples as synthesizeSound either way.
+std::shared_ptr<const SoundClip> obtainSound(const std::string& name);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
+// Makes these clips on a worker thread, one after another, so that a scene load later finds
+// them made (a load that asks for one still being made waits for it instead of making it too).
+// Returns at once; the worker stops between two clips when the process exits.
+void prefetchSounds(std::vector<std::string> names);
+// Every text in the scene files of `sceneDir` (and its templates/) naming a sound clip, that is
+// starting with "sounds/", each once.
+std::vector<std::string> soundNamesInScenes(const std::string& sceneDir);
 
 } // namespace hunt

@@ -32,8 +32,9 @@ struct FamilyWords {
 };
 
 // Most specific first: "BackgroundMusic" is music, not a "back" button; "RunAttack" attacks.
+// Never destroyed: the sound prefetch may still be asking while the process exits.
 const std::vector<FamilyWords>& familyTable() {
-    static const std::vector<FamilyWords> t = {
+    static const auto* t = new std::vector<FamilyWords>{
         {SoundFamily::Music, {"music", "theme", "song", "background", "bgm"}},
         {SoundFamily::Ambience,
          {"ambience", "ambient", "wind", "jungle", "desert", "forest", "nature", "birds"}},
@@ -58,7 +59,7 @@ const std::vector<FamilyWords>& familyTable() {
          {"zebra", "stag", "deer", "cow", "triceratops", "velociraptor", "raptor", "apatosaurus",
           "crow", "bird", "call", "voice", "cry", "sound", "animal", "horse"}},
     };
-    return t;
+    return *t;
 }
 
 uint64_t hashName(std::string_view s) {
@@ -413,10 +414,6 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     clip->sampleRate = kRate;
     clip->samples = make(family, hashName(name), clip->seamless);
     return clip;
-}
-
-void installSoundMaker() {
-    Assets<SoundClip>::setMaker([](const std::string& name) { return synthesizeSound(name); });
 }
 
 } // namespace hunt

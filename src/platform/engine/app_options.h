@@ -22,6 +22,8 @@ struct AppOptions {
     double screenshotAfter = 0;
     int benchFrames = 0;
     bool fullscreen = false;
+    // The window writes its gallery of animals and guns into this folder, then leaves.
+    std::string galleryDir;
 };
 
 } // namespace hunt

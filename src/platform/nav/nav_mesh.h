@@ -114,10 +114,17 @@ struct NavBakeResult {
     std::shared_ptr<NavMesh> mesh; // null when nothing is walkable or the input is bad
     std::string error;             // why there is no mesh (empty for empty geometry)
     double milliseconds = 0;
+    bool fromCache = false; // read back from the disk cache rather than baked
 };
 
 // Bakes a tiled mesh. Bad input (indices out of range, non-finite numbers, an obstacle of fewer
 // than three footprint points, bad settings) gives no mesh and a message naming the item.
 NavBakeResult bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+// The same mesh, tile for tile and byte for byte, from the disk cache when it holds one for this
+// geometry and these settings (any of them: one mesh per agent size is as welcome as one), else
+// baked and written there. Without a cache directory, bakeNavMesh.
+NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+// The mesh's tiles as Detour stores them, in tile order (tests compare two meshes with it).
+std::vector<std::vector<unsigned char>> navMeshTiles(const NavMesh& mesh);
 
 } // namespace hunt

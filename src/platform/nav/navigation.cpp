@@ -180,7 +180,7 @@ std::shared_ptr<NavMesh> Navigation::bakeClass(float radius, std::string* error)
     uint64_t digest = navGeometryDigest(*geometry_, s);
     for (auto& [d, mesh] : baked_)
         if (d == digest) return mesh;
-    NavBakeResult result = bakeNavMesh(*geometry_, s);
+    NavBakeResult result = bakeNavMeshCached(*geometry_, s);
     if (!result.mesh) {
         if (error) *error = result.error;
         return nullptr;
@@ -216,7 +216,7 @@ bool Navigation::bakeScene(World& world, std::string* error) {
 }
 
 bool Navigation::bake(const NavGeometry& geometry, std::string* error) {
-    NavBakeResult result = bakeNavMesh(geometry, settings_);
+    NavBakeResult result = bakeNavMeshCached(geometry, settings_);
     lastBakeMs_ = result.milliseconds;
     lastBakeReused_ = false;
     setMesh(result.mesh);

@@ -1,5 +1,7 @@
 #include "platform/store/store.h"
 
+#include "platform/store/wal_checkpointer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -221,6 +223,10 @@ private:
         }
         // Frame commits survive a crash of the game; flush() adds a sync for power loss.
         if ((v = exec("PRAGMA synchronous=NORMAL", preparing, why)) != Verdict::Ok) return v;
+        // SQLite's own checkpoint would run inside whichever commit crosses its threshold,
+        // holding that frame for milliseconds; the checkpoint thread does it instead.
+        sqlite3_wal_autocheckpoint(st_.db_, 0);
+        sqlite3_wal_hook(st_.db_, &Store::onWalCommit, &st_);
         if (tables == 0) {
             std::string init = std::string("BEGIN IMMEDIATE;") + kSchema +
                                ";PRAGMA application_id=" + std::to_string(kApplicationId) +
@@ -244,6 +250,7 @@ private:
             rc = sqlite3_prepare_v3(st_.db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.into, nullptr);
             if (rc != SQLITE_OK) return sqlFail(rc, preparing, why);
         }
+        st_.checkpointer_ = std::make_unique<WalCheckpointer>(path);
         return Verdict::Ok;
     }
 
@@ -467,6 +474,15 @@ bool Store::commit() {
         return false;
     }
     for (auto* e : dirty_) e->second.dirty = false;
+    // First once the log reaches kCheckpointPages; then, while it has not started over (a commit
+    // came while the copy ran), every further eighth of that, so that back-to-back commits do
+    // not keep the checkpoint thread busy all the time and paced ones soon find the log copied.
+    if (walPages_ < askedAtPages_) askedAtPages_ = 0; // the log started over
+    int step = askedAtPages_ == 0 ? kCheckpointPages : kCheckpointPages / 8;
+    if (walPages_ >= askedAtPages_ + step && checkpointer_) {
+        askedAtPages_ = walPages_;
+        checkpointer_->request();
+    }
     if (!lastFailure_.empty()) {
         say("Saving to " + path_ + " works again; the values kept in memory are saved.");
         lastFailure_.clear();
@@ -490,6 +506,8 @@ void Store::flush() {
     bool committed = commit();
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (committed) {
+        // Two checkpoints cannot run at once, and the second would fail rather than wait.
+        if (checkpointer_) checkpointer_->drain();
         int rc =
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK)
@@ -497,6 +515,17 @@ void Store::flush() {
                 "write-ahead log into the file failed (" + sqlite3_errmsg(db_) + ").");
     }
     sqlite3_busy_timeout(db_, 0);
+}
+
+int Store::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<Store*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
+void Store::checkpoint(bool wait) {
+    if (!checkpointer_) return;
+    checkpointer_->request();
+    if (wait) checkpointer_->drain();
 }
 
 void Store::close() {
@@ -512,6 +541,7 @@ void Store::close() {
 }
 
 void Store::closeDb() {
+    checkpointer_.reset(); // its connection goes before ours
     for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*s);
         *s = nullptr;

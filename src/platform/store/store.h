@@ -6,6 +6,11 @@
 // keys whose value changed during that frame; rewriting a key with the value it already holds
 // costs no disk work. flush() makes everything durable before it returns.
 //
+// The log those commits append to is copied into the file on a thread of its own (never inside
+// a frame's commit): whenever it has grown past a few hundred kilobytes, and whenever the game
+// calls checkpoint() at a quiet moment (a loading or result panel). Durability does not depend
+// on it: a commit is safe once it is in the log.
+//
 // All operations run on the main thread.
 #include <functional>
 #include <memory>
@@ -18,6 +23,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace hunt {
+
+class WalCheckpointer;
 
 class Store {
 public:
@@ -57,6 +64,14 @@ public:
     void flush();
     // Flushes and closes the file; reads still answer from memory. The destructor closes too.
     void close();
+    // A quiet moment: copy the log into the file soon, on the checkpoint thread. Returns at
+    // once; with `wait`, only when that copy has run.
+    void checkpoint(bool wait = false);
+    // Pages in the write-ahead log after the last commit (0 once a copy has reset it).
+    int logPages() const { return walPages_; }
+    // Log pages past which a commit asks for a copy by itself (and again each time an eighth as
+    // many more have been added while the log has not started over).
+    static constexpr int kCheckpointPages = 128;
 
     const std::string& path() const { return path_; }
     // Number of keys written in memory but not yet committed to the file.
@@ -92,6 +107,7 @@ private:
     bool commit();
     void say(const std::string& message) const;
     void closeDb(); // the SQLite side only; the lock stays
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string path_;
     Report report_;
@@ -103,6 +119,9 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     int lockFd_ = -1;
+    int walPages_ = 0;
+    int askedAtPages_ = 0; // log pages when the last copy was asked for by a commit
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     std::string lastFailure_;   // the last commit's error; empty once a commit works again
     bool closedWarned_ = false; // a write after close() was reported
 

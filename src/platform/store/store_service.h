@@ -1,6 +1,7 @@
 #pragma once
 // The store as an engine service: every write of a frame is committed when the frame ends, and
-// quitting closes (and so flushes) it. Components reach it with prefs(world()).
+// quitting closes (and so flushes) it. A scene load is a quiet moment: the log is copied into the
+// file then. Components reach it with prefs(world()).
 #include <memory>
 
 #include "platform/engine/service.h"
@@ -16,6 +17,9 @@ public:
     void endFrame(World&) override {
         if (store_) store_->endFrame();
     }
+    void sceneLoaded(World&) override {
+        if (store_) store_->checkpoint();
+    }
     void quit(World&) override {
         if (store_) store_->close();
     }
@@ -25,6 +29,8 @@ private:
 };
 
 // The game's persistent key-value store.
-inline Store& prefs(World& world) { return world.service<StoreService>()->store(); }
+inline Store& prefs(World& world) {
+    return world.service<StoreService>()->store();
+}
 
 } // namespace hunt

@@ -1,0 +1,317 @@
+#include "app/window/creatures/dressing.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "app/window/gun_models.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/clip_motion.h"
+#include "platform/kit/arrow.h"
+#include "platform/render/effect.h"
+#include "platform/render/render.h"
+
+namespace hunt::window::creatures {
+
+namespace {
+
+// How far a model on the menu's stand is raised, as a share of its height.
+constexpr float kStandLift = 0.3f;
+// The largest a model on the stand is shown (metres, its height or most of its length), and
+// how much larger than their own parts its guns are shown.
+constexpr float kStandSize = 2.6f;
+constexpr float kStandGunScale = 1.8f;
+// How long a change of clip takes to blend in (seconds).
+constexpr float kBlendSeconds = 0.25f;
+// Grid cells along the longest side, per level of detail.
+constexpr int kCells[kDetailLevels] = {68, 34, 17};
+
+// Puts a posed body at `model`: its bones into the world and a sphere round it for culling,
+// `slack` times the rest pose's (limbs reach out of it in motion).
+void place(Dressing::Posed& p, const Mat4& model, float slack) {
+    for (Mat4& m : p.bones) m = model * m;
+    Vec3 lo, hi;
+    planBounds(*p.plan, lo, hi);
+    p.center = Vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
+    p.radius = glm::length(hi - lo) * 0.5f * slack *
+               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                         glm::length(Vec3(model[2]))});
+}
+
+float clipThrough(const std::string& clip, float seconds) {
+    ClipShape shape = clipShape(clip);
+    float length = shape.length > 0 ? shape.length : 1;
+    float u = seconds / length;
+    return shape.loop ? u - std::floor(u) : std::clamp(u, 0.f, 1.f);
+}
+
+} // namespace
+
+const BodyPlan* planForName(std::string_view name) {
+    for (const std::string& species : speciesNames()) {
+        if (name.size() < species.size() || name.substr(0, species.size()) != species) continue;
+        if (name.size() == species.size() ||
+            !std::isalpha(static_cast<unsigned char>(name[species.size()])))
+            return bodyPlan(species);
+    }
+    return nullptr;
+}
+
+int detailCells(const BodyPlan& plan, int level) {
+    return int(float(kCells[std::clamp(level, 0, kDetailLevels - 1)]) * plan.detail);
+}
+
+const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
+    static std::mutex lock;
+    static std::map<std::pair<const BodyPlan*, int>, std::unique_ptr<BodyMesh>> meshes;
+    level = std::clamp(level, 0, kDetailLevels - 1);
+    std::lock_guard<std::mutex> hold(lock);
+    auto& slot = meshes[{&plan, level}];
+    if (!slot) slot = std::make_unique<BodyMesh>(buildBodyMesh(plan, detailCells(plan, level)));
+    return *slot;
+}
+
+bool Dressing::hides(const SceneObject& object) const {
+    if (bodies_.empty()) return false;
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (bodies_.count(o)) return true;
+    return false;
+}
+
+namespace {
+
+// How tall the shapes beneath an object stand above its origin, in its own space.
+float partsHeight(const SceneObject& body) {
+    Mat4 toBody = glm::inverse(body.worldMatrix());
+    float top = 0;
+    std::vector<Renderer*> parts;
+    body.getAllInChildren<Renderer>(parts);
+    for (const Renderer* r : parts) {
+        Mat4 m = toBody * r->modelMatrix();
+        for (int c = 0; c < 8; ++c) {
+            glm::vec4 corner((c & 1) - 0.5f, ((c >> 1) & 1) - 0.5f, ((c >> 2) & 1) - 0.5f, 1);
+            top = std::max(top, (m * corner).y);
+        }
+    }
+    return top;
+}
+
+// A model on the menu's stand faces the camera three-quarter on and swings slowly round to
+// its side and back, standing clear of the lists below it.
+Mat4 showcase(float now, float yawFrom, float lift) {
+    float yaw = yawFrom + 35 * std::sin(now * 2 * 3.14159265f / 16);
+    return glm::translate(Mat4(1), Vec3(0, lift, 0)) *
+           glm::rotate(Mat4(1), glm::radians(yaw), Vec3(0, 1, 0));
+}
+
+} // namespace
+
+void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
+                     float now, bool onStand) {
+    Instance& in = instances_[&body];
+    if (in.body.get() != &body) in = Instance{}, in.body.reset(&body);
+    if (onStand && in.fit <= 0) {
+        // The stand's models are sized by their own parts, not the hunt's.
+        Vec3 lo, hi;
+        planBounds(plan, lo, hi);
+        float parts = partsHeight(body);
+        in.fit = parts > 0.05f && hi.y > 0.05f ? parts / hi.y : 1;
+        // The great beasts shrink to what the stand's view holds whole.
+        float size = std::max(hi.y, (hi.z - lo.z) * 0.7f) * in.fit;
+        if (size > kStandSize) in.fit *= kStandSize / size;
+        in.height = hi.y * in.fit;
+    }
+    in.seen = true;
+    bodies_.insert(&body);
+
+    // The clip and how far into it, from the animation on the body or the model above it.
+    std::string clip = "Idle1";
+    float seconds = now;
+    if (animated) {
+        if (const auto* anim = animated->get<ClipAnimation>()) {
+            clip = anim->currentClip();
+            seconds = anim->time();
+        }
+    }
+    Motion motion = motionOf(clip);
+    if (motion == Motion::Still) {
+        // A clip that only turns the model (the menu's showing turn): idle meanwhile.
+        clip = "Idle1";
+        motion = Motion::Idle1;
+        seconds = now;
+    }
+    if (clip != in.clip) {
+        in.from = in.last;
+        in.sinceChange = in.clip.empty() ? kBlendSeconds : 0;
+        in.clip = clip;
+    }
+    in.sinceChange += dt;
+
+    // Speed over the ground, from how far the body moved: the feet keep pace with it.
+    Vec3 position = body.position();
+    if (in.placed && dt > 1e-5f) {
+        Vec3 step = position - in.lastPosition;
+        step.y = 0;
+        float measured = glm::length(step) / dt;
+        if (measured > 50) measured = in.speed; // a jump (teleport, respawn)
+        in.speed = glm::mix(in.speed, measured, 1 - std::exp(-dt * 10));
+    }
+    in.placed = true;
+    in.lastPosition = position;
+    float speed = in.speed;
+    if ((motion == Motion::Walk || motion == Motion::Run) &&
+        speed < 0.25f * nominalSpeed(plan, motion))
+        speed = nominalSpeed(plan, motion); // marching on the spot: the menu, a stuck agent
+    float scale = std::max(std::abs(body.localScale().y), 1e-3f);
+    in.phase += dt * (speed / scale) / strideLength(plan, speed / scale, motion == Motion::Run);
+    in.phase -= std::floor(in.phase);
+
+    PoseInput pi;
+    pi.motion = motion;
+    pi.clip = clipThrough(clip, seconds);
+    pi.phase = in.phase;
+    pi.speed = speed / scale;
+    pi.time = now;
+    BodyPose pose = posePlan(plan, pi);
+    if (in.sinceChange < kBlendSeconds && in.from.local.size() == pose.local.size())
+        pose = blend(in.from, pose, in.sinceChange / kBlendSeconds);
+    in.last = pose;
+
+    Posed p;
+    p.plan = &plan;
+    boneMatrices(plan, pose, p.bones);
+    if (!onStand && body.name() == "Model") followHead(in, plan, p.bones);
+    Mat4 model = body.worldMatrix();
+    if (onStand)
+        model =
+            model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
+    place(p, model, 1.2f);
+    posed_.push_back(std::move(p));
+}
+
+float Dressing::recoil(double since) {
+    // A sharp kick back and up, settling over about a fifth of a second.
+    if (since < 0 || since > 0.4) return 0;
+    float t = float(since);
+    return t < 0.03f ? t / 0.03f : std::exp(-(t - 0.03f) * 16);
+}
+
+float Dressing::bowDraw(double since) {
+    // Loosed at once, drawn again over half a second after a short pause.
+    if (since < 0) return 1;
+    return float(std::clamp((since - 0.35) / 0.5, 0.0, 1.0));
+}
+
+void Dressing::watchShots(const World& world, float now) {
+    // A new muzzle flash is a shot; a new arrow in flight a bow's release.
+    std::unordered_set<const void*> seen;
+    for (Effect* e : world.components<Effect>())
+        if (e->kind == "muzzleFlash") {
+            seen.insert(e);
+            if (!shotMarks_.count(e)) lastShot_ = now;
+        }
+    for (Arrow* a : world.components<Arrow>()) {
+        seen.insert(a);
+        if (!shotMarks_.count(a) && a->activeAndEnabled()) lastArrow_ = now;
+    }
+    shotMarks_ = std::move(seen);
+}
+
+void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw,
+                        const Mat4& shown) {
+    bodies_.insert(&gun);
+    Posed p;
+    p.plan = &plan;
+    gunBones(plan, draw, p.bones);
+    Mat4 model = gun.worldMatrix() * shown *
+                 glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
+                 glm::rotate(Mat4(1), glm::radians(-9.f) * kick, Vec3(1, 0, 0));
+    place(p, model, 1);
+    if (const BodyPlan* parts = gunParts(plan)) {
+        Posed q;
+        q.plan = parts;
+        gunBones(*parts, draw, q.bones);
+        place(q, model, 1);
+        posed_.push_back(std::move(q));
+    }
+    posed_.push_back(std::move(p));
+}
+
+void Dressing::followHead(Instance& in, const BodyPlan& plan, const std::vector<Mat4>& bones) {
+    SceneObject* model = in.body.get();
+    if (!in.headLooked && model && world_) {
+        in.headLooked = true;
+        // The rest pose is the template's: the live part may be mid-nod already (without a
+        // template, as the part stands when first seen).
+        SceneObject* restModel = nullptr;
+        if (SceneObject* t = world_->templateObject(plan.name))
+            for (SceneObject* c : t->children())
+                if (c->name() == "Model") restModel = c;
+        SceneObject* rest = nullptr;
+        if (restModel)
+            for (SceneObject* c : restModel->children())
+                if (c->name() == "Head") rest = c;
+        for (SceneObject* c : model->children())
+            if (c->name() == "Head") {
+                in.head.reset(c);
+                in.headRestPosition = (rest ? rest : c)->localPosition();
+                in.headRestRotation = (rest ? rest : c)->localRotation();
+            }
+    }
+    SceneObject* head = in.head.get();
+    int bone = plan.headBone();
+    if (!head || bone < 0) return;
+    const Mat4& m = bones[size_t(bone)];
+    head->setLocalPosition(Vec3(m * glm::vec4(in.headRestPosition, 1)));
+    head->setLocalRotation(glm::normalize(glm::quat_cast(glm::mat3(m)) * in.headRestRotation));
+}
+
+void Dressing::update(World& world, float dt) {
+    world_ = &world;
+    bodies_.clear();
+    posed_.clear();
+    for (auto& [key, in] : instances_) in.seen = false;
+    const float now = float(world.time());
+    for (ClipAnimation* anim : world.components<ClipAnimation>()) {
+        if (!anim->activeAndEnabled()) continue;
+        SceneObject& o = anim->object();
+        if (const BodyPlan* plan = planForName(o.name())) {
+            dress(o, *plan, &o, dt, now); // a creature that is its own model (the crow)
+            continue;
+        }
+        SceneObject* parent = o.parent();
+        if (o.name() == "Model" && parent) {
+            if (const BodyPlan* plan = planForName(parent->name())) {
+                dress(o, *plan, &o, dt, now); // a hunt's animal: its model moves
+                continue;
+            }
+        }
+        // A stand of models under one animation (the menu's animals and guns).
+        for (SceneObject* child : o.children()) {
+            if (!child->activeInHierarchy()) continue;
+            if (const BodyPlan* plan = planForName(child->name()))
+                dress(*child, *plan, &o, dt, now, true);
+            if (const BodyPlan* gun = gunPlan(child->name()))
+                dressGun(*child, *gun, 0, 1,
+                         showcase(now, 100, 0) * glm::scale(Mat4(1), Vec3(kStandGunScale)));
+        }
+    }
+    // The guns in the player's hands, beneath the cameras.
+    watchShots(world, now);
+    for (Camera* camera : world.components<Camera>()) {
+        if (!camera->activeAndEnabled()) continue;
+        for (SceneObject* holder : camera->object().children())
+            for (SceneObject* g : holder->children())
+                if (g->activeInHierarchy())
+                    if (const BodyPlan* gun = gunPlan(g->name()))
+                        dressGun(*g, *gun, recoil(now - lastShot_), bowDraw(now - lastArrow_),
+                                 Mat4(1));
+    }
+
+    for (auto it = instances_.begin(); it != instances_.end();)
+        it = it->second.seen ? std::next(it) : instances_.erase(it);
+}
+
+} // namespace hunt::window::creatures

@@ -1,0 +1,42 @@
+// The dressed bodies in the 3D view: each posed skeleton skins its species' mesh on the
+// processor, straight into the solid batch, at a level of detail by its size on screen.
+#include <algorithm>
+
+#include "app/window/frustum.h"
+#include "app/window/scene_renderer.h"
+
+namespace hunt::window {
+
+namespace {
+
+// Screen radius (pixels) above which a body takes the finer meshes.
+constexpr float kBodyFinePixels = 240;
+constexpr float kBodyMediumPixels = 70;
+
+} // namespace
+
+void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
+    Frustum frustum(viewProj);
+    Batch& b = batches_[0];
+    for (const creatures::Dressing::Posed& p : dressing_.posed()) {
+        if (!frustum.sees(p.center, p.radius)) continue;
+        float distance = glm::distance(p.center, eye);
+        float pixels = distance > 1e-3f ? p.radius * focal / distance : 1e9f;
+        if (pixels < 1) continue;
+        int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
+        const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
+        uint32_t base = uint32_t(b.vertices.size());
+        b.vertices.reserve(b.vertices.size() + mesh.vertices.size());
+        for (const creatures::SkinVertex& v : mesh.vertices) {
+            WorldVertex w;
+            creatures::skin(v, p.bones, w.position, w.normal);
+            w.color = glm::vec4(v.color, 1);
+            w.emissive = 0;
+            b.vertices.push_back(w);
+        }
+        for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
+        ++lastShapes_;
+    }
+}
+
+} // namespace hunt::window

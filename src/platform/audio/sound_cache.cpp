@@ -1,0 +1,177 @@
+// Sounds made once: per process (one maker per name, whichever thread asks first), and across
+// runs through the disk cache. The samples are stored bit for bit, so a cached sound is the
+// synthesised one.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/audio/sound_clip.h"
+#include "platform/engine/file_cache.h"
+
+namespace hunt {
+
+namespace {
+
+constexpr const char* kKind = "sounds";
+
+std::string cacheKey(const std::string& name) {
+    return "synth " + std::to_string(kSoundSynthVersion) + "\n" + name;
+}
+
+std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
+    auto bytes = file_cache::read(kKind, cacheKey(name));
+    if (!bytes) return nullptr;
+    file_cache::Reader in(*bytes);
+    int32_t rate = 0;
+    uint8_t seamless = 0;
+    uint64_t count = 0;
+    if (!in.get(rate) || !in.get(seamless) || !in.get(count) || rate <= 0 || seamless > 1 ||
+        count > bytes->size() / sizeof(float))
+        return nullptr;
+    const unsigned char* samples = in.take(size_t(count) * sizeof(float));
+    if (!samples || !in.atEnd()) return nullptr;
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = name;
+    clip->sampleRate = rate;
+    clip->seamless = seamless != 0;
+    clip->samples.resize(size_t(count));
+    std::memcpy(clip->samples.data(), samples, size_t(count) * sizeof(float));
+    return clip;
+}
+
+void toCache(const SoundClip& clip) {
+    file_cache::Writer out;
+    out.put(int32_t(clip.sampleRate));
+    out.put(uint8_t(clip.seamless ? 1 : 0));
+    out.put(uint64_t(clip.samples.size()));
+    out.raw(clip.samples.data(), clip.samples.size() * sizeof(float));
+    file_cache::write(kKind, cacheKey(clip.name), out.bytes().data(), out.bytes().size());
+}
+
+std::shared_ptr<const SoundClip> make(const std::string& name) {
+    if (soundFamily(name) == SoundFamily::None) return nullptr;
+    bool cached = !file_cache::directory().empty();
+    if (cached)
+        if (auto clip = fromCache(name)) return clip;
+    auto clip = synthesizeSound(name);
+    if (clip && cached) toCache(*clip);
+    return clip;
+}
+
+// One maker per name: later askers share the first one's result. Never destroyed: a prefetch
+// still making a sound when the process exits must not find it gone.
+struct Works {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const SoundClip>>> made;
+};
+Works& works() {
+    static Works* w = new Works;
+    return *w;
+}
+
+// The prefetch worker runs at the lowest priority, so it takes only what the frames and the
+// navigation bake leave over, and it does not hold up the exit: a process that quits while it
+// is making a sound leaves without it (the cache file is written whole or not at all).
+struct PrefetchState {
+    std::mutex mutex; // held while a made sound goes into the asset table
+    bool stop = false;
+};
+PrefetchState& prefetchState() {
+    static PrefetchState* s = new PrefetchState;
+    return *s;
+}
+
+struct PrefetchStopper {
+    ~PrefetchStopper() {
+        std::lock_guard lock(prefetchState().mutex);
+        prefetchState().stop = true;
+    }
+};
+
+void prefetchWork(std::vector<std::string> names) {
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+    PrefetchState& st = prefetchState();
+    for (const std::string& n : names) {
+        {
+            std::lock_guard lock(st.mutex);
+            if (st.stop) return;
+        }
+        auto clip = obtainSound(n);
+        std::lock_guard lock(st.mutex);
+        if (st.stop) return;
+        if (clip) Assets<SoundClip>::add(n, clip);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const SoundClip> obtainSound(const std::string& name) {
+    Works& w = works();
+    std::promise<std::shared_ptr<const SoundClip>> promise;
+    std::shared_future<std::shared_ptr<const SoundClip>> result;
+    {
+        std::lock_guard lock(w.mutex);
+        auto it = w.made.find(name);
+        if (it != w.made.end()) {
+            result = it->second;
+        } else {
+            w.made.emplace(name, promise.get_future().share());
+        }
+    }
+    if (result.valid()) return result.get();
+    std::shared_ptr<const SoundClip> clip;
+    try {
+        clip = make(name);
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        throw;
+    }
+    promise.set_value(clip);
+    return clip;
+}
+
+void installSoundMaker() {
+    Assets<SoundClip>::setMaker([](const std::string& name) { return obtainSound(name); });
+}
+
+void prefetchSounds(std::vector<std::string> names) {
+    // Made before the stopper, the asset table is destroyed after it has stopped the worker.
+    Assets<SoundClip>::all();
+    static PrefetchStopper stopper;
+    std::thread(prefetchWork, std::move(names)).detach();
+}
+
+std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    const std::string quote = "\"sounds/";
+    std::error_code ec;
+    for (const fs::path& dir : {fs::path(sceneDir), fs::path(sceneDir) / "templates"}) {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            for (size_t at = text.find(quote); at != std::string::npos;
+                 at = text.find(quote, at + 1)) {
+                size_t end = text.find('"', at + 1);
+                if (end == std::string::npos) break;
+                std::string name = text.substr(at + 1, end - at - 1);
+                if (name.find('\\') == std::string::npos && soundFamily(name) != SoundFamily::None)
+                    names.insert(std::move(name));
+            }
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+} // namespace hunt

@@ -1,0 +1,61 @@
+#pragma once
+// Things the game makes once and keeps between runs (synthesised sounds, baked navigation
+// meshes), in the user's cache directory. An entry is found by its kind and key; what is read
+// back is checked (the key it was written under, its length and a checksum over every byte), so
+// a damaged or foreign file is removed and reads as missing, never as data. Writes go to a
+// temporary file that is renamed into place, so a reader or a second copy of the game sees the
+// whole entry or none.
+//
+// No directory is set until the executable sets one: tests and tools make everything afresh.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hunt::file_cache {
+
+// $XDG_CACHE_HOME/hunt, or ~/.cache/hunt; empty when neither can be worked out.
+std::string defaultDirectory();
+// Empty: no disk cache.
+void setDirectory(std::string dir);
+std::string directory();
+
+// The bytes stored under kind/key; nullopt when there are none or they were damaged (the file
+// is removed then, so the caller makes the thing again and writes it afresh).
+std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key);
+// Stores the bytes under kind/key; false (and nothing left behind) when the disk refuses.
+bool write(std::string_view kind, std::string_view key, const void* data, size_t bytes);
+// The file an entry lives in (for tests that damage one).
+std::string entryPath(std::string_view kind, std::string_view key);
+
+// A fast 64-bit checksum of bytes (not for security: it catches damage, not forgery).
+uint64_t checksum(const void* data, size_t bytes);
+
+// Appends and reads back plain values for an entry's payload.
+class Writer {
+public:
+    template <class T> void put(const T& v) { raw(&v, sizeof v); }
+    void raw(const void* p, size_t n);
+    const std::vector<unsigned char>& bytes() const { return out_; }
+
+private:
+    std::vector<unsigned char> out_;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::vector<unsigned char>& in) : in_(in) {}
+    template <class T> bool get(T& v) { return raw(&v, sizeof v); }
+    bool raw(void* p, size_t n);
+    // A pointer to the next n bytes (skipped), or null when fewer are left.
+    const unsigned char* take(size_t n);
+    bool atEnd() const { return at_ == in_.size(); }
+
+private:
+    const std::vector<unsigned char>& in_;
+    size_t at_ = 0;
+};
+
+} // namespace hunt::file_cache

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../cache_fixture.h"
+#include "platform/audio/sound_clip.h"
+#include "platform/engine/file_cache.h"
+
+namespace hunt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoundCacheTest : public test::CacheTest {
+protected:
+    static std::string entry(const std::string& name) {
+        return file_cache::entryPath("sounds",
+                                     "synth " + std::to_string(kSoundSynthVersion) + "\n" + name);
+    }
+    static void expectSame(const SoundClip& a, const SoundClip& b) {
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.sampleRate, b.sampleRate);
+        EXPECT_EQ(a.seamless, b.seamless);
+        ASSERT_EQ(a.samples.size(), b.samples.size());
+        // Bit for bit: a NaN or a sign of zero would slip past ==.
+        EXPECT_EQ(
+            0, std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)));
+    }
+};
+
+// Distinct names for each test: obtainSound keeps what it made for the whole process.
+TEST_F(SoundCacheTest, ACachedSoundIsTheSynthesisedOneBitForBit) {
+    const std::vector<std::string> names = {"sounds/CacheTestMusic", "sounds/CacheTestBearRun",
+                                            "sounds/CacheTestShot"};
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        auto direct = synthesizeSound(n);
+        ASSERT_NE(direct, nullptr);
+        auto made = obtainSound(n);
+        ASSERT_NE(made, nullptr);
+        expectSame(*made, *direct);
+        ASSERT_TRUE(fs::exists(entry(n))) << "written to the cache";
+        EXPECT_EQ(obtainSound(n), made) << "made once a process";
+    }
+    // A fresh process would read them back: the reading path on its own.
+    for (const std::string& n : names) {
+        auto bytes =
+            file_cache::read("sounds", "synth " + std::to_string(kSoundSynthVersion) + "\n" + n);
+        ASSERT_TRUE(bytes.has_value());
+        auto direct = synthesizeSound(n);
+        EXPECT_GT(bytes->size(), direct->samples.size() * sizeof(float));
+    }
+}
+
+// What a cache entry of a sound holds: rate, seamless flag, sample count, samples.
+std::string payloadOf(const SoundClip& c, uint64_t count) {
+    file_cache::Writer w;
+    w.put(int32_t(c.sampleRate));
+    w.put(uint8_t(c.seamless));
+    w.put(count);
+    w.raw(c.samples.data(), c.samples.size() * sizeof(float));
+    return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+TEST_F(SoundCacheTest, ADamagedCacheFileIsMadeAgainNeverPlayed) {
+    struct Case {
+        const char* name;
+        bool flipSample;   // a sample changed after the entry was written
+        int64_t countSkew; // a well-formed entry whose sample count disagrees with its samples
+    } cases[] = {
+        {"sounds/CacheTestDamagedGrowl", true, 0},
+        {"sounds/CacheTestShortDeath", false, 1000},
+        {"sounds/CacheTestLongDeath", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto direct = synthesizeSound(c.name);
+        ASSERT_NE(direct, nullptr);
+        std::string key = "synth " + std::to_string(kSoundSynthVersion) + "\n" + c.name;
+        std::string payload =
+            payloadOf(*direct, uint64_t(int64_t(direct->samples.size()) + c.countSkew));
+        ASSERT_TRUE(file_cache::write("sounds", key, payload.data(), payload.size()));
+        if (c.flipSample) {
+            std::ifstream in(entry(c.name), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            in.close();
+            bytes[bytes.size() - 8] ^= 0x7f;
+            std::ofstream(entry(c.name), std::ios::binary | std::ios::trunc) << bytes;
+        }
+        auto made = obtainSound(c.name);
+        ASSERT_NE(made, nullptr);
+        expectSame(*made, *direct);
+        auto bytes = file_cache::read("sounds", key);
+        ASSERT_TRUE(bytes.has_value()) << "made again and written afresh";
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
+                  payloadOf(*direct, direct->samples.size()));
+    }
+}
+
+TEST_F(SoundCacheTest, ManyAskersAtOnceGetOneSound) {
+    const std::string name = "sounds/CacheTestConcurrentRoar";
+    std::vector<std::shared_ptr<const SoundClip>> got(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = obtainSound(name); });
+    for (auto& t : threads) t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (const auto& g : got) EXPECT_EQ(g, got[0]);
+    expectSame(*got[0], *synthesizeSound(name));
+}
+
+TEST_F(SoundCacheTest, PrefetchedSoundsAreTheOnesTheLoadGets) {
+    installSoundMaker();
+    const std::vector<std::string> names = {"sounds/CacheTestPrefetchWin",
+                                            "sounds/CacheTestPrefetchStep"};
+    prefetchSounds(names);
+    for (const std::string& n : names) {
+        auto viaAssets = Assets<SoundClip>::find(n);
+        ASSERT_NE(viaAssets, nullptr);
+        EXPECT_EQ(viaAssets, obtainSound(n));
+        expectSame(*viaAssets, *synthesizeSound(n));
+    }
+}
+
+TEST(SoundNames, EverySoundTextOfTheScenesOnce) {
+    std::string tmpl = (fs::temp_directory_path() / "hunt-scenes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dir = tmpl;
+    fs::create_directories(dir / "templates");
+    std::ofstream(dir / "A.json") << R"({"clip": "sounds/Shot", "b": "sounds/Shot", "n": "Back"})";
+    std::ofstream(dir / "templates" / "T.json") << R"({"x": ["sounds/BearRun", "sounds/Nothing"]})";
+    std::ofstream(dir / "notes.txt") << R"("sounds/Click")";
+    auto names = soundNamesInScenes(dir.string());
+    EXPECT_EQ(names, (std::vector<std::string>{"sounds/BearRun", "sounds/Shot"}));
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace hunt
