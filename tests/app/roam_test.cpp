@@ -24,12 +24,7 @@ namespace hunt::test {
 namespace {
 
 constexpr float kDt = 1.f / 60;
-#ifdef HUNT_SANITIZED
-// Sanitized builds run the same checks over a shorter stretch of the same play.
-constexpr float kRoamSeconds = 40;
-#else
 constexpr float kRoamSeconds = 120;
-#endif
 constexpr float kWindow = 5;      // seconds a walking animal may not stand in one spot
 constexpr float kSpot = 0.5f;     // metres: "one spot"
 constexpr float kChaseLimit = 60; // seconds for every attacker to reach the player
@@ -188,15 +183,11 @@ TEST_P(Roam, AnimalsWalkFreelyStayOnTheGroundAndAttackersReachThePlayer) {
     EXPECT_GT(steps, int(kRoamSeconds / kDt) - 2);
 }
 
-#ifdef HUNT_SANITIZED
-const Case kCases[] = {{"Desert", "Triceratops"}, {"Jungle", "Apatosaurus"}};
-#else
 const Case kCases[] = {{"Desert", "Triceratops"},  {"Desert", "Apatosaurus"},
                        {"Desert", "Tiranosaurus"}, {"Desert", "Bear"},
                        {"Desert", "Zebra"},        {"Jungle", "Triceratops"},
                        {"Jungle", "Apatosaurus"},  {"Jungle", "Tiranosaurus"},
                        {"Jungle", "Bear"},         {"Jungle", "Stag"}};
-#endif
 INSTANTIATE_TEST_SUITE_P(Scenes, Roam, ::testing::ValuesIn(kCases), caseName);
 
 } // namespace
