@@ -126,6 +126,9 @@ public:
     SceneObject* templateObject(std::string_view name, std::string* error = nullptr);
     // An empty template root to build one in code (tests, tools).
     SceneObject* createTemplate(std::string name);
+    // Every template loaded so far, in no particular order (a scene's references to templates
+    // load them while it is built).
+    std::vector<SceneObject*> loadedTemplates() const;
 
     // ---- services ----------------------------------------------------------------------------
     template <class T> T* service() const {

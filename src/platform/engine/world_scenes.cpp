@@ -120,6 +120,13 @@ bool World::addFromSceneData(const std::string& text, const std::string& fileNam
     return true;
 }
 
+std::vector<SceneObject*> World::loadedTemplates() const {
+    std::vector<SceneObject*> out;
+    for (const auto& [name, t] : templates_)
+        if (t) out.push_back(t);
+    return out;
+}
+
 SceneObject* World::templateObject(std::string_view name, std::string* error) {
     std::string key(name);
     if (auto it = templates_.find(key); it != templates_.end() && it->second) return it->second;

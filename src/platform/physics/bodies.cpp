@@ -73,15 +73,44 @@ void fillChain(const SceneObject& o, std::vector<const SceneObject*>& chain) {
 
 bool Physics::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a,
                                                     btBroadphaseProxy* b) const {
-    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
-        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
-        return false;
+    // The kinds must meet each other, and neither may shun the other's layer.
+    const int ga = a->m_collisionFilterGroup, ma = a->m_collisionFilterMask;
+    const int gb = b->m_collisionFilterGroup, mb = b->m_collisionFilterMask;
+    if (!(ga & mb & kGroupAll) || !(gb & ma & kGroupAll)) return false;
+    if ((ga & mb & ~kGroupAll) || (gb & ma & ~kGroupAll)) return false;
     // Parts of one body, or colliders of one object, never touch each other.
     return ownerKey(static_cast<btCollisionObject*>(a->m_clientObject)) !=
            ownerKey(static_cast<btCollisionObject*>(b->m_clientObject));
 }
 
+int Physics::Impl::layerOf(const btCollisionObject* o) {
+    return o->getUserIndex2();
+}
+
+void Physics::Impl::assignLayerBits() {
+    int next = kGroupFirstLayerBit;
+    for (int l = 0; l < 32; ++l) {
+        layerBit[l] = 0;
+        if (layerMeets[l] != ~0u && next < 31) layerBit[l] = 1 << next++;
+    }
+    for (int l = 0; l < 32; ++l) {
+        layerShuns[l] = 0;
+        for (int m = 0; m < 32; ++m)
+            if (!(layerMeets[l] & (1u << unsigned(m)))) layerShuns[l] |= layerBit[m];
+    }
+}
+
+int Physics::Impl::groupFor(int kindGroup, int layer) const {
+    return layer >= 0 && layer < 32 ? kindGroup | layerBit[layer] : kindGroup;
+}
+
+int Physics::Impl::maskFor(int kindMask, int layer) const {
+    // Above the kinds, a mask holds the bits of the layers it shuns.
+    return layer >= 0 && layer < 32 && kindMask != 0 ? kindMask | layerShuns[layer] : kindMask;
+}
+
 Physics::Impl::Impl() {
+    for (uint32_t& m : layerMeets) m = ~0u;
     dyn.setGravity(btVector3(0, -9.81f, 0));
     // Static colliders sleep; their bounds are refreshed here when they move.
     dyn.setForceUpdateAllAabbs(false);
@@ -307,7 +336,9 @@ void Physics::Impl::place(ColliderSlot& s) {
         int mask = trig ? kGroupAll
                         : (group == kGroupTerrain ? kGroupBody
                                                   : (kGroupBody | kGroupKinematic | kGroupTrigger));
-        dyn.addCollisionObject(s.standalone.get(), group, mask);
+        const int layer = c.object().layer();
+        s.standalone->setUserIndex2(layer);
+        dyn.addCollisionObject(s.standalone.get(), groupFor(group, layer), maskFor(mask, layer));
         ++placedSinceOptimize;
     }
     fillChain(c.object(), s.chain);
@@ -413,7 +444,9 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     rb.updateInertiaTensor();
     int group = body.kinematic ? kGroupKinematic : kGroupBody;
     int mask = body.kinematic ? (kGroupAll & ~kGroupTerrain) : kGroupAll;
-    dyn.addRigidBody(&rb, group, b.children.empty() ? 0 : mask);
+    const int layer = body.object().layer();
+    rb.setUserIndex2(layer);
+    dyn.addRigidBody(&rb, groupFor(group, layer), maskFor(b.children.empty() ? 0 : mask, layer));
     b.inWorld = true;
     b.knownPos = bp.pos;
     b.knownRot = bp.rot;
@@ -427,10 +460,13 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     b.rebuild = false;
 }
 
-void Physics::Impl::sync(bool full) {
+void Physics::Impl::sync(bool full, uint32_t layers) {
     uint64_t version = SceneObject::transformVersion();
     bool moved = version != syncedVersion;
     if (!moved && !structureDirty && !full) return;
+    // Changes in structure and fields are looked at by whole syncs only.
+    const bool partial = layers != ~0u && !structureDirty && !full;
+    if (partial && version == partialVersion && !(layers & ~partialLayers)) return;
     bool structural = structureDirty;
     structureDirty = false;
     // Nothing moves objects while the physics syncs, so poses worked out now hold to the end.
@@ -438,7 +474,11 @@ void Physics::Impl::sync(bool full) {
 
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = *colliders[i];
+        if (partial && !(layers & (1u << unsigned(s.layer))) &&
+            !(s.body && (layers & s.body->layers)))
+            continue;
         Collider& c = *s.collider;
+        s.layer = c.object().layer() & 31;
         s.stillInPass = false;
         bool placed = s.standalone || s.body;
         bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
@@ -472,6 +512,11 @@ void Physics::Impl::sync(bool full) {
 
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = *bodies[i];
+        if (partial && !(layers & b.layers)) continue;
+        if (!partial) {
+            b.layers = 1u << unsigned(b.body->object().layer() & 31);
+            for (const ColliderSlot* child : b.children) b.layers |= 1u << unsigned(child->layer);
+        }
         if (full) refreshBodyParams(b);
         if (b.rebuild) {
             rebuildBody(b);
@@ -528,7 +573,15 @@ void Physics::Impl::sync(bool full) {
         broadphase.optimize();
         placedSinceOptimize = 0;
     }
+    if (partial) {
+        // Other layers still wait: the next whole sync goes over everything.
+        if (partialVersion != SceneObject::transformVersion()) partialLayers = 0;
+        partialVersion = SceneObject::transformVersion();
+        partialLayers |= layers;
+        return;
+    }
     syncedVersion = SceneObject::transformVersion();
+    partialVersion = ~uint64_t(0);
 }
 
 } // namespace hunt

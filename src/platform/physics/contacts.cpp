@@ -29,7 +29,7 @@ Physics::Impl::ColliderSlot* Physics::Impl::slotOf(const btCollisionObject* o,
 }
 
 void Physics::Impl::scanContacts(World&) {
-    std::map<PairKey, std::pair<ColliderSlot*, ColliderSlot*>> now;
+    touching.clear();
     int m = dispatcher.getNumManifolds();
     for (int i = 0; i < m; ++i) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(i);
@@ -43,25 +43,34 @@ void Physics::Impl::scanContacts(World&) {
             if (!a || !b || a == b) continue;
             if (a->collider->object().dying() || b->collider->object().dying()) continue;
             if (a->id > b->id) std::swap(a, b);
-            now.emplace(PairKey{a->id, b->id}, std::make_pair(a, b));
+            touching.push_back({PairKey{a->id, b->id}, {a, b}});
         }
     }
+    // In key order, each pair once: walked beside the (ordered) contacts as they were.
+    std::sort(touching.begin(), touching.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    touching.erase(std::unique(touching.begin(), touching.end(),
+                               [](const auto& x, const auto& y) { return x.first == y.first; }),
+                   touching.end());
     std::vector<ContactRecord> ended;
-    for (auto it = contacts.begin(); it != contacts.end();) {
-        if (!now.count(it->first)) {
+    std::vector<PairKey> began;
+    auto now = touching.begin();
+    for (auto it = contacts.begin(); it != contacts.end() || now != touching.end();) {
+        if (now == touching.end() || (it != contacts.end() && it->first < now->first)) {
             ended.push_back(it->second);
             it = contacts.erase(it);
+        } else if (it == contacts.end() || now->first < it->first) {
+            contacts.emplace_hint(it, now->first,
+                                  ContactRecord{Ref<Collider>(now->second.first->collider),
+                                                Ref<Collider>(now->second.second->collider)});
+            began.push_back(now->first);
+            ++now;
         } else {
             ++it;
+            ++now;
         }
     }
-    std::vector<PairKey> began;
-    for (auto& [key, pair] : now)
-        if (!contacts.count(key)) {
-            contacts[key] = ContactRecord{Ref<Collider>(pair.first->collider),
-                                          Ref<Collider>(pair.second->collider)};
-            began.push_back(key);
-        }
+    if (ended.empty() && began.empty()) return;
     for (auto& r : ended) deliverEnd(r);
     // Handlers may end contacts (disable a collider) while these go out: look each up anew.
     for (auto& key : began) {

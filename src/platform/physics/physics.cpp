@@ -68,6 +68,37 @@ void Physics::setGravity(Vec3 g) {
         }
 }
 
+void Physics::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) {
+        reportError("physics: no layer " + std::to_string(a < 0 || a >= layers::kCount ? a : b) +
+                    " to set collisions of (layers are 0.." + std::to_string(layers::kCount - 1) +
+                    ")");
+        return;
+    }
+    uint32_t* m = impl_->layerMeets;
+    uint32_t ba = 1u << unsigned(a), bb = 1u << unsigned(b);
+    m[a] = collide ? (m[a] | bb) : (m[a] & ~bb);
+    m[b] = collide ? (m[b] | ba) : (m[b] & ~ba);
+    impl_->assignLayerBits();
+    // Objects in place take their new groups; pairs already made are filtered afresh.
+    btCollisionObjectArray& objects = impl_->dyn.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        if (!proxy) continue;
+        const int layer = Impl::layerOf(objects[i]);
+        proxy->m_collisionFilterGroup =
+            impl_->groupFor(proxy->m_collisionFilterGroup & kGroupAll, layer);
+        proxy->m_collisionFilterMask =
+            impl_->maskFor(proxy->m_collisionFilterMask & kGroupAll, layer);
+        impl_->dyn.refreshBroadphaseProxy(objects[i]);
+    }
+}
+
+bool Physics::layersCollide(int a, int b) const {
+    if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) return true;
+    return (impl_->layerMeets[a] >> unsigned(b)) & 1u;
+}
+
 uint64_t Physics::stepCount() const {
     return impl_->steps;
 }
