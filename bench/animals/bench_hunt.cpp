@@ -2,9 +2,17 @@
 //   hunt_frame   a headless level-10 hunt of the Desert (8 bears, 2 cows, 2 goats, the player)
 //                against the engine's frame of an empty scene, in the same run;
 //   animals_full N animals of the eight kinds and the two bystanders with their behaviours,
-//                navigation agents, bodies, clips and voices on the Desert's navigation mesh,
-//                against the same scene without them, so the difference is what the animals cost.
+//                navigation agents, bodies, clips and voices, spread evenly over a square of
+//                the Desert that grows with N (about 6 m apart) until it fills the map inside
+//                its rim; the same 600 frames after set-up for every N. frame_ms is the mean
+//                frame (the thread's processor time); us_per_animal what a frame costs over the
+//                same scene's frame without animals (measured in the same run, before they come),
+//                per animal.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +25,8 @@
 #include "app/launch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/physics.h"
 #include "platform/store/store_service.h"
 
 namespace {
@@ -66,7 +76,7 @@ std::unique_ptr<World> desert(const char* animal, int level) {
 
 size_t liveOf(World& w, const char* type) {
     const TypeInfo* t = TypeRegistry::instance().find(type);
-    return t ? w.componentsOf(*t).size() : 0;
+    return t ? w.components(*t).size() : 0;
 }
 
 void BM_EmptySceneFrame(benchmark::State& state) {
@@ -81,7 +91,7 @@ BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 void keepPlaying(World& world) {
     setStatic("GameManager", "Timer", Value(1.0e6));
     const TypeInfo* body = TypeRegistry::instance().find("PlayerBody");
-    for (Component* c : body ? world.componentsOf(*body) : std::vector<Component*>{})
+    for (Component* c : body ? world.components(*body) : std::vector<Component*>{})
         if (const FieldInfo* f = body->field("invulnerable")) f->set(c, Value(true));
 }
 
@@ -98,38 +108,58 @@ void BM_HuntFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HuntFrame)->Unit(benchmark::kMicrosecond);
 
-// N animals of every kind spread over the waypoints of the Desert; N = 0 is the scene alone.
+// The thread's own processor time: on a shared box a wall clock also counts the time other
+// programs had the core.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double meanFrameMs(World& world, int frames) {
+    const double start = threadMs();
+    for (int i = 0; i < frames; ++i) world.step(1.f / 60);
+    return (threadMs() - start) / frames;
+}
+
+constexpr int kFrames = 600;
+
 void BM_AnimalsFull(benchmark::State& state) {
     auto world = desert("Bear", 0); // level 0 builds no level: the animals are ours
     keepPlaying(*world);
     static const char* kinds[] = {"Zebra",        "Boar",        "Bear",         "Stag",
                                   "Tiranosaurus", "Triceratops", "Velociraptor", "Apatosaurus",
                                   "Goat",         "Cow"};
-    std::vector<Vec3> spots;
-    for (int i = 1; i <= 20; ++i) {
-        std::string name = "W";
-        name += std::to_string(i);
-        if (SceneObject* w = world->find(name)) spots.push_back(w->position());
-    }
     const int n = int(state.range(0));
-    for (int i = 0; i < n && !spots.empty(); ++i) {
+    const double sceneMs = meanFrameMs(*world, 120);
+    // A square grid, about 6 m apart, no wider than the map inside its rim.
+    const Terrain* ground = world->first<Terrain>();
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    const float width = std::min(6.f * float(side), 230.f);
+    const float step = width / float(side);
+    for (int i = 0; i < n; ++i) {
         SceneObject* t = world->templateObject(kinds[i % 10]);
-        Vec3 at = spots[size_t(i) % spots.size()];
-        float a = float(i) * 2.39996f; // golden angle: spread around each waypoint
-        float r = 3.f + float(i / int(spots.size())) * 1.5f;
-        world->spawn(*t, at + Vec3(std::cos(a) * r, 0, std::sin(a) * r));
+        float x = -width / 2 + step * (float(i % side) + 0.5f);
+        float z = -width / 2 + step * (float(i / side) + 0.5f);
+        world->spawn(*t, Vec3(x, ground->heightAt(x, z), z));
     }
     for (int i = 0; i < 30; ++i) world->step(1.f / 60);
-    for (auto _ : state) world->step(1.f / 60);
+    double frameMs = 0;
+    for (auto _ : state) frameMs = meanFrameMs(*world, kFrames);
     state.counters["animals"] = double(n);
+    if (Navigation* nav = world->service<Navigation>())
+        state.counters["far"] = double(nav->farCount());
+    state.counters["frame_ms"] = frameMs;
+    state.counters["us_per_animal"] = (frameMs - sceneMs) * 1000.0 / double(n);
 }
 BENCHMARK(BM_AnimalsFull)
-    ->Arg(0)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
-    ->Iterations(600)
-    ->Unit(benchmark::kMicrosecond);
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

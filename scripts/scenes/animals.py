@@ -96,10 +96,12 @@ def sounds(prefix):
     return {"DeathSound": f"sounds/{prefix}Death", "RunSound": f"sounds/{prefix}Run",
             "IdleSound": f"sounds/{prefix}Idle", "AttackSound": f"sounds/{prefix}Attack"}
 
+# The navigation agent moves the animal: its body is kinematic, following the agent over the
+# mesh baked for its size instead of pushing against the props the path already goes round.
 def animal(name, tag, behaviour, body_center, body_size, agent, mass, parts, snd,
            attacker_anim=False, cam=None):
     comps = [
-        {"type": "RigidBody", "fields": {"mass": mass, "isKinematic": False, "useGravity": False,
+        {"type": "RigidBody", "fields": {"mass": mass, "isKinematic": True, "useGravity": False,
                                          "freezeRotation": True, "drag": 8, "angularDrag": 8}},
         {"type": "BoxCollider", "fields": {"center": r3(body_center), "size": r3(body_size)}},
         {"type": "NavAgent", "fields": agent},
@@ -370,7 +372,7 @@ def cow():
 
 def bystander(name, center, size, ag, mass, parts, prefix):
     comps = [
-        {"type": "RigidBody", "fields": {"mass": mass, "isKinematic": False, "useGravity": False,
+        {"type": "RigidBody", "fields": {"mass": mass, "isKinematic": True, "useGravity": False,
                                          "freezeRotation": True, "drag": 8, "angularDrag": 8}},
         {"type": "BoxCollider", "fields": {"center": r3(center), "size": r3(size)}},
         {"type": "NavAgent", "fields": ag},

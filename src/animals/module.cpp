@@ -6,6 +6,7 @@
 #include "animals/hit_routing.h"
 #include "animals/other_animal_ai.h"
 #include "animals/survival_ai.h"
+#include "platform/physics/physics.h"
 
 namespace hunt::animals_module {
 
@@ -17,8 +18,14 @@ void registerTypes() {
     registerAudioManager();
 }
 
-void install(World&, const AppOptions&) {
+void install(World& world, const AppOptions&) {
     installHitRouting();
+    // Nothing listens to animals touching each other or the props their paths go round: such
+    // pairs would only cost (thousands of animals make millions of them).
+    const int animal = layers::byName("Animal");
+    Physics& physics = Physics::of(world);
+    physics.setLayersCollide(animal, animal, false);
+    physics.setLayersCollide(animal, layers::byName("World Collision"), false);
 }
 
 } // namespace hunt::animals_module

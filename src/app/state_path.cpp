@@ -287,8 +287,8 @@ bool walk(Cursor& cur, std::string_view rest, std::string* error) {
 
 std::vector<Component*> StatePaths::live(const TypeInfo& type) const {
     std::vector<Component*> out;
-    for (Component* c : world_.componentsOf(type))
-        if (!c->object().dying() && !c->object().isTemplate()) out.push_back(c);
+    for (Component* c : world_.components(type))
+        if (!c->object().dying()) out.push_back(c);
     return out;
 }
 

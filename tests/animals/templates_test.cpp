@@ -74,10 +74,10 @@ TEST_F(AnimalsTest, EveryTemplateCarriesWhatTheHuntNeeds) {
         auto* base = dynamic_cast<AnimalBehaviour*>(behaviour);
         ASSERT_TRUE(base);
 
-        // Body: a box collider on the object itself, a rigid body that is not yet kinematic.
+        // Body: a box collider on the object itself, a kinematic rigid body (the agent moves it).
         ASSERT_TRUE(t->get<BoxCollider>());
         ASSERT_TRUE(t->get<RigidBody>());
-        EXPECT_FALSE(t->get<RigidBody>()->isKinematic());
+        EXPECT_TRUE(t->get<RigidBody>()->isKinematic());
         EXPECT_FALSE(t->get<RigidBody>()->useGravity);
         EXPECT_EQ(base->agent.get(), t->get<NavAgent>());
         EXPECT_TRUE(base->agent);

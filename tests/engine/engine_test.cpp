@@ -382,29 +382,6 @@ TEST(EngineLookups, ComponentsOfATornDownSceneAreNotListedAfterTheSwitch) {
     for (Recorder* r : world.components<Recorder>()) EXPECT_TRUE(r->alive());
 }
 
-// The join count tells a cache of component lookups that it must look again: it grows for a
-// component added to a live object, for a spawned copy's components and for a scene's, and not
-// for a template's nor when components only leave.
-TEST(EngineLookups, TheJoinCountGrowsWithEveryComponentThatJoinsTheScene) {
-    registerTestTypes();
-    World world(WorldConfig{HUNT_SOURCE_DIR "/tests/engine/fixtures"});
-    world.setSceneList({"One", "Two"});
-    uint64_t n = world.componentsJoined();
-    SceneObject* o = world.createObject("o");
-    Recorder* r = o->add<Recorder>();
-    EXPECT_EQ(world.componentsJoined(), n + 1);
-    SceneObject* t = world.createTemplate("Crate");
-    t->add<Recorder>();
-    EXPECT_EQ(world.componentsJoined(), n + 1);
-    world.spawn(*t, Vec3(0), std::nullopt);
-    EXPECT_EQ(world.componentsJoined(), n + 2);
-    world.destroy(r);
-    world.step(1.f / 60);
-    EXPECT_EQ(world.componentsJoined(), n + 2);
-    ASSERT_TRUE(world.loadSceneNow("One"));
-    EXPECT_GE(world.componentsJoined(), n + 2 + world.components<Recorder>().size());
-}
-
 struct Tally : Component {};
 struct Marker : Recorder {}; // a kind of Recorder: listed with them
 

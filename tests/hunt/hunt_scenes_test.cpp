@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -155,25 +156,52 @@ TEST_P(HuntSceneTest, EveryButtonReachesItsOperation) {
     EXPECT_GE(calls, 10);
 }
 
+// Each point with the animals that walk to it: targets roam W1..W20 from their spawn points,
+// bystanders P1..P7 from theirs, and fighters run to the player wherever it starts.
 TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
     Navigation& nav = Navigation::of(*world);
     ASSERT_TRUE(nav.ready()) << "the scene load bakes a navigation mesh";
-    const NavMesh& mesh = *nav.mesh();
-    std::vector<std::pair<std::string, SceneObject*>> points;
-    for (int i = 1; i <= 20; ++i) points.emplace_back("W" + std::to_string(i), nullptr);
-    for (int i = 1; i <= 7; ++i) points.emplace_back("P" + std::to_string(i), nullptr);
-    for (auto& [name, o] : points) {
-        o = world->find(name);
-        ASSERT_NE(o, nullptr) << name;
+    auto radiusOf = [](SceneObject* tmpl) {
+        NavAgent* a = tmpl ? tmpl->get<NavAgent>() : nullptr;
+        EXPECT_NE(a, nullptr) << (tmpl ? tmpl->name() : "a template") << " has no NavAgent";
+        return a ? a->radius : 0.f;
+    };
+    // The size classes of the targets and of the bystanders, each with who walks it.
+    std::map<float, std::string> targets, bystanders;
+    const char* names[] = {"Zebra",        "Boar",        "Bear",         "Stag",
+                           "Tiranosaurus", "Triceratops", "Velociraptor", "Apatosaurus"};
+    for (const char* n : names) {
+        float r = nav.classRadius(radiusOf(gm->type().field(n)->get(gm).as<SceneObject*>()));
+        targets[r] += std::string(targets[r].empty() ? "" : ", ") + n;
     }
-    for (size_t i = 0; i < gm->SpawnPoints.size(); ++i)
-        points.emplace_back("SpawnPoints[" + std::to_string(i) + "]", gm->SpawnPoints[i].get());
-    for (size_t i = 0; i < gm->OtherAnimalSpawnPoint.size(); ++i)
-        points.emplace_back("OtherAnimalSpawnPoint[" + std::to_string(i) + "]",
-                            gm->OtherAnimalSpawnPoint[i].get());
-    for (size_t i = 0; i < gm->PlayerSpawnpoint.size(); ++i)
-        points.emplace_back("PlayerSpawnpoint[" + std::to_string(i) + "]",
-                            gm->PlayerSpawnpoint[i].get());
+    for (SceneObject* b : {gm->Goat.get(), gm->Cow.get()}) {
+        float r = nav.classRadius(radiusOf(b));
+        bystanders[r] += (bystanders[r].empty() ? "" : ", ") + b->name();
+    }
+    ASSERT_GE(targets.size(), 3u) << "small, middling and big animals walk different meshes";
+
+    struct Point {
+        std::string name;
+        SceneObject* object;
+        const std::map<float, std::string>* walkers;
+    };
+    std::vector<Point> points;
+    auto named = [&](const std::string& name, const std::map<float, std::string>* walkers) {
+        SceneObject* o = world->find(name);
+        ASSERT_NE(o, nullptr) << name;
+        points.push_back({name, o, walkers});
+    };
+    for (int i = 1; i <= 20; ++i) named("W" + std::to_string(i), &targets);
+    for (int i = 1; i <= 7; ++i) named("P" + std::to_string(i), &bystanders);
+    auto listed = [&](const char* list, const std::vector<Ref<SceneObject>>& from,
+                      const std::map<float, std::string>* walkers) {
+        for (size_t i = 0; i < from.size(); ++i)
+            points.push_back({std::string(list) + "[" + std::to_string(i) + "] " + from[i]->name(),
+                              from[i].get(), walkers});
+    };
+    listed("SpawnPoints", gm->SpawnPoints, &targets);
+    listed("OtherAnimalSpawnPoint", gm->OtherAnimalSpawnPoint, &bystanders);
+    listed("PlayerSpawnpoint", gm->PlayerSpawnpoint, &targets);
 
     Physics& physics = Physics::of(*world);
     uint32_t obstacles = layers::mask({"World Collision", "Default"});
@@ -184,8 +212,6 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
             if (!dynamic_cast<TerrainCollider*>(c)) found.push_back(c);
         return found;
     };
-    std::optional<NavPoint> from = mesh.under(points[0].second->position(), 2);
-    ASSERT_TRUE(from);
     // The obstacle test does see obstacles: some prop stands in the way somewhere.
     int props = 0;
     for (Collider* c : world->components<Collider>())
@@ -196,25 +222,48 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
             if (++props == 5) break;
         }
     EXPECT_EQ(props, 5);
-    dtQueryFilter filter;
-    for (const auto& [name, o] : points) {
-        Vec3 p = o->position();
+    for (const Point& pt : points) {
+        Vec3 p = pt.object->position();
         float ground = terrain()->heightAt(p.x, p.z);
-        EXPECT_GE(p.y - ground, -0.05f) << name << " is under the ground";
-        EXPECT_LE(p.y - ground, 0.6f) << name << " floats";
+        EXPECT_GE(p.y - ground, -0.05f) << pt.name << " is under the ground";
+        EXPECT_LE(p.y - ground, 0.6f) << pt.name << " floats";
         EXPECT_TRUE(blocking(Vec3(p.x, ground + 1, p.z), 1.2f).empty())
-            << name << " is inside an obstacle";
-        std::optional<NavPoint> on = mesh.under(p, 1.5f);
-        ASSERT_TRUE(on) << name << " is off the navigation mesh";
-        dtPolyRef path[2048];
-        int count = 0;
-        float a[3] = {from->position.x, from->position.y, from->position.z};
-        float b[3] = {on->position.x, on->position.y, on->position.z};
-        dtStatus st =
-            mesh.query()->findPath(from->polygon, on->polygon, a, b, &filter, path, &count, 2048);
-        EXPECT_TRUE(dtStatusSucceed(st) && !(st & DT_PARTIAL_RESULT) && count > 0 &&
-                    path[count - 1] == on->polygon)
-            << name << " cannot be reached from W1";
+            << pt.name << " is inside an obstacle";
+    }
+
+    // Every point on the mesh of every size that walks to it, and reachable there from W1.
+    dtQueryFilter filter;
+    std::set<float> classes;
+    for (const auto* walkers : {&targets, &bystanders})
+        for (const auto& [radius, who] : *walkers) classes.insert(radius);
+    for (float radius : classes) {
+        const NavMesh* mesh = nav.meshFor(radius);
+        ASSERT_NE(mesh, nullptr) << radius;
+        std::string from = "W1";
+        auto start = mesh->under(world->find("W1")->position(), 1.5f);
+        if (!targets.count(radius)) {
+            from = "P1";
+            start = mesh->under(world->find("P1")->position(), 1.5f);
+        }
+        ASSERT_TRUE(start) << from << " is off the mesh of radius " << radius;
+        for (const Point& pt : points) {
+            auto walker = pt.walkers->find(radius);
+            if (walker == pt.walkers->end()) continue;
+            const std::string who = " for " + walker->second + " (mesh of radius " +
+                                    std::to_string(radius).substr(0, 4) + " m)";
+            std::optional<NavPoint> on = mesh->under(pt.object->position(), 1.5f);
+            EXPECT_TRUE(on) << pt.name << " is off the navigation mesh" << who;
+            if (!on) continue;
+            dtPolyRef path[2048];
+            int count = 0;
+            float a[3] = {start->position.x, start->position.y, start->position.z};
+            float b[3] = {on->position.x, on->position.y, on->position.z};
+            dtStatus st = mesh->query()->findPath(start->polygon, on->polygon, a, b, &filter, path,
+                                                  &count, 2048);
+            EXPECT_TRUE(dtStatusSucceed(st) && !(st & DT_PARTIAL_RESULT) && count > 0 &&
+                        path[count - 1] == on->polygon)
+                << pt.name << " cannot be reached from " << from << who;
+        }
     }
 }
 

@@ -69,7 +69,7 @@ std::optional<ListenerPose> Audio::listener(World& world) const {
     if (const TypeInfo* camera = TypeRegistry::instance().find("Camera")) {
         const FieldInfo* depthField = camera->field("depth");
         double bestDepth = 0;
-        for (Component* c : world.componentsOf(*camera)) {
+        for (Component* c : world.components(*camera)) {
             if (!c->activeAndEnabled()) continue;
             Value d = depthField ? depthField->get(c) : Value(0);
             double depth = d.isNumber() ? d.number() : 0;

@@ -71,9 +71,14 @@ private:
     bool dying_ = false; // its object is being destroyed; kept here so the frame loop stays local
 };
 
+// The registered type of a component class, kept at hand for the world's lookups; null until
+// the class is registered.
+template <class T> inline const TypeInfo* componentTypeOf = nullptr;
+
 template <class T> TypeBuilder<T> reflectComponent(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
     TypeInfo& info = TypeRegistry::instance().add(std::move(name), std::type_index(typeid(T)));
+    componentTypeOf<T> = &info;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };

@@ -39,16 +39,21 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index id) {
+    // A new type may be a base of types already worked out.
+    kinds_.clear();
     // Registering twice (several tests in one process) refreshes the entry in place.
     if (auto it = byId_.find(id); it != byId_.end()) {
         TypeInfo& t = *it->second;
+        size_t index = t.index;
         t = TypeInfo();
         t.name = name;
+        t.index = index;
         byName_[name] = &t;
         return t;
     }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    info->index = types_.size();
     TypeInfo* raw = info.get();
     types_.push_back(std::move(info));
     byName_[name] = raw;
@@ -70,6 +75,21 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
     for (auto& t : types_) out.push_back(t.get());
     return out;
+}
+
+const std::vector<const TypeInfo*>& TypeRegistry::kindsOf(const Component& c) {
+    static const std::vector<const TypeInfo*> none;
+    const TypeInfo& own = c.type();
+    if (own.index >= types_.size() || types_[own.index].get() != &own) return none;
+    if (kinds_.size() < types_.size()) kinds_.resize(types_.size());
+    std::vector<const TypeInfo*>& kinds = kinds_[own.index];
+    if (kinds.empty()) {
+        kinds.push_back(&own);
+        for (const auto& t : types_)
+            if (t.get() != &own && !t->isRecord && t->isInstance && t->isInstance(&c))
+                kinds.push_back(t.get());
+    }
+    return kinds;
 }
 
 std::string jsonWhat(const Json& j) {

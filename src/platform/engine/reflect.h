@@ -99,6 +99,7 @@ struct StaticOpInfo {
 
 struct TypeInfo {
     std::string name;
+    size_t index = 0; // its place in the registry, for tables kept per type
     bool isRecord = false;
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component*)> isInstance;
@@ -126,9 +127,13 @@ public:
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index id) const;
     std::vector<const TypeInfo*> all() const;
+    // The registered component types `c` is an instance of: its own first, then every
+    // registered type it derives from. Worked out once per type, again after a registration.
+    const std::vector<const TypeInfo*>& kindsOf(const Component& c);
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::vector<const TypeInfo*>> kinds_; // by index; empty until worked out
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byId_;
 };

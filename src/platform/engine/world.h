@@ -40,7 +40,8 @@ public:
     World& operator=(const World&) = delete;
 
     // ---- objects -----------------------------------------------------------------------------
-    // A new live object, active, at the root or beneath `parent`.
+    // A new live object, active, at the root or beneath `parent`; beneath a template's object
+    // it becomes part of the template instead.
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
     // Destroyed at the end of this frame (the next frame's end when called between frames),
     // or `delay` seconds of game time later. From the call on no further moment of its
@@ -59,34 +60,23 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     SceneObject* findPath(std::string_view path) const; // "/a/b/c", inactive ones included
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    // Live components of a type (disabled ones and those on inactive objects included), in
-    // creation order.
-    std::vector<Component*> componentsOf(const TypeInfo& type) const;
-    // Grows whenever a component joins the running scene, so a cache of lookups over the
-    // components (one kind's list) can tell cheaply that none came since; departures show
-    // through the handles going empty.
-    uint64_t componentsJoined() const { return joined_; }
-    // The live components of one kind, in creation order. The list of each kind is kept until
-    // a component joins (the view and the widgets ask for a few rare kinds every frame, and a
-    // walk over every component with a cast each cost far more than the answer).
+    // Live components of a type, in creation order: those of types derived from it included,
+    // disabled ones and those on inactive objects too, templates' never; a destroyed one until
+    // its object goes at the frame's end. From the first time a type is asked for, the world
+    // keeps its list as components join and leave, so asking is a copy of that list.
     template <class T> std::vector<T*> components() const {
-        const KindList<T>& kind = kindList<T>();
+        const std::vector<Component*>& list = liveList(componentTypeOf<T>);
         std::vector<T*> out;
-        out.reserve(kind.refs.size());
-        for (const Ref<T>& r : kind.refs)
-            if (T* t = r.get()) out.push_back(t); // departed ones read empty
+        out.reserve(list.size());
+        for (Component* c : list) out.push_back(static_cast<T*>(c));
         return out;
     }
-    // The same list as handles, without a copy, for lookups made many times a frame; departed
-    // ones read empty. Good until the next lookup of the kind after a component has joined.
-    template <class T> const std::vector<Ref<T>>& componentRefs() const {
-        return kindList<T>().refs;
-    }
     template <class T> T* first() const {
-        for (const Ref<T>& r : kindList<T>().refs)
-            if (T* t = r.get()) return t;
-        return nullptr;
+        const std::vector<Component*>& list = liveList(componentTypeOf<T>);
+        return list.empty() ? nullptr : static_cast<T*>(list.front());
     }
+    // The same by reflected type (the script driver, or a module that only knows the name).
+    std::vector<Component*> components(const TypeInfo& type) const { return liveList(&type); }
 
     // ---- time --------------------------------------------------------------------------------
     float deltaTime() const { return dt_; }
@@ -138,6 +128,9 @@ public:
     SceneObject* templateObject(std::string_view name, std::string* error = nullptr);
     // An empty template root to build one in code (tests, tools).
     SceneObject* createTemplate(std::string name);
+    // Every template loaded so far, in no particular order (a scene's references to templates
+    // load them while it is built).
+    std::vector<SceneObject*> loadedTemplates() const;
 
     // ---- services ----------------------------------------------------------------------------
     template <class T> T* service() const {
@@ -172,24 +165,17 @@ public:
     void refreshActivation(Component& c);
 
 private:
-    struct KindListBase {
-        virtual ~KindListBase() = default;
-        uint64_t joined = ~uint64_t(0);
+    // The live components of one type (and of the types derived from it), by TypeInfo::index.
+    struct LiveList {
+        std::vector<Component*> members; // in the order they joined
+        bool kept = false;               // asked for once, and kept since
+        bool hasDead = false;            // some have left since it was last compacted
+        void dropLeavers();
     };
-    template <class T> struct KindList : KindListBase { std::vector<Ref<T>> refs; };
-    template <class T> const KindList<T>& kindList() const {
-        std::unique_ptr<KindListBase>& slot = kindLists_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_unique<KindList<T>>();
-        auto& kind = static_cast<KindList<T>&>(*slot);
-        if (kind.joined != joined_) {
-            kind.refs.clear();
-            for (Component* c : all_)
-                if (c && c->alive()) // torn-down ones wait in the list until it is compacted
-                    if (auto* t = dynamic_cast<T*>(c)) kind.refs.emplace_back(t);
-            kind.joined = joined_;
-        }
-        return kind;
-    }
+    const std::vector<Component*>& liveList(const TypeInfo* type) const;
+    void join(Component& c);  // enters the running scene
+    void leave(Component& c); // torn down: no further moment, out of every list
+    void compactLists() const;
 
     struct RoutineSlot {
         Routine::Handle handle;
@@ -246,8 +232,7 @@ private:
     float dt_ = 0, realDt_ = 0, timeScale_ = 1;
     double time_ = 0, realTime_ = 0;
     uint64_t frame_ = 0;
-    uint64_t joined_ = 0;
-    mutable std::unordered_map<std::type_index, std::unique_ptr<KindListBase>> kindLists_;
+    mutable std::vector<LiveList> lists_;
     bool inFrame_ = false;
     bool quit_ = false;
     bool exitRequested_ = false;

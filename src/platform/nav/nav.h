@@ -10,6 +10,17 @@
 // obstacles, and moves every enabled agent on an active object once a frame (after the frame
 // steps, so a destination set in a frame step counts in that frame) with the scaled frame time.
 // A scene without a mesh moves agents straight at their destination over the ground.
+//
+// Agents of different sizes walk different meshes baked from the same geometry: each mesh keeps
+// its radius clear of obstacles, so a big animal's path leaves it room to pass. An agent walks
+// the mesh of the smallest size class that holds its radius (the bake's own radius, then steps
+// of kClassStep metres); a class's mesh is baked when a scene loads if one of the scene's agents
+// or loaded templates needs it, else the first time an agent of that size arrives. Each class
+// has its own crowd.
+//
+// Agents far from the view (beyond farRange of it and outside its field of view) are steered
+// every kFarPeriod-th frame over that many frames' time, and glide along their last velocity
+// in between: nothing of it shows near the player, and a crowd of thousands costs a fraction.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +67,8 @@ public:
     Vec3 velocity() const { return velocity_; }
     // On the crowd of a baked mesh (false while off duty or on a scene without a mesh).
     bool onMesh() const { return crowdIndex_ >= 0; }
+    // The radius of the mesh it walks (its size class; 0 while off duty).
+    float meshRadius() const;
 
     void onEnable() override;
     void onDisable() override;
@@ -64,7 +77,9 @@ private:
     friend class Navigation;
     Navigation* nav_ = nullptr;
     size_t slot_ = 0;     // index in the service's agent list while registered
-    int crowdIndex_ = -1; // index in the crowd while placed on the mesh
+    int class_ = -1;      // the size class whose mesh and crowd it is on
+    int crowdIndex_ = -1; // index in the class's crowd while placed on its mesh
+    bool far_ = false;    // steered only every kFarPeriod-th frame
     bool hasDestination_ = false;
     bool stopped_ = false;
     bool arrived_ = false;
@@ -79,8 +94,20 @@ private:
     float paramSpeed_ = -1, paramAccel_ = -1, paramRadius_ = -1, paramHeight_ = -1;
 };
 
+// Where the player looks from, for telling far agents (the module installs the current camera).
+struct NavView {
+    Vec3 position{0};
+    Vec3 forward{0, 0, 1};     // unit
+    float cosHalfAngle = 0.5f; // cosine of half the widest angle the view shows
+};
+
+struct NavClass;
+
 class Navigation : public Service {
 public:
+    static constexpr float kClassStep = 0.5f; // metres between the radii of two size classes
+    static constexpr int kFarPeriod = 4;      // frames between two steerings of a far agent
+
     explicit Navigation(NavBakeSettings settings = {});
     ~Navigation() override;
     // The world's navigation service, added (without a scene gatherer) when missing.
@@ -94,7 +121,15 @@ public:
     bool ready() const { return mesh_ != nullptr; }
     // The nearest point of the mesh, or p itself when there is no mesh.
     Vec3 nearestPoint(Vec3 p) const;
+    // The mesh of the bake's own radius (the smallest class).
     const NavMesh* mesh() const { return mesh_.get(); }
+    // The radius of the size class an agent of `agentRadius` walks.
+    float classRadius(float agentRadius) const;
+    // The mesh agents of `agentRadius` walk, baked now if it was not yet; the base mesh when
+    // there is no scene geometry to bake from (a mesh put in place by setMesh); null without.
+    const NavMesh* meshFor(float agentRadius);
+    // Radii of the classes whose meshes are baked.
+    std::vector<float> bakedClasses() const;
 
     // Bakes the current scene's geometry now (what a scene load does). Baking the same
     // geometry as the last bake (a level restarted) reuses that mesh.
@@ -119,6 +154,11 @@ public:
 
     size_t agentCount() const { return agents_.size(); } // enabled agents on active objects
     size_t crowdCount() const;                           // of those, placed on the mesh
+    size_t farCount() const;                             // of those, steered now and then
+
+    // Where the view is (none: every agent counts as near) and how far "far" begins.
+    std::function<std::optional<NavView>(World&)> view;
+    float farRange = 40;
 
     // Called by NavAgent.
     void add(NavAgent& agent);
@@ -126,29 +166,40 @@ public:
     void destinationChanged(NavAgent& agent);
 
 private:
-    void dropCrowd();
-    bool ensureCrowd(int needed, float radius);
-    bool place(NavAgent& agent, Vec3 at);
+    // The class an agent of that radius walks, made (and its mesh baked) when missing.
+    NavClass* classOf(float agentRadius);
+    NavClass* findClass(float radius) const;
+    void prepareClasses(const SceneObject& tree); // the classes of the agents in a tree
+    std::shared_ptr<NavMesh> bakeClass(float radius, std::string* error);
+    void dropCrowds();
+    void dropCrowd(NavClass& c);
+    bool ensureCrowd(NavClass& c, int needed, float radius);
+    bool place(NavClass& c, NavAgent& agent, Vec3 at);
     void unplace(NavAgent& agent);
-    void syncParameters(NavAgent& agent);
-    void steer(NavAgent& agent);
+    void syncParameters(NavClass& c, NavAgent& agent);
+    void steer(NavClass& c, NavAgent& agent);
     void moveOnMesh(World& world, float dt);
+    void moveClass(World& world, NavClass& c, std::vector<NavAgent*>& members, float dt);
+    void glide(World& world, NavAgent& agent, float dt);
+    void standOnGround(World& world, Vec3& p) const;
     void moveStraight(World& world, NavAgent& agent, float dt);
     void turn(NavAgent& agent, float dt);
     void updateArrival(NavAgent& agent, Vec3 at);
+    NavMesh* meshOf(const NavAgent& agent) const;
 
     NavBakeSettings settings_;
-    std::shared_ptr<NavMesh> mesh_;
-    dtCrowd* crowd_ = nullptr;
-    int crowdCapacity_ = 0;
-    float crowdRadius_ = 0;
+    std::shared_ptr<NavMesh> mesh_; // the base class's
+    // Size classes, the base first; a class without a mesh of its own walks the base mesh.
+    std::vector<std::unique_ptr<NavClass>> classes_;
+    // What the scene's meshes are baked from (empty: a mesh given by setMesh).
+    std::shared_ptr<const NavGeometry> geometry_;
     std::vector<NavAgent*> agents_;
-    std::vector<NavAgent*> byCrowdIndex_;
     double lastBakeMs_ = 0;
     bool lastBakeReused_ = false;
-    // The last baked scene geometry, to reuse its mesh when the same scene loads again.
-    uint64_t bakedHash_ = 0;
-    std::shared_ptr<NavMesh> bakedMesh_;
+    uint64_t frame_ = 0;
+    // Meshes of the last baked scene geometry, by digest (the radius is in it), to reuse them
+    // when the same scene loads again.
+    std::vector<std::pair<uint64_t, std::shared_ptr<NavMesh>>> baked_;
 };
 
 // Walkable geometry of a scene: every active terrain as a height grid, and every enabled,

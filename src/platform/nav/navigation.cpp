@@ -10,55 +10,19 @@
 
 #include "platform/engine/log.h"
 #include "platform/nav/nav.h"
+#include "platform/nav/nav_class.h"
 
 namespace hunt {
 
 namespace {
 
-// An agent this close (horizontally) to its path target has arrived, whatever its stopping
-// distance: the crowd slows down towards the end and never quite lands on the point.
-constexpr float kArriveTolerance = 0.1f;
+using nav_detail::flatDistance;
+using nav_detail::kArriveTolerance;
 // Path targets closer than this are the same target (destinations are set every frame).
 constexpr float kSameTarget = 1e-3f;
-// A target that moved less than this is followed by stretching the current path instead of
-// searching a new one (a chased player moves a little every frame).
-constexpr float kStretchLimit = 1.5f;
-// The object moved by more than this since the service put it there: someone else moved it,
-// by a nudge up to kNudge, else by a teleport.
-constexpr float kTeleport = 1e-3f;
-constexpr float kNudge = 1.0f;
-
-float flatDistance(Vec3 a, Vec3 b) {
-    return glm::length(Vec2(a.x - b.x, a.z - b.z));
-}
 
 bool finitePoint(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-dtCrowdAgentParams crowdParams(const NavAgent& a) {
-    dtCrowdAgentParams p;
-    std::memset(&p, 0, sizeof(p));
-    p.radius = std::max(a.radius, 0.05f);
-    p.height = std::max(a.height, 0.1f);
-    p.maxAcceleration = std::max(a.acceleration, 0.f);
-    p.maxSpeed = std::max(a.getSpeed(), 0.f);
-    // How far an agent looks for others. Without the velocity-sampling avoidance (below) only
-    // separation and the collision resolution use it, and separation pushes from anyone within
-    // this range: a few body widths keeps animals apart without them feeling each other across
-    // a clearing (twelve radii, the avoidance's look-ahead, put a bear's reach at 11 m, and
-    // made every agent's neighbour search cover 64 grid cells).
-    p.collisionQueryRange = p.radius * 4;
-    p.pathOptimizationRange = p.radius * 30;
-    p.separationWeight = 2;
-    // No velocity-sampling avoidance: it keeps a radius from the mesh's edges on top of the
-    // radius the bake already keeps, so agents would stop short of targets by walls. Agents
-    // still keep apart by separation and the crowd's collision resolution.
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    return p;
 }
 
 } // namespace
@@ -102,6 +66,10 @@ float NavAgent::remainingDistance() const {
     return flatDistance(object().position(), pathTarget_);
 }
 
+float NavAgent::meshRadius() const {
+    return nav_ ? nav_->classRadius(radius) : 0.f;
+}
+
 void NavAgent::onEnable() {
     Navigation::of(world()).add(*this);
 }
@@ -115,7 +83,7 @@ void NavAgent::onDisable() {
 Navigation::Navigation(NavBakeSettings settings) : settings_(settings) {}
 
 Navigation::~Navigation() {
-    dropCrowd();
+    dropCrowds();
     for (NavAgent* a : agents_) a->nav_ = nullptr;
 }
 
@@ -138,15 +106,87 @@ void Navigation::sceneLoaded(World& world) {
         setMesh(nullptr);
         return;
     }
-    if (!bakeScene(world, &error))
+    if (!bakeScene(world, &error)) {
         reportError("scene '" + world.activeSceneName() + "': " + error +
                     "; animals walk straight to their destinations");
+        return;
+    }
+    // The scene's own agents, and those it can spawn from its templates, find their meshes
+    // ready rather than baked in the middle of play.
+    for (NavAgent* a : world.components<NavAgent>()) classOf(a->radius);
+    for (SceneObject* t : world.loadedTemplates()) prepareClasses(*t);
+}
+
+void Navigation::prepareClasses(const SceneObject& tree) {
+    if (const NavAgent* a = tree.get<NavAgent>()) classOf(a->radius);
+    for (const SceneObject* c : tree.children()) prepareClasses(*c);
 }
 
 Vec3 Navigation::nearestPoint(Vec3 p) const {
     if (!mesh_) return p;
     auto n = mesh_->nearest(p);
     return n ? n->position : p;
+}
+
+float Navigation::classRadius(float agentRadius) const {
+    const float base = settings_.agentRadius;
+    if (!(agentRadius > base)) return base;
+    // A hair over a step stays in the step's class: radii written as 1.0 are not 1.0000001.
+    return base + std::ceil((agentRadius - base) / kClassStep - 1e-4f) * kClassStep;
+}
+
+NavClass* Navigation::findClass(float radius) const {
+    for (const auto& c : classes_)
+        if (std::abs(c->radius - radius) < 1e-4f) return c.get();
+    return nullptr;
+}
+
+NavClass* Navigation::classOf(float agentRadius) {
+    if (classes_.empty()) return nullptr;
+    if (!geometry_) return classes_.front().get(); // nothing to bake other sizes from
+    const float r = classRadius(agentRadius);
+    if (NavClass* c = findClass(r)) return c;
+    std::string error;
+    auto c = std::make_unique<NavClass>();
+    c->radius = r;
+    c->mesh = bakeClass(r, &error);
+    if (!c->mesh) {
+        // Walks the base mesh, closer to obstacles than it should, rather than not at all.
+        reportError("navigation: no mesh for agents of radius " + std::to_string(r) + " m" +
+                    (error.empty() ? std::string() : ": " + error) + "; they use the " +
+                    std::to_string(settings_.agentRadius) + " m mesh");
+        c->mesh = mesh_;
+    }
+    classes_.push_back(std::move(c));
+    return classes_.back().get();
+}
+
+const NavMesh* Navigation::meshFor(float agentRadius) {
+    NavClass* c = classOf(agentRadius);
+    return c ? c->mesh.get() : nullptr;
+}
+
+std::vector<float> Navigation::bakedClasses() const {
+    std::vector<float> out;
+    for (const auto& c : classes_)
+        if (c->mesh && (c->mesh != mesh_ || c.get() == classes_.front().get()))
+            out.push_back(c->radius);
+    return out;
+}
+
+std::shared_ptr<NavMesh> Navigation::bakeClass(float radius, std::string* error) {
+    NavBakeSettings s = settings_;
+    s.agentRadius = radius;
+    uint64_t digest = navGeometryDigest(*geometry_, s);
+    for (auto& [d, mesh] : baked_)
+        if (d == digest) return mesh;
+    NavBakeResult result = bakeNavMeshCached(*geometry_, s);
+    if (!result.mesh) {
+        if (error) *error = result.error;
+        return nullptr;
+    }
+    baked_.emplace_back(digest, result.mesh);
+    return result.mesh;
 }
 
 bool Navigation::bakeScene(World& world, std::string* error) {
@@ -156,17 +196,20 @@ bool Navigation::bakeScene(World& world, std::string* error) {
         return true;
     }
     auto start = std::chrono::steady_clock::now();
-    NavGeometry geometry = gatherGeometry(world);
-    uint64_t digest = navGeometryDigest(geometry, settings_);
-    if (bakedMesh_ && digest == bakedHash_) {
-        setMesh(bakedMesh_);
-        lastBakeReused_ = true;
-        lastBakeMs_ =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        return true;
-    }
-    bool ok = bake(geometry, error);
+    auto geometry = std::make_shared<NavGeometry>(gatherGeometry(world));
+    uint64_t digest = navGeometryDigest(*geometry, settings_);
+    for (auto& [d, mesh] : baked_)
+        if (d == digest) {
+            setMesh(mesh);
+            geometry_ = std::move(geometry);
+            lastBakeReused_ = true;
+            lastBakeMs_ =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            return true;
+        }
+    bool ok = bake(*geometry, error);
+    if (mesh_) geometry_ = std::move(geometry);
     lastBakeMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return ok;
@@ -178,8 +221,10 @@ bool Navigation::bake(const NavGeometry& geometry, std::string* error) {
     lastBakeReused_ = false;
     setMesh(result.mesh);
     if (result.mesh) {
-        bakedMesh_ = result.mesh;
-        bakedHash_ = navGeometryDigest(geometry, settings_);
+        // Other geometry: the meshes of the last one are of no more use.
+        baked_.clear();
+        baked_.emplace_back(navGeometryDigest(geometry, settings_), result.mesh);
+        geometry_ = std::make_shared<NavGeometry>(geometry);
     }
     if (!result.error.empty()) {
         if (error) *error = result.error;
@@ -189,11 +234,21 @@ bool Navigation::bake(const NavGeometry& geometry, std::string* error) {
 }
 
 void Navigation::setMesh(std::shared_ptr<NavMesh> mesh) {
-    dropCrowd();
+    dropCrowds();
+    classes_.clear();
+    geometry_.reset();
     mesh_ = std::move(mesh);
+    if (mesh_) {
+        auto base = std::make_unique<NavClass>();
+        base->radius = settings_.agentRadius;
+        base->mesh = mesh_;
+        classes_.push_back(std::move(base));
+    }
     // Path targets were resolved on the old mesh (or on none).
-    for (NavAgent* a : agents_)
+    for (NavAgent* a : agents_) {
+        a->class_ = -1;
         if (a->hasDestination_) destinationChanged(*a);
+    }
 }
 
 size_t Navigation::crowdCount() const {
@@ -201,11 +256,18 @@ size_t Navigation::crowdCount() const {
                                 [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
+size_t Navigation::farCount() const {
+    return size_t(
+        std::count_if(agents_.begin(), agents_.end(), [](const NavAgent* a) { return a->far_; }));
+}
+
 void Navigation::add(NavAgent& agent) {
     if (agent.nav_ == this) return;
     agent.nav_ = this;
     agent.slot_ = agents_.size();
+    agent.class_ = -1;
     agent.crowdIndex_ = -1;
+    agent.far_ = false;
     agent.moving_ = false;
     agent.velocity_ = Vec3(0);
     agent.written_ = agent.object().position();
@@ -223,189 +285,48 @@ void Navigation::remove(NavAgent& agent) {
         agents_.pop_back();
     }
     agent.nav_ = nullptr;
+    agent.class_ = -1;
+    agent.far_ = false;
     agent.velocity_ = Vec3(0);
 }
 
+NavMesh* Navigation::meshOf(const NavAgent& agent) const {
+    if (agent.class_ >= 0 && size_t(agent.class_) < classes_.size())
+        return classes_[size_t(agent.class_)]->mesh.get();
+    return mesh_.get();
+}
+
 void Navigation::destinationChanged(NavAgent& agent) {
+    if (agent.class_ < 0 && mesh_)
+        if (NavClass* c = classOf(agent.radius))
+            for (size_t i = 0; i < classes_.size(); ++i)
+                if (classes_[i].get() == c) agent.class_ = int(i);
     Vec3 target = agent.destination_;
     unsigned int polygon = 0;
-    if (mesh_)
-        if (auto p = mesh_->nearest(target)) {
+    NavMesh* mesh = meshOf(agent);
+    if (mesh)
+        if (auto p = mesh->nearest(target)) {
             target = p->position;
             polygon = p->polygon;
         }
     bool same = agent.targetPolygon_ == polygon &&
                 flatDistance(agent.pathTarget_, target) <= kSameTarget &&
                 std::abs(agent.pathTarget_.y - target.y) <= kSameTarget;
-    if (same && !agent.targetDirty_ && (agent.moving_ || agent.arrived_ || !mesh_)) return;
+    if (same && !agent.targetDirty_ && (agent.moving_ || agent.arrived_ || !mesh)) return;
     agent.pathTarget_ = target;
     agent.targetPolygon_ = polygon;
     agent.targetDirty_ = true;
     if (!same) agent.arrived_ = false;
 }
 
-void Navigation::dropCrowd() {
-    for (NavAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-        a->moving_ = false;
-    }
-    byCrowdIndex_.clear();
-    if (crowd_) dtFreeCrowd(crowd_);
-    crowd_ = nullptr;
-    crowdCapacity_ = 0;
-    crowdRadius_ = 0;
-}
-
-bool Navigation::ensureCrowd(int needed, float radius) {
-    if (crowd_ && needed <= crowdCapacity_ && radius <= crowdRadius_) return true;
-    int capacity = std::max({16, needed, crowdCapacity_ * 2});
-    float maxRadius = std::max({radius, crowdRadius_, 0.5f});
-    dropCrowd(); // every agent is placed afresh below, at the spot it stands on
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_->detour())) {
-        if (crowd_) dtFreeCrowd(crowd_);
-        crowd_ = nullptr;
-        reportError("navigation: the crowd of " + std::to_string(capacity) +
-                    " agents could not be set up");
-        return false;
-    }
-    crowdCapacity_ = capacity;
-    crowdRadius_ = maxRadius;
-    byCrowdIndex_.assign(size_t(capacity), nullptr);
-    return true;
-}
-
-bool Navigation::place(NavAgent& agent, Vec3 at) {
-    auto p = mesh_->nearest(at);
-    if (!p) return false;
-    dtCrowdAgentParams params = crowdParams(agent);
-    int idx = crowd_->addAgent(&p->position.x, &params);
-    if (idx < 0) return false;
-    byCrowdIndex_[size_t(idx)] = &agent;
-    agent.crowdIndex_ = idx;
-    agent.moving_ = false;
-    agent.targetDirty_ = agent.hasDestination_;
-    agent.paramSpeed_ = agent.speed;
-    agent.paramAccel_ = agent.acceleration;
-    agent.paramRadius_ = agent.radius;
-    agent.paramHeight_ = agent.height;
-    // Keep the motion an agent had before a crowd was rebuilt.
-    if (dtCrowdAgent* ag = crowd_->getEditableAgent(idx)) dtVcopy(ag->vel, &agent.velocity_.x);
-    SceneObject& o = agent.object();
-    o.setPosition(p->position);
-    agent.written_ = o.position();
-    return true;
-}
-
-void Navigation::unplace(NavAgent& agent) {
-    if (agent.crowdIndex_ >= 0 && crowd_) {
-        crowd_->removeAgent(agent.crowdIndex_);
-        byCrowdIndex_[size_t(agent.crowdIndex_)] = nullptr;
-    }
-    agent.crowdIndex_ = -1;
-    agent.moving_ = false;
-}
-
-void Navigation::syncParameters(NavAgent& a) {
-    if (a.paramSpeed_ == a.speed && a.paramAccel_ == a.acceleration && a.paramRadius_ == a.radius &&
-        a.paramHeight_ == a.height)
-        return;
-    dtCrowdAgentParams params = crowdParams(a);
-    crowd_->updateAgentParameters(a.crowdIndex_, &params);
-    a.paramSpeed_ = a.speed;
-    a.paramAccel_ = a.acceleration;
-    a.paramRadius_ = a.radius;
-    a.paramHeight_ = a.height;
-}
-
-void Navigation::steer(NavAgent& a) {
-    if (a.stopped_ || !a.hasDestination_) {
-        if (a.moving_) crowd_->resetMoveTarget(a.crowdIndex_);
-        a.moving_ = false;
-        return;
-    }
-    if (!a.targetDirty_) return;
-    a.targetDirty_ = false;
-    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
-    if (a.moving_ && ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        glm::distance(a.requested_, a.pathTarget_) < kStretchLimit) {
-        // Drag the end of the current path along the surface to the new target.
-        if (ag->corridor.moveTargetPosition(&a.pathTarget_.x, mesh_->query(),
-                                            crowd_->getFilter(0))) {
-            const float* end = ag->corridor.getTarget();
-            if (flatDistance(Vec3(end[0], end[1], end[2]), a.pathTarget_) <= 0.05f) {
-                dtVcopy(ag->targetPos, end);
-                ag->targetRef = ag->corridor.getLastPoly();
-                a.requested_ = a.pathTarget_;
-                return;
-            }
-        }
-    }
-    crowd_->requestMoveTarget(a.crowdIndex_, a.targetPolygon_, &a.pathTarget_.x);
-    a.requested_ = a.pathTarget_;
-    a.moving_ = true;
-}
-
 void Navigation::afterUpdate(World& world) {
     if (agents_.empty()) return;
     float dt = world.deltaTime();
+    ++frame_;
     if (mesh_) {
         moveOnMesh(world, dt);
     } else {
         for (size_t i = 0; i < agents_.size(); ++i) moveStraight(world, *agents_[i], dt);
-    }
-}
-
-void Navigation::moveOnMesh(World& world, float dt) {
-    float maxRadius = 0;
-    for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius);
-    if (!ensureCrowd(int(agents_.size()), maxRadius)) return;
-
-    for (NavAgent* a : agents_) {
-        SceneObject& o = a->object();
-        if (o.dying()) continue;
-        Vec3 at = o.position();
-        // Heights are left out: a clip may lift the model (a death lays it on its side).
-        float moved = a->crowdIndex_ >= 0 ? flatDistance(at, a->written_) : 0;
-        if (moved > kTeleport && moved <= kNudge) {
-            // Pushed a little (a physics contact, a script): slide along the mesh to there and
-            // keep the path.
-            dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
-            ag->corridor.movePosition(&at.x, mesh_->query(), crowd_->getFilter(0));
-            dtVcopy(ag->npos, ag->corridor.getPos());
-            a->written_ = at;
-        } else if (moved > kNudge) {
-            unplace(*a); // teleported: placed afresh where it is now
-        }
-        if (a->crowdIndex_ < 0 && !place(*a, at)) continue;
-        syncParameters(*a);
-        steer(*a);
-    }
-    if (dt > 0) crowd_->update(dt, nullptr);
-
-    for (NavAgent* a : agents_) {
-        if (a->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
-        Vec3 p(ag->npos[0], ag->npos[1], ag->npos[2]);
-        // The mesh's heights are within the bake's detail error of the ground: stand on the
-        // ground itself where it is that close (not on a terrain beneath a platform).
-        if (groundHeight)
-            if (auto h = groundHeight(world, p);
-                h && std::abs(*h - p.y) <= settings_.detailMaxError + settings_.cellHeight * 2)
-                p.y = *h;
-        a->velocity_ = Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
-        SceneObject& o = a->object();
-        if (glm::distance(p, a->written_) > 1e-5f) {
-            o.setPosition(p);
-            a->written_ = o.position();
-        }
-        turn(*a, dt);
-        updateArrival(*a, p);
-        // Short of the destination by the stopping distance: halt there.
-        if (a->arrived_ && a->moving_ && a->stoppingDistance > kArriveTolerance) {
-            crowd_->resetMoveTarget(a->crowdIndex_);
-            a->moving_ = false;
-        }
     }
 }
 

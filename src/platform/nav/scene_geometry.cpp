@@ -94,10 +94,8 @@ NavGeometry sceneNavGeometry(World& world) {
 }
 
 std::optional<float> sceneGroundHeight(World& world, Vec3 p) {
-    // Asked for every agent every frame: the engine keeps the list of terrains between lookups.
-    for (const Ref<Terrain>& r : world.componentRefs<Terrain>())
-        if (Terrain* t = r.get(); t && t->activeAndEnabled() && t->contains(p.x, p.z))
-            return t->heightAt(p.x, p.z);
+    for (Terrain* t : world.components<Terrain>())
+        if (t->activeAndEnabled() && t->contains(p.x, p.z)) return t->heightAt(p.x, p.z);
     return std::nullopt;
 }
 

@@ -269,6 +269,10 @@ public:
                                          bool hitTriggers = true);
     // Whether the two colliders are in contact as last reported.
     bool inContact(const Collider& a, const Collider& b) const;
+    // Whether colliders of layer a and layer b meet at all (contacts, pushes); every pair of
+    // layers does unless turned off here. Casts are not affected: they have their own masks.
+    void setLayersCollide(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);

@@ -20,6 +20,8 @@ enum Group : int {
     kGroupKinematic = 8,
     kGroupTerrain = 16,
     kGroupAll = 31,
+    // Above the kinds, one bit per layer set apart from some layer (see Physics::Impl::layerBit).
+    kGroupFirstLayerBit = 5,
 };
 // btCollisionObject user index: what the user pointer holds.
 enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2 };
@@ -94,6 +96,7 @@ struct ColliderSlot {
     Vec3 knownCenter{0, 0, 0};
     bool hasKnown = false;
     bool stillInPass = false; // the current sync found its pose and centre as they were
+    int layer = 0;            // its object's layer when last synced
 };
 
 struct BodySlot {
@@ -116,6 +119,7 @@ struct BodySlot {
     // The transform version of the last sync that set the Bullet pose from the object.
     uint64_t knownAt = 0;
     bool hasKnown = false;
+    uint32_t layers = ~0u; // its object's layer and its parts', when last synced
 };
 
 // Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:
@@ -146,14 +150,16 @@ struct Physics::Impl {
     Impl();
     ~Impl();
 
-    // ---- bookkeeping (physics.cpp) ----
+    // ---- bookkeeping (bodies.cpp) ----
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
     // Brings Bullet up to date with the scene: placements, shapes, poses. With `full`,
     // parameters written straight into fields (scene data, the script driver) are noticed too.
-    void sync(bool full);
+    // A cast passes its layer mask: poses of colliders on other layers, which it cannot hit,
+    // may wait for the next sync (the player's ground rays leave the animals alone).
+    void sync(bool full, uint32_t layers = ~0u);
     void place(ColliderSlot& s);
     void unplace(ColliderSlot& s);
     bool ensureShape(ColliderSlot& s, const physics_detail::Pose& p);
@@ -163,14 +169,16 @@ struct Physics::Impl {
     btTransform shapePose(const ColliderSlot& s, const physics_detail::Pose& p) const;
     BodySlot* bodySlotOf(RigidBody* rb) const;
 
-    // ---- stepping and contacts (physics.cpp) ----
+    // ---- stepping (physics.cpp) ----
     void step(World& world, float dt);
+
+    // ---- contacts (contacts.cpp) ----
     void scanContacts(World& world);
     void endContactsOf(uint64_t colliderId);
     void deliverEnd(const ContactRecord& r);
     void send(Collider* self, Collider* other, bool begin);
 
-    // ---- queries (queries.cpp) ----
+    // Which collider a Bullet object (and part) stands for; contacts and queries ask.
     ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
 
     World* world = nullptr;
@@ -187,11 +195,30 @@ struct Physics::Impl {
     uint64_t nextId = 1;
     bool structureDirty = true;
     uint64_t syncedVersion = ~uint64_t(0);
+    // The last sync that left some layers out: its version and the layers it did.
+    uint64_t partialVersion = ~uint64_t(0);
+    uint32_t partialLayers = 0;
     double accumulator = 0;
     bool unloading = false; // a scene switch is tearing the old scene down
     uint64_t steps = 0;
     int placedSinceOptimize = 0;
     std::map<PairKey, ContactRecord> contacts;
+    // The pairs touching in this step, kept between scans so a scan allocates nothing new.
+    std::vector<std::pair<PairKey, std::pair<ColliderSlot*, ColliderSlot*>>> touching;
+    // Per layer, the layers it meets (bit per layer).
+    uint32_t layerMeets[32];
+    // The broadphase group bit of each layer that is set apart from some layer (0: none), and
+    // the bits of the layers each layer does not meet: above the kind bits a group holds its
+    // layer's bit and a mask the bits its layer shuns, so the filter tells layers set apart by
+    // the proxies alone.
+    int layerBit[32] = {};
+    int layerShuns[32] = {};
+    void assignLayerBits();
+    // The group and mask of a Bullet object of that kind on that layer.
+    int groupFor(int kindGroup, int layer) const;
+    int maskFor(int kindMask, int layer) const;
+    // The layer the object was placed on (kept in Bullet's second user index).
+    static int layerOf(const btCollisionObject* o);
 };
 
 } // namespace hunt

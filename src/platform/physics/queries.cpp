@@ -89,7 +89,7 @@ std::optional<RaycastHit> Physics::sphereCast(Vec3 origin, float radius, Vec3 di
     Vec3 unit;
     if (!finite(origin) || !std::isfinite(radius) || !prepareCast(dir, maxDistance, unit))
         return std::nullopt;
-    impl_->sync(false);
+    impl_->sync(false, layerMask);
     auto skip = overlapping(*impl_, origin, radius, {kAllLayers, true});
     CastFilter filter{layerMask, hitTriggers, true};
     Found best;
@@ -119,7 +119,7 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_
                                               bool hitTriggers) {
     std::vector<Collider*> out;
     if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
-    impl_->sync(false);
+    impl_->sync(false, layerMask);
     auto found = overlapping(*impl_, center, radius, {layerMask, hitTriggers});
     std::vector<const Slot*> slots(found.begin(), found.end());
     std::sort(slots.begin(), slots.end(),

@@ -247,7 +247,7 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 dir, float maxDista
                                            uint32_t layerMask, bool hitTriggers) {
     Vec3 unit;
     if (!finite(origin) || !prepareCast(dir, maxDistance, unit)) return std::nullopt;
-    impl_->sync(false);
+    impl_->sync(false, layerMask);
     RayCollector out{{layerMask, hitTriggers, true}, false, {}, {}};
     walkTrees(*impl_, origin, unit, maxDistance, out);
     for (const Slot* t : impl_->terrains) {
@@ -265,7 +265,7 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 dir, float maxDist
     std::vector<RaycastHit> out;
     Vec3 unit;
     if (!finite(origin) || !prepareCast(dir, maxDistance, unit)) return out;
-    impl_->sync(false);
+    impl_->sync(false, layerMask);
     RayCollector all{{layerMask, hitTriggers, true}, true, {}, {}};
     walkTrees(*impl_, origin, unit, maxDistance, all);
     std::vector<Found> found;

@@ -80,6 +80,72 @@ TEST_F(NavTest, AgentWalksAroundTheWallToItsDestination) {
     EXPECT_GT(a->object().forward().x, 0.3f);
 }
 
+// Two walls with a 2 m gap between them across the floor: a small agent walks through the gap,
+// a big one (its own, wider mesh) goes round the far end, where there is room for it.
+TEST_F(NavTest, EachSizeWalksTheMeshItsBodyFits) {
+    NavGeometry g;
+    g.addQuad(-20, -20, 20, 20, 0);
+    g.obstacles.push_back(NavObstacle::box(Vec3(0, 1.5f, -9), Vec3(0.5f, 1.5f, 8)));
+    g.obstacles.push_back(NavObstacle::box(Vec3(0, 1.5f, 8), Vec3(0.5f, 1.5f, 7)));
+    std::string error;
+    ASSERT_TRUE(nav->bake(g, &error)) << error;
+    EXPECT_FLOAT_EQ(nav->classRadius(0.4f), 0.5f);
+    EXPECT_FLOAT_EQ(nav->classRadius(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(nav->classRadius(0.55f), 1.0f);
+    EXPECT_FLOAT_EQ(nav->classRadius(1.8f), 2.0f);
+    EXPECT_FLOAT_EQ(nav->classRadius(2.5f), 2.5f);
+    NavAgent* small = makeAgent(Vec3(-8, 0, 0));
+    NavAgent* big = makeAgent(Vec3(-8, 0, 10));
+    big->radius = 1.8f;
+    small->setDestination(Vec3(8, 0, 0));
+    big->setDestination(Vec3(8, 0, 0));
+    EXPECT_NE(nav->meshFor(1.8f), nav->mesh());
+    EXPECT_EQ(nav->bakedClasses(), (std::vector<float>{0.5f, 2.0f}));
+    EXPECT_FLOAT_EQ(big->meshRadius(), 2.0f);
+    bool bigInGap = false, smallInGap = false;
+    float closest = 100;
+    runUntil(30, [&] {
+        Vec3 s = small->object().position(), b = big->object().position();
+        if (std::abs(s.x) < 0.6f && s.z > -1 && s.z < 1) smallInGap = true;
+        if (std::abs(b.x) < 0.6f && b.z > -1.5f && b.z < 1.5f) bigInGap = true;
+        // Never closer to a wall than about its radius.
+        auto clear = [&](float z0, float z1) {
+            float dx = std::max(std::abs(b.x) - 0.5f, 0.f);
+            float dz = std::max({z0 - b.z, b.z - z1, 0.f});
+            return std::hypot(dx, dz);
+        };
+        closest = std::min({closest, clear(-17, -1), clear(1, 15)});
+        return small->arrived() && big->arrived();
+    });
+    EXPECT_TRUE(small->arrived());
+    EXPECT_TRUE(big->arrived()) << big->remainingDistance() << " m to go";
+    EXPECT_TRUE(smallInGap) << "the small one takes the gap";
+    EXPECT_FALSE(bigInGap) << "the big one does not squeeze through it";
+    EXPECT_GT(closest, 1.5f) << "the big one kept its body clear of the walls";
+}
+
+// With a view, agents far from it and behind it are steered every few frames; they still
+// arrive where they were going, and agents in view are steered every frame.
+TEST_F(NavTest, FarAgentsStillArrive) {
+    bakeWalled();
+    nav->farRange = 15;
+    nav->view = [](World&) {
+        return std::optional<NavView>(NavView{Vec3(-10, 1, 0), Vec3(-1, 0, 0), 0.5f});
+    };
+    NavAgent* nearby = makeAgent(Vec3(-12, 0, 4));
+    NavAgent* far = makeAgent(Vec3(10, 0, -12));
+    nearby->setDestination(Vec3(-18, 0, 4));
+    far->setDestination(Vec3(10, 0, 12));
+    world.step(1.f / 30);
+    EXPECT_EQ(nav->farCount(), 1u);
+    float took = runUntil(20, [&] { return far->arrived(); });
+    EXPECT_TRUE(far->arrived()) << far->remainingDistance() << " m to go";
+    EXPECT_GT(took, 5.f) << "24 m at 4 m/s";
+    EXPECT_LT(took, 9.f) << "24 m at 4 m/s, steered now and then";
+    EXPECT_LT(flat(far->object().position(), Vec3(10, 0, 12)), 0.3f);
+    EXPECT_TRUE(nearby->arrived());
+}
+
 TEST_F(NavTest, StopHaltsKeepingTheDestinationAndResumeGoesOn) {
     bakeWalled();
     NavAgent* a = makeAgent(Vec3(-10, 0, 12));

@@ -63,6 +63,35 @@ TEST_F(PhysicsTest, LayerMasksSelectWhatRaysSee) {
     EXPECT_EQ(physics->raycast(Vec3(0, 0, 0), kEast, 100, layers::mask({"Animal"})), std::nullopt);
 }
 
+// A cast brings only the layers it can hit up to date: an animal that moved is left where it was
+// by a ray that cannot see animals, and found where it is now by the next one that can, also when
+// nothing moved in between; a wall moved at the same time is seen by the first ray already.
+TEST_F(PhysicsTest, CastsSeeEveryMoveOfTheLayersTheyAskFor) {
+    SceneObject* deer = box("Deer", Vec3(6, 0, 0), Vec3(1), "Animal");
+    deer->add<RigidBody>()->setKinematic(true);
+    SceneObject* wall = box("Wall", Vec3(10, 0, 0), Vec3(1), "World Collision");
+    Physics& p = *physics;
+    const uint32_t walls = layers::mask({"World Collision"}), animals = layers::mask({"Animal"});
+    ASSERT_TRUE(p.raycast(Vec3(0), Vec3(1, 0, 0), 100, animals));
+    deer->setPosition(Vec3(6, 0, 5));
+    wall->setPosition(Vec3(12, 0, 0));
+    auto w = p.raycast(Vec3(0), Vec3(1, 0, 0), 100, walls);
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->distance, 11.5f, 1e-3f) << "the wall's new place";
+    EXPECT_FALSE(p.raycast(Vec3(0), Vec3(1, 0, 0), 100, animals)) << "the deer went away";
+    auto d = p.raycast(Vec3(0, 0, 5), Vec3(1, 0, 0), 100, animals);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(&d->object(), deer);
+    EXPECT_NEAR(d->distance, 5.5f, 1e-3f);
+    // Moved again, then a wall-only ray, a step, and the deer is where it went.
+    deer->setPosition(Vec3(3, 0, 5));
+    EXPECT_TRUE(p.raycast(Vec3(0), Vec3(1, 0, 0), 100, walls));
+    steps(1);
+    d = p.raycast(Vec3(0, 0, 5), Vec3(1, 0, 0), 100, animals);
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->distance, 2.5f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, TriggersAreHitUnlessAskedNotTo) {
     SceneObject* zone = box("Zone", Vec3(3, 0, 0));
     zone->get<BoxCollider>()->setTrigger(true);

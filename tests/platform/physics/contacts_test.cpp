@@ -206,6 +206,51 @@ TEST_F(ContactTest, TheGroundReportsOnlyToDynamicBodies) {
     EXPECT_EQ(take(), "Zone:begin:Deer Deer:begin:Zone ");
 }
 
+// Layers set apart make no pairs at all: two kinematic animals walking into each other and
+// into a prop hear nothing, while a zone and a player on other layers still hear them, and
+// setting the layers together again brings the contacts back.
+TEST_F(ContactTest, LayersSetApartNeverMeet) {
+    const int animal = layers::byName("Animal"), props = layers::byName("World Collision");
+    Physics& physics = Physics::of(world);
+    physics.setLayersCollide(animal, animal, false);
+    physics.setLayersCollide(animal, props, false);
+    EXPECT_FALSE(physics.layersCollide(props, animal));
+    EXPECT_TRUE(physics.layersCollide(animal, layers::byName("Player")));
+    auto animalAt = [&](const char* name, Vec3 at) {
+        SceneObject* o = box(name, at, Vec3(1, 1, 2));
+        o->setLayer(animal);
+        o->add<RigidBody>()->setKinematic(true);
+        o->add<ContactLog>();
+        return o;
+    };
+    SceneObject* deer = animalAt("Deer", Vec3(0, 1, 0));
+    SceneObject* boar = animalAt("Boar", Vec3(0.5f, 1, 0));
+    SceneObject* rock = box("Rock", Vec3(-0.5f, 1, 0), Vec3(1));
+    rock->setLayer(props);
+    rock->add<ContactLog>();
+    SceneObject* zone = box("Zone", Vec3(0, 1, 0), Vec3(4));
+    zone->get<BoxCollider>()->setTrigger(true);
+    zone->add<ContactLog>();
+    SceneObject* player = box("Player", Vec3(0, 1, 0.8f), Vec3(0.5f));
+    player->setLayer(layers::byName("Player"));
+    player->add<ContactLog>();
+    steps(2);
+    std::string got = take();
+    for (const char* unheard : {"Deer:begin:Boar", "Boar:begin:Deer", "Deer:begin:Rock",
+                                "Rock:begin:Deer", "Boar:begin:Rock"})
+        EXPECT_EQ(got.find(unheard), std::string::npos) << unheard << " in " << got;
+    for (const char* heard :
+         {"Zone:begin:Deer", "Zone:begin:Boar", "Player:begin:Deer", "Deer:begin:Player"})
+        EXPECT_NE(got.find(heard), std::string::npos) << heard << " missing from " << got;
+    EXPECT_FALSE(physics.inContact(*deer->get<BoxCollider>(), *boar->get<BoxCollider>()));
+
+    physics.setLayersCollide(animal, animal, true);
+    steps(1);
+    got = take();
+    EXPECT_NE(got.find("Deer:begin:Boar"), std::string::npos) << got;
+    EXPECT_EQ(got.find("Rock"), std::string::npos) << got;
+}
+
 // A body that stood still while others moved keeps its pose in the physics; once it or one
 // of its parts moves (an animated head, with the body standing), contacts follow.
 TEST_F(ContactTest, ABodyThatStoodStillFollowsLaterMovesOfItselfAndItsParts) {
