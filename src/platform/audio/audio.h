@@ -99,7 +99,7 @@ public:
     static constexpr double kResync = 0.15; // seconds of drift tolerated
     // The mix goes through a limiter: louder than this, the whole mix is turned down at once
     // and comes back within a fraction of a second, so nothing clips.
-    static constexpr float kCeiling = 0.89f;  // about -1 dBFS
+    static constexpr float kCeiling = 0.89f; // about -1 dBFS
     static constexpr double kRelease = 0.25; // seconds to come back most of the way
 
     void setOutputRate(int framesPerSecond);
