@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/launch.h"
-#include "app/modules.h"
+#include "app/game_modules.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav.h"
@@ -57,7 +57,7 @@ std::unique_ptr<World> desert(const char* animal, int level) {
     launch.options.savePath = tempSave(animal);
     launch.options.host = "none";
     launch.scenesDir = HUNT_SOURCE_DIR "/scenes";
-    ModuleHooks hooks{registerAllModules, installAllModules, true, true};
+    ModuleHooks hooks{game::registerTypes, game::install};
     std::string error;
     auto world = makeWorld(launch, hooks, &error);
     if (!world) {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/launch.h"
-#include "app/modules.h"
+#include "app/game_modules.h"
 #include "app/runner.h"
 #include "common/run_times.h"
 #include "platform/engine/log.h"
@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 hunt::ModuleHooks gameHooks() {
     hunt::ModuleHooks h;
-    h.registerTypes = hunt::registerAllModules;
-    h.install = hunt::installAllModules;
+    h.registerTypes = hunt::game::registerTypes;
+    h.install = hunt::game::install;
     return h;
 }
 

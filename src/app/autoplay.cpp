@@ -3,14 +3,16 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
-#include "app/links.h"
+#include "animals/attacking_ai.h"
+#include "animals/attacking_beast_ai.h"
+#include "animals/survival_ai.h"
 #include "app/state_dump.h"
-#include "app/state_path.h"
-#include "platform/engine/reflect.h"
-#include "platform/store/store_service.h"
-#ifdef HUNT_HAVE_CORE
 #include "core/catalogue.h"
-#endif
+#include "hunt/game_manager.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+#include "platform/kit/driver_actions.h"
+#include "platform/store/store_service.h"
 
 namespace hunt {
 
@@ -26,46 +28,25 @@ constexpr float kMoveWhenFartherThan = 25;
 // Real seconds a kit action may keep failing before the player gives up.
 constexpr double kActionPatience = 5;
 
-// The menu button and level key prefix of the i-th animal (going round); Zebra alone in builds
-// without the catalogue.
+// The menu button and level key prefix of the i-th animal (going round).
 struct AnimalPick {
     int button;
     std::string prefix;
 };
 AnimalPick animalAt(int i) {
-#ifdef HUNT_HAVE_CORE
     const auto& a = catalogue::kAnimals[size_t(i % catalogue::kAnimalCount)];
     return {a.number, std::string(a.levelPrefix)};
-#else
-    (void)i;
-    return {1, "ZL"};
-#endif
 }
 
-const char* const kTargetTypes[] = {"AttackingAI", "AttackingBeastAI", "SurvivalAI"};
-
-Component* firstLive(World& world, const char* typeName) {
-    const TypeInfo* t = TypeRegistry::instance().find(typeName);
-    if (!t) return nullptr;
-    auto comps = StatePaths(world).live(*t);
-    return comps.empty() ? nullptr : comps.front();
+// The first component of the kind whose object is not on its way out (a scene switch).
+template <class T> T* firstLive(World& world) {
+    for (T* c : world.components<T>())
+        if (!c->object().dying()) return c;
+    return nullptr;
 }
 
-// Calls a reflected operation by name; empty on success, else why not.
-std::string callOp(Component* c, const char* op, Value arg = Value()) {
-    if (!c) return "no component";
-    const OpInfo* info = c->type().op(op);
-    if (!info) return c->typeName() + " has no operation " + op;
-    std::string why;
-    Value a = argFromValue(info->arg, arg, &why);
-    if (!why.empty()) return c->typeName() + "." + op + ": " + why;
-    info->call(*c, a);
-    return {};
-}
-
-bool flag(World& world, const std::string& path) {
-    auto v = StatePaths(world).resolve(path, nullptr);
-    return v && v->value.is<bool>() && v->value.as<bool>();
+bool shown(const Ref<SceneObject>& panel) {
+    return panel && panel->activeSelf();
 }
 
 } // namespace
@@ -113,12 +94,8 @@ void Autoplay::afterFrame() {
     }
     switch (phase_) {
     case Phase::WaitMenu:
-        if (!TypeRegistry::instance().find("MenuManager")) {
-            finish(2, "this build has no menu (MenuManager)");
-            return;
-        }
         // The menu's own before-first-frame steps have run once a frame passed in it.
-        if (world_.activeSceneName() == "Menu" && firstLive(world_, "MenuManager")) {
+        if (world_.activeSceneName() == "Menu" && firstLive<MenuManager>(world_)) {
             if (framesInPhase_ < 2) return;
             enter(Phase::Menu);
         } else {
@@ -132,7 +109,7 @@ void Autoplay::afterFrame() {
         }
         return;
     case Phase::WaitHunt:
-        if (firstLive(world_, "GameManager")) {
+        if (firstLive<GameManager>(world_)) {
             if (framesInPhase_ < 2) return;
             out_ << "autoplay: hunting in " << world_.activeSceneName() << "\n";
             enter(Phase::Hunt);
@@ -152,8 +129,8 @@ void Autoplay::afterFrame() {
 }
 
 void Autoplay::menuStep() {
-    Component* menu = firstLive(world_, "MenuManager");
-    Component* levels = firstLive(world_, "LevelSelection");
+    MenuManager* menu = firstLive<MenuManager>(world_);
+    LevelSelection* levels = firstLive<LevelSelection>(world_);
     if (!menu || !levels) {
         finish(2, "the menu scene has no MenuManager and LevelSelection");
         return;
@@ -161,27 +138,26 @@ void Autoplay::menuStep() {
     std::string why;
     switch (menuStep_++) {
     case 0:
-        why = callOp(menu, "PanelSelect", Value("AnimalSelectionPanel"));
+        menu->PanelSelect("AnimalSelectionPanel");
         break;
     case 1:
-        why = callOp(menu, "ButtonClickedAnimal", Value(animalAt(animal_).button));
+        menu->ButtonClickedAnimal(animalAt(animal_).button);
         break;
     case 2:
-        why = callOp(menu, "PanelSelect", Value("GunSlectionPanel"));
+        menu->PanelSelect("GunSlectionPanel");
         break;
     case 3:
-        why = callOp(menu, "ButtonClickedGun", Value(kGunButton));
+        menu->ButtonClickedGun(kGunButton);
         break;
     case 4:
-        why = callOp(menu, "Permission");
-        if (why.empty() && !flag(world_, "MenuManager.LevelSelectionPanel.active"))
-            why = "the level panel did not open";
+        menu->Permission();
+        if (!shown(menu->LevelSelectionPanel)) why = "the level panel did not open";
         break;
     case 5: {
         level_ = highestOpenLevel(animalAt(animal_).prefix);
         out_ << "autoplay: animal " << animalAt(animal_).button << ", gun " << kGunButton
              << ", level " << level_ << "\n";
-        why = callOp(levels, "SelectLevel", Value(level_));
+        levels->SelectLevel(level_);
         enter(Phase::WaitHunt);
         break;
     }
@@ -192,13 +168,13 @@ void Autoplay::menuStep() {
 }
 
 void Autoplay::huntStep() {
-    Component* gm = firstLive(world_, "GameManager");
+    GameManager* gm = firstLive<GameManager>(world_);
     if (!gm) return; // between scenes
-    if (flag(world_, "GameManager.CompletePanel.active")) {
+    if (shown(gm->CompletePanel)) {
         levelEnded(true);
         return;
     }
-    if (flag(world_, "GameManager.GameOverPanel.active")) {
+    if (shown(gm->GameOverPanel)) {
         levelEnded(false);
         return;
     }
@@ -206,29 +182,30 @@ void Autoplay::huntStep() {
     Vec3 from = player ? player->position() : Vec3(0, 0, 0);
     Component* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (const char* typeName : kTargetTypes) {
-        const TypeInfo* t = TypeRegistry::instance().find(typeName);
-        if (!t) continue;
-        for (Component* c : StatePaths(world_).live(*t)) {
-            if (!c->activeAndEnabled()) continue; // dead targets disable their behaviour
-            float d = glm::distance(from, c->object().position());
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c;
-            }
+    auto consider = [&](Component* c) {
+        // Dead targets disable their behaviour.
+        if (c->object().dying() || !c->activeAndEnabled()) return;
+        float d = glm::distance(from, c->object().position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
         }
-    }
+    };
+    // The three hunted behaviours; bystanders are spared.
+    for (Component* c : world_.components<AttackingAI>()) consider(c);
+    for (Component* c : world_.components<AttackingBeastAI>()) consider(c);
+    for (Component* c : world_.components<SurvivalAI>()) consider(c);
     if (!best) return; // every target is down; the level completes shortly
     if (!player || bestDistance > kMoveWhenFartherThan || lastTarget_ != best->object().path()) {
-        std::string why = links::teleportNear(world_, best->object(), kShootingDistance);
+        std::string why = kitTeleportNear(world_, best->object(), kShootingDistance);
         if (!why.empty()) {
-            finish(links::haveKit() ? 1 : 2, "hunt: " + why);
+            finish(1, "hunt: " + why);
             return;
         }
         lastTarget_ = best->object().path();
     }
-    std::string why = links::aim(world_, links::aimPoint(best->object()));
-    if (why.empty()) why = links::fire(world_);
+    std::string why = kitAim(world_, kitAimPoint(best->object()));
+    if (why.empty()) why = kitFire(world_);
     if (!why.empty()) {
         // A weapon may be busy for a moment (reloading, between shots); one that stays unusable
         // ends the run.
@@ -259,11 +236,7 @@ void Autoplay::levelEnded(bool complete) {
         return;
     }
     // Back through the result panel's menu button, as a player would, to the next animal.
-    std::string why = callOp(firstLive(world_, "GameManager"), "Menu");
-    if (!why.empty()) {
-        finish(2, "hunt: " + why);
-        return;
-    }
+    if (GameManager* gm = firstLive<GameManager>(world_)) gm->Menu();
     ++animal_;
     menuStep_ = 0;
     lastTarget_.clear();

@@ -1,8 +1,7 @@
 #pragma once
 // The built-in player of `hunt play --headless --autoplay`: waits for the menu, chooses an
 // animal, a gun and the highest open level through the menu's own operations, then hunts the
-// targets with the kit's driver actions until the level ends. Everything goes through
-// reflection by the game's names, so it runs on whatever build has a menu, a hunt and a kit.
+// targets with the kit's driver actions until the level ends.
 #include <ostream>
 #include <string>
 
@@ -21,7 +20,7 @@ public:
     // Called after every frame.
     void afterFrame();
     bool finished() const { return phase_ == Phase::Done; }
-    // 0 every level complete, 1 a game over or stuck, 2 the build lacks what the player needs.
+    // 0 every level complete, 1 a game over or stuck, 2 the scenes lack what the player needs.
     int exitCode() const { return exitCode_; }
 
     // Longest game time the player waits in one phase before giving up.

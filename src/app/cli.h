@@ -7,7 +7,7 @@
 
 namespace hunt {
 
-// The desktop window, when the build has one (see window_entry.h).
+// The desktop window (window_entry.h); tests that run no window pass none.
 using WindowEntry = std::function<int(World&, const AppOptions&)>;
 
 // Parses the command line and runs; returns the process exit code. Output goes to `out` (get

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <exception>
 
-#include "app/links.h"
+#include "app/driver_access.h"
 #include "app/state_dump.h"
 #include "platform/engine/log.h"
+#include "platform/input/driver_input.h"
+#include "platform/kit/driver_actions.h"
 #include "platform/store/store_service.h"
 
 namespace hunt {
@@ -73,19 +75,20 @@ ScriptDriver::Outcome ScriptDriver::execute(const Command& c) {
     case CommandKind::Click:
         return click(c);
     case CommandKind::Key:
-        if (auto why = links::setKey(world_, c.path, c.down); !why.empty()) return error(c, why);
+        if (auto why = driverKey(world_, c.path, c.down ? "down" : "up"); !why.empty())
+            return error(c, why);
         return Next;
     case CommandKind::Axis:
-        if (auto why = links::setAxis(world_, c.path, float(c.number)); !why.empty())
+        if (auto why = driverAxis(world_, c.path, formatFloat(float(c.number))); !why.empty())
             return error(c, why);
         return Next;
     case CommandKind::Aim:
         return aim(c);
     case CommandKind::Fire:
-        if (auto why = links::fire(world_); !why.empty()) return error(c, why);
+        if (auto why = kitFire(world_); !why.empty()) return error(c, why);
         return Next;
     case CommandKind::Teleport:
-        if (auto why = links::teleport(world_, c.point); !why.empty()) return error(c, why);
+        if (auto why = kitTeleport(world_, c.point); !why.empty()) return error(c, why);
         return Next;
     case CommandKind::TeleportNear:
         return teleportNear(c);
@@ -116,6 +119,16 @@ ScriptDriver::Outcome ScriptDriver::load(const Command& c) {
 }
 
 ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
+    // `Type.StaticOperation` runs whether or not a component of the type lives.
+    if (c.path.find_first_of("/#.[") == std::string::npos) {
+        const TypeInfo* t = TypeRegistry::instance().find(c.path);
+        if (const StaticOpInfo* op = t ? t->staticOp(c.op) : nullptr) {
+            Value arg;
+            if (!callArgument(c, t->name + "." + c.op, op->arg, arg)) return Error;
+            op->call(arg);
+            return Next;
+        }
+    }
     std::string why;
     auto target = paths_.target(c.path, &why);
     if (!target) return error(c, why);
@@ -144,32 +157,44 @@ ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
         comp->startRoutine(c.op);
         return Next;
     }
-    const std::string where = comp->typeName() + "." + c.op;
     Value arg;
+    if (!callArgument(c, comp->typeName() + "." + c.op, op->arg, arg)) return Error;
+    op->call(*comp, arg);
+    return Next;
+}
+
+bool ScriptDriver::callArgument(const Command& c, const std::string& where, ArgKind kind,
+                                Value& arg) {
     const std::string text = c.arg.value_or("");
-    switch (op->arg) {
+    auto bad = [&](const std::string& why) {
+        error(c, why);
+        return false;
+    };
+    switch (kind) {
     case ArgKind::None:
-        if (c.arg) return error(c, where + " takes no argument");
+        if (c.arg) return bad(where + " takes no argument");
         break;
     case ArgKind::Int: {
         auto i = c.argQuoted ? std::nullopt : parseInt(text);
-        if (!c.arg) return error(c, where + " needs an integer argument");
-        if (!i) return error(c, where + " needs an integer argument, got '" + text + "'");
-        if (*i < INT32_MIN || *i > INT32_MAX) return error(c, "'" + text + "' is out of range");
+        if (!c.arg) return bad(where + " needs an integer argument");
+        if (!i) return bad(where + " needs an integer argument, got '" + text + "'");
+        if (*i < INT32_MIN || *i > INT32_MAX)
+            return bad("'" + text + "' is out of range");
         arg = Value(*i);
         break;
     }
     case ArgKind::Float: {
         auto n = c.argQuoted ? std::nullopt : parseNumber(text);
-        if (!c.arg) return error(c, where + " needs a number argument");
-        if (!n) return error(c, where + " needs a number argument, got '" + text + "'");
-        if (std::fabs(*n) > double(FLT_MAX)) return error(c, "'" + text + "' is out of range");
+        if (!c.arg) return bad(where + " needs a number argument");
+        if (!n) return bad(where + " needs a number argument, got '" + text + "'");
+        if (std::fabs(*n) > double(FLT_MAX))
+            return bad("'" + text + "' is out of range");
         arg = Value(float(*n));
         break;
     }
     case ArgKind::Bool:
         if (c.argQuoted || (text != "true" && text != "false"))
-            return error(c, where + " needs true or false, got '" + text + "'");
+            return bad(where + " needs true or false, got '" + text + "'");
         arg = Value(text == "true");
         break;
     case ArgKind::Text:
@@ -177,21 +202,21 @@ ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
         break;
     case ArgKind::Object:
         if (c.arg && text != "<null>") {
+            std::string why;
             auto t = paths_.target(text, &why);
-            if (!t) return error(c, why);
+            if (!t) return bad(why);
             arg = Value(t->object);
         }
         break;
     }
-    op->call(*comp, arg);
-    return Next;
+    return true;
 }
 
 ScriptDriver::Outcome ScriptDriver::click(const Command& c) {
     std::string why;
     auto target = paths_.target(c.path, &why);
     if (!target) return error(c, why);
-    if (auto e = links::click(*target->object); !e.empty()) return error(c, e);
+    if (auto e = driver_access::click(*target->object); !e.empty()) return error(c, e);
     return Next;
 }
 
@@ -199,7 +224,7 @@ ScriptDriver::Outcome ScriptDriver::aim(const Command& c) {
     std::string why;
     auto target = paths_.target(c.path, &why);
     if (!target) return error(c, why);
-    if (auto e = links::aim(world_, links::aimPoint(*target->object)); !e.empty())
+    if (auto e = kitAim(world_, kitAimPoint(*target->object)); !e.empty())
         return error(c, e);
     return Next;
 }
@@ -208,7 +233,7 @@ ScriptDriver::Outcome ScriptDriver::teleportNear(const Command& c) {
     std::string why;
     auto target = paths_.target(c.path, &why);
     if (!target) return error(c, why);
-    if (auto e = links::teleportNear(world_, *target->object, float(c.number)); !e.empty())
+    if (auto e = kitTeleportNear(world_, *target->object, float(c.number)); !e.empty())
         return error(c, e);
     return Next;
 }

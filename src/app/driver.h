@@ -32,6 +32,8 @@ private:
 
     Outcome load(const Command& c);
     Outcome call(const Command& c);
+    // The call's argument as the operation takes it; false once the error is reported.
+    bool callArgument(const Command& c, const std::string& where, ArgKind kind, Value& arg);
     Outcome click(const Command& c);
     Outcome set(const Command& c);
     Outcome setKey(const Command& c);

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/links.h"
+#include "app/driver_access.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/store/store_service.h"
@@ -112,16 +112,12 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
     auto world = std::make_unique<World>(config);
     world->setSceneList(names);
 
-    if (hooks.appInstallsStore) {
-        std::string path =
-            launch.options.savePath.empty() ? Store::defaultPath() : launch.options.savePath;
-        auto store = Store::open(path, &why, [](const std::string& m) { reportError(m); });
-        if (!store) return fail("cannot open the save file " + path + ": " + why);
-        world->addService(std::make_unique<StoreService>(std::move(store)));
-    }
-    if (hooks.appInstallsHost) {
-        if (auto e = links::installHost(*world, launch.options); !e.empty()) return fail(e);
-    }
+    std::string path =
+        launch.options.savePath.empty() ? Store::defaultPath() : launch.options.savePath;
+    auto store = Store::open(path, &why, [](const std::string& m) { reportError(m); });
+    if (!store) return fail("cannot open the save file " + path + ": " + why);
+    world->addService(std::make_unique<StoreService>(std::move(store)));
+    if (auto e = driver_access::installHost(*world, launch.options); !e.empty()) return fail(e);
     try {
         if (hooks.install) hooks.install(*world, launch.options);
     } catch (const std::exception& e) {

@@ -11,13 +11,11 @@
 
 namespace hunt {
 
-// What the build declared as modules (src/app/modules.h for the executable; tests give their
-// own). The app adds the store and the host bridge itself unless a module does.
+// The modules a world is made with: the whole game for the executable (game_modules.h), a few
+// types of their own for tests. The store and the host bridge come first, from the launch.
 struct ModuleHooks {
     std::function<void()> registerTypes;
     std::function<void(World&, const AppOptions&)> install;
-    bool appInstallsStore = true;
-    bool appInstallsHost = true;
 };
 
 struct Launch {

@@ -6,7 +6,9 @@
 
 #include "app/autoplay.h"
 #include "app/state_path.h"
-#include "platform/engine/reflect.h"
+#include "hunt/game_manager.h"
+#include "platform/kit/player_body.h"
+#include "platform/ui/widgets.h"
 
 namespace hunt {
 
@@ -40,47 +42,47 @@ void HeadlessRunner::seconds(double seconds) {
 }
 
 namespace {
-std::optional<Value> read(const StatePaths& paths, const char* path) {
-    auto v = paths.resolve(path, nullptr);
-    if (!v) return std::nullopt;
-    return v->value;
+// The hunt's manager, unless its scene is on its way out.
+GameManager* liveManager(World& world) {
+    for (GameManager* gm : world.components<GameManager>())
+        if (!gm->object().dying()) return gm;
+    return nullptr;
 }
-std::string shown(const std::optional<Value>& v, const char* otherwise = "?") {
-    return v ? formatDriverValue(*v) : std::string(otherwise);
+std::string shown(const Value& v) {
+    return formatDriverValue(v);
 }
 } // namespace
 
 std::string HuntPanelPrinter::panelLine(World& world) {
-    const TypeInfo* t = TypeRegistry::instance().find("GameManager");
-    if (!t) return {};
-    StatePaths paths(world);
-    if (paths.live(*t).empty()) return {};
+    GameManager* gm = liveManager(world);
+    if (!gm) return {};
     std::ostringstream line;
-    line << "hunt: score " << shown(read(paths, "GameManager.Score"));
-    line << "  kills " << shown(read(paths, "GameManager.AnimalKilled")) << " / "
-         << shown(read(paths, "GameManager.TotalAnimal"));
+    line << "hunt: score " << shown(Value(gm->Score));
+    line << "  kills " << shown(Value(GameManager::AnimalKilled)) << " / "
+         << shown(Value(gm->TotalAnimal));
     // The time as the panel shows it, else the seconds left.
-    auto timer = read(paths, "GameManager.Timertext.text");
-    if (!timer || !timer->is<std::string>() || timer->as<std::string>().empty())
-        timer = read(paths, "GameManager.Timer");
-    line << "  time " << shown(timer);
-    auto health = read(paths, "GameManager._PlayerBody.hitPoints");
-    if (!health) health = read(paths, "PlayerBody.hitPoints");
-    line << "  health " << shown(health);
+    std::string time = gm->Timertext ? gm->Timertext->text : std::string();
+    line << "  time " << (time.empty() ? shown(Value(GameManager::Timer)) : time);
+    PlayerBody* body = gm->playerBody.get();
+    if (!body)
+        for (PlayerBody* b : world.components<PlayerBody>())
+            if (!b->object().dying()) {
+                body = b;
+                break;
+            }
+    line << "  health " << (body ? shown(Value(body->hitPoints)) : std::string("?"));
     return line.str();
 }
 
 void HuntPanelPrinter::afterFrame() {
-    const TypeInfo* t = TypeRegistry::instance().find("GameManager");
-    if (!t) return;
-    auto comps = StatePaths(world_).live(*t);
-    if (comps.empty()) {
+    GameManager* gm = liveManager(world_);
+    if (!gm) {
         hunt_.reset();
         return;
     }
-    if (hunt_.get() != comps.front()) {
+    if (hunt_.get() != gm) {
         // A new hunt: its set-up runs at the start of its first frame, so report from the next.
-        hunt_.reset(comps.front());
+        hunt_.reset(gm);
         huntStart_ = world_.time();
         nextPrint_ = world_.time() + 1e-6;
         return;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/links.h"
+#include "app/driver_access.h"
 #include "platform/engine/log.h"
 #include "platform/store/store_service.h"
 
@@ -113,7 +113,7 @@ Json dumpState(World& world) {
         }
     }
     j["keys"] = std::move(keys);
-    j["hostCalls"] = links::hostCallList(world);
+    j["hostCalls"] = driver_access::hostCallList(world);
     j["log"] = DebugLog::last();
     return j;
 }

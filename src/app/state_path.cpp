@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/links.h"
+#include "app/driver_access.h"
 #include "app/script.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
@@ -98,17 +98,17 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
         };
     } else if (name == "text" || name == "value" || name == "fill") {
         std::string why;
-        auto v = links::readWidget(*o, name, &why);
+        auto v = driver_access::readWidget(*o, name, &why);
         if (!v) return fail(error, why);
         c.value = *v;
         c.get = [o, name] {
-            auto again = links::readWidget(*o, name, nullptr);
+            auto again = driver_access::readWidget(*o, name, nullptr);
             return again ? *again : Value();
         };
-        c.set = [o, name](const Value& v) { return links::writeWidget(*o, name, v); };
+        c.set = [o, name](const Value& v) { return driver_access::writeWidget(*o, name, v); };
     } else if (name == "enabled") {
         // An object has no flag of its own: its widget's, or its only component's.
-        Component* comp = links::widgetOf(*o);
+        Component* comp = driver_access::widgetOf(*o);
         if (!comp && o->components().size() == 1) comp = o->components().front().get();
         if (!comp)
             return fail(error, o->path() + ".enabled: name the component (" + o->path() +
@@ -142,7 +142,7 @@ bool componentMember(Component* comp, const std::string& name, Cursor& out, std:
     const TypeInfo& t = comp->type();
     std::string where = out.where + "." + name;
     const bool widgetState = name == "text" || name == "value" || name == "fill";
-    if (widgetState && links::isWidget(*comp)) {
+    if (widgetState && driver_access::isWidget(*comp)) {
         // Through the widget, so that a slider's listeners run on a write.
         Cursor objectSide = objectCursor(&comp->object(), out.where);
         if (!objectMember(&comp->object(), name, objectSide, error)) return false;
@@ -375,7 +375,7 @@ std::optional<PathValue> StatePaths::resolve(std::string_view path, std::string*
     }
     if (path == "host.calls") {
         PathValue v;
-        v.value = links::hostCalls(world_);
+        v.value = driver_access::hostCalls(world_);
         v.readOnly = "host.calls is read only";
         return v;
     }

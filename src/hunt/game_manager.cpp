@@ -6,7 +6,6 @@
 #include "core/keys.h"
 #include "hunt/hunt_texts.h"
 #include "hunt/level_table.h"
-#include "hunt/menu_link.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 #include "platform/kit/player_body.h"
@@ -67,12 +66,12 @@ void GameManager::placePlayer() {
 void GameManager::sendScreenView() {
     GoogleAnalytics* analytics = GoogleAnalytics::instance.get();
     if (!analytics) return;
-    analytics->LogScreen("LevelNo" + std::to_string(menu_link::levelNo()) + "of" +
+    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.Levelno) + "of" +
                          prefs(world()).getText(keys::Animal));
 }
 
 void GameManager::buildLevel() {
-    const levels::Level* row = levels::level(menu_link::levelNo());
+    const levels::Level* row = levels::level(statics.menu.Levelno);
     if (!row) return; // entered without a level choice: nothing to hunt
     Timer = row->timer;
     TotalAnimal = row->targets;

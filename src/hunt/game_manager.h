@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/static_state.h"
 #include "platform/engine/world.h"
 
 namespace hunt {
@@ -48,13 +49,13 @@ public:
     AssetRef<SoundClip> ButtonPress, LevelCompleteSound, GameOverSound;
     bool togel = false;
 
-    // Cross-scene state shared with the animals; zero at process start.
-    static inline float Timer = 0.f;
-    static inline int AnimalKilled = 0;
-    static inline int HeadShots = 0;
-    static inline int BodyShots = 0;
-    static inline bool OneDeath = false;
-    static inline bool PlayerDeath = false;
+    // Cross-scene state shared with the animals (kept in core, zero at process start).
+    static inline float& Timer = statics.hunt.Timer;
+    static inline int& AnimalKilled = statics.hunt.AnimalKilled;
+    static inline int& HeadShots = statics.hunt.HeadShots;
+    static inline int& BodyShots = statics.hunt.BodyShots;
+    static inline bool& OneDeath = statics.hunt.OneDeath;
+    static inline bool& PlayerDeath = statics.hunt.PlayerDeath;
 
     void onStart() override;
     void onUpdate() override;
@@ -95,5 +96,9 @@ private:
 };
 
 void registerGameManager();
+
+// The end of the kit's death fade: starts "GameOver" on the GameManager of the object named
+// "GameManager"; reports (and does nothing) when either is missing.
+void endDeathFade(World& world);
 
 } // namespace hunt

@@ -8,7 +8,6 @@
 #include "hunt/hunt_texts.h"
 #include "hunt/link_opener.h"
 #include "hunt/load_progress.h"
-#include "hunt/menu_link.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 #include "platform/store/store_service.h"
@@ -56,7 +55,7 @@ void GameManager::GamePanelSelect(std::string Panel) {
         if (togel) {
             playOnce(LevelCompleteSound, 0.7f);
             // The review invitation is offered on odd levels only.
-            if (menu_link::levelNo() % 2 == 0 && Reviewpanel) Reviewpanel->setActive(false);
+            if (statics.menu.Levelno % 2 == 0 && Reviewpanel) Reviewpanel->setActive(false);
             togel = false;
         }
         world().setTimeScale(1);
@@ -91,7 +90,7 @@ void GameManager::GamePanelSelect(std::string Panel) {
 
 void GameManager::OnLevelComplete(std::string AnimalSelected) {
     // Only levels 1..9 of a catalogue animal open a successor.
-    auto key = catalogue::successorLevelKey(AnimalSelected, menu_link::levelNo());
+    auto key = catalogue::successorLevelKey(AnimalSelected, statics.menu.Levelno);
     if (key) prefs(world()).setInt(*key, 1);
 }
 
@@ -108,7 +107,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::Menu() {
-    menu_link::setNext(false);
+    statics.menu.Next = false;
     GamePanelSelect("LoadingPanel");
     playOnce(ButtonPress);
     loadScene("Menu");
@@ -116,7 +115,7 @@ void GameManager::Menu() {
 
 void GameManager::Next() {
     // The menu then opens on its level panel.
-    menu_link::setNext(true);
+    statics.menu.Next = true;
     GamePanelSelect("LoadingPanel");
     playOnce(ButtonPress);
     loadScene("Menu");
@@ -147,6 +146,21 @@ Routine GameManager::GameOver() {
         world().spawn(*PlayerRagdol, RagdolSpawnPoint->position(), RagdolSpawnPoint->rotation());
     co_await waitSeconds(3);
     GamePanelSelect("GameOverPanel");
+}
+
+void endDeathFade(World& world) {
+    SceneObject* manager = world.find("GameManager");
+    if (!manager) {
+        reportError("death fade ended, but the scene has no active object named GameManager");
+        return;
+    }
+    auto* gm = manager->get<GameManager>();
+    if (!gm) {
+        reportError("death fade ended, but " + manager->path() +
+                    " carries no component of type GameManager");
+        return;
+    }
+    gm->startRoutine(gm->GameOver());
 }
 
 } // namespace hunt

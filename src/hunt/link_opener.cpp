@@ -31,4 +31,9 @@ const std::string& LinkOpener::lastRequest() {
     return last();
 }
 
+void LinkOpener::reset() {
+    handler() = nullptr;
+    last().clear();
+}
+
 } // namespace hunt

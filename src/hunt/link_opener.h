@@ -16,6 +16,8 @@ public:
     static void setHandler(std::function<void(const std::string&)> handler);
     // The last link asked for, opened or not.
     static const std::string& lastRequest();
+    // No handler and nothing asked for, as at process start.
+    static void reset();
 };
 
 } // namespace hunt

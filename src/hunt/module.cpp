@@ -1,19 +1,30 @@
 #include "hunt/module.h"
 
+#include "core/module.h"
 #include "hunt/floating_text.h"
 #include "hunt/game_manager.h"
+#include "hunt/link_opener.h"
 #include "hunt/load_progress.h"
 #include "hunt/safe_region.h"
+#include "platform/engine/process_state.h"
+#include "platform/kit/hooks.h"
 
 namespace hunt::hunt_module {
 
 void registerTypes() {
+    core_module::registerTypes();
+    addProcessReset("hunt", [] {
+        LinkOpener::reset();
+        LoadProgress::watch(nullptr);
+    });
     registerGameManager();
     registerFloatingTexts();
     registerSafeRegion();
     registerLoadProgress();
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&, const AppOptions&) {
+    KitHooks::deathFadeEnd = &endDeathFade;
+}
 
 } // namespace hunt::hunt_module

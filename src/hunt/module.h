@@ -8,6 +8,6 @@ class World;
 namespace hunt::hunt_module {
 // GameManager, ScoreText, TextScript, SafeRegion and LoadProgress.
 void registerTypes();
-// The hunt adds no service of its own.
+// Hooks the end of the kit's death fade; the hunt adds no service of its own.
 void install(World& world, const AppOptions& options);
 } // namespace hunt::hunt_module

@@ -9,8 +9,6 @@
 
 namespace hunt {
 
-std::string AnimalSelection::LoadScene;
-
 namespace {
 
 struct AnimalRow {

@@ -3,6 +3,7 @@
 // stored choice.
 #include <string>
 
+#include "core/static_state.h"
 #include "platform/engine/world.h"
 
 namespace hunt {
@@ -19,7 +20,7 @@ public:
     Ref<Image> Power, Speed, Weight, Complexity;
     Ref<Scrollbar> ButtonSlider;
     Ref<LevelSelection> _LevelSelection;
-    static std::string LoadScene;
+    static inline std::string& LoadScene = statics.menu.LoadScene;
 
     void SelectAnimal(std::string Animal);
     void ZebraFeature();

@@ -13,7 +13,6 @@
 
 namespace hunt {
 
-int LevelSelection::Levelno = 0;
 std::shared_ptr<SceneLoad> LevelSelection::currentLoad;
 
 void LevelSelection::LevelLocking() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/static_state.h"
 #include "platform/engine/world.h"
 
 namespace hunt {
@@ -15,7 +16,7 @@ class LevelSelection : public Component {
 public:
     Ref<SceneObject> ZebraLevels, BoarLevels, BearLevels, StagLevels, TiranosaurusLevels,
         TriceratopsLevels, VelociraptorLevels, ApatosaurusLevels;
-    static int Levelno;
+    static inline int& Levelno = statics.menu.Levelno;
     using Group = std::vector<Ref<SceneObject>>;
     Group ZebraLevel, ZebraLock, BoarLevel, BoarLock, BearLevel, BearLock, StagLevel, StagLock,
         TiranosaurusLevel, TiranosaurusLock, TriceratopsLevel, TriceratopsLock, VelociraptorLevel,

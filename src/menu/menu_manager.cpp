@@ -16,9 +16,6 @@
 
 namespace hunt {
 
-bool MenuManager::Forbidden = false;
-bool MenuManager::Next = false;
-
 namespace {
 
 struct PanelRow {

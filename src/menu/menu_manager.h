@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/static_state.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/world.h"
@@ -34,9 +35,9 @@ public:
     AssetRef<SoundClip> ButtonPress;
     AssetRef<SoundClip> BackPress;
     AssetRef<SoundClip> SlideSound;
-    static bool Forbidden;
+    static inline bool& Forbidden = statics.menu.Forbidden;
     Ref<Text> WarningText;
-    static bool Next;
+    static inline bool& Next = statics.menu.Next;
     std::vector<Ref<SceneObject>> AnimalsButtons;
     std::vector<Ref<SceneObject>> GunsButton;
     float t1 = 0, t2 = 0;

@@ -352,7 +352,17 @@ void registerAdEmpty() {
         .op("Btn_CloseNativeAd", &A::Btn_CloseNativeAd)
         // Private, with no caller in the game; a host message may name it.
         .op("ShowLoopDialog", &A::ShowLoopDialog)
-        .op("Input", &A::Input);
+        .op("Input", &A::Input)
+        .staticOp("ADShowKaiPing_Static", &A::ADShowKaiPing_Static)
+        .staticOp("ADShowBanner_Static", &A::ADShowBanner_Static)
+        .staticOp("ADShowNative_Static", &A::ADShowNative_Static)
+        .staticOp("ADShowNative_IntervalTime_Static", &A::ADShowNative_IntervalTime_Static)
+        .staticOp("ADShowNative_IntervalNumber_Static", &A::ADShowNative_IntervalNumber_Static)
+        .staticOp("ADShowChaPing_Static", &A::ADShowChaPing_Static)
+        .staticOp("ADShowQuit_Static", &A::ADShowQuit_Static)
+        .staticOp("ADShowMoreExciting_Static", &A::ADShowMoreExciting_Static)
+        .staticOp("ADShowMobileType_Static", &A::ADShowMobileType_Static)
+        .staticOp("YinSiZhengCe_Static", &A::YinSiZhengCe_Static);
 }
 
 } // namespace hunt

@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "platform/engine/process_state.h"
 #include "services/services_config.h"
 
 namespace hunt::services_module {
 
 void registerTypes() {
+    addProcessReset("services", &resetServiceStatics);
     registerServices();
 }
 

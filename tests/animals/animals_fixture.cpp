@@ -8,6 +8,7 @@
 #include "platform/anim/module.h"
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
@@ -34,21 +35,15 @@ void registerAnimalTestTypes() {
 
 void AnimalsTest::SetUp() {
     registerAnimalTestTypes();
-    DebugLog::clear();
+    // Statics and hooks outlive worlds; every test starts from a fresh process's values.
+    resetProcessState();
     setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     WorldConfig config;
     config.sceneDir = HUNT_SOURCE_DIR "/scenes";
     config.seed = 5;
     world = std::make_unique<World>(config);
     Physics::of(*world);
-    KitHooks::reset();
     animals_module::install(*world, AppOptions{});
-
-    GameManager::OneDeath = false;
-    GameManager::PlayerDeath = false;
-    GameManager::AnimalKilled = 0;
-    GameManager::HeadShots = 0;
-    GameManager::BodyShots = 0;
 
     SceneObject* player = world->createObject("Player");
     player->setTag("Player");
@@ -84,7 +79,7 @@ void AnimalsTest::SetUp() {
 void AnimalsTest::TearDown() {
     world.reset();
     setErrorObserver(nullptr);
-    KitHooks::reset();
+    resetProcessState();
 }
 
 SceneObject* AnimalsTest::spawn(const std::string& templateName, Vec3 at) {

@@ -151,11 +151,14 @@ TEST_F(CliTest, HuntPanelOncePerSecondOfGameTime) {
     EXPECT_NE(r.out.find("health ?"), std::string::npos) << r.out;
 }
 
-TEST_F(CliTest, AutoplayNeedsTheMenu) {
-    RunResult r = runArgs({"play", "--headless", "--autoplay", "--seconds", "5", "--scenes",
+TEST_F(CliTest, AutoplayGivesUpWithoutAMenu) {
+    // Scenes without the menu: the player waits its phase's limit of game time and says so.
+    RunResult r = runArgs({"play", "--headless", "--autoplay", "--dt", "0.5", "--scenes",
                            fixtures(), "--save", save()});
-    EXPECT_EQ(r.code, 2) << describe(r);
-    EXPECT_NE(r.err.find("autoplay: this build has no menu"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 1) << describe(r);
+    EXPECT_NE(r.err.find("autoplay: gave up after 240 seconds waiting for the menu"),
+              std::string::npos)
+        << r.err;
 }
 
 // The data lookup over a made-up install: prefix/bin/hunt with prefix/share/hunt/scenes, a

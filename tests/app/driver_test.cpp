@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
-#include "app/links.h"
 #include "app/state_path.h"
 #include "app_fixture.h"
 #include "platform/engine/random.h"
@@ -437,7 +436,6 @@ TEST_F(DriverTest, LastDebugLogLine) {
 }
 
 TEST_F(DriverTest, RecordedHostCalls) {
-    if (!links::haveHost()) GTEST_SKIP() << "no host bridge in this build";
     RunResult r = script(R"S(expect host.calls ""
 call Probe.Ask ADShowBanner
 call Probe.Ask "ADShowReward(watch an ad)"
@@ -453,7 +451,6 @@ get host.calls
 }
 
 TEST_F(DriverTest, WidgetStateThroughTheWidgets) {
-    if (!links::haveWidgets()) GTEST_SKIP() << "no widgets in this build";
     RunResult r = script(R"S(expect /Canvas/Title.text "Score: 0"
 expect Text.text "Score: 0"
 set /Canvas/Title.text "Score: 40"
@@ -491,7 +488,6 @@ expect Text#2.enabled true
 }
 
 TEST_F(DriverTest, KeysAndAxesReachTheInput) {
-    if (!links::haveInput()) GTEST_SKIP() << "no input in this build";
     RunResult r = script(R"S(key escape down
 step 1
 expect Probe.escapeHeld true
@@ -540,30 +536,15 @@ TEST_F(DriverTest, RandomPathsNeverCrash) {
     world->quit();
 }
 
-TEST_F(DriverTest, MissingPartsOfTheGameSayWhatIsMissing) {
-    // Whatever the build holds, these name what stopped them.
+TEST_F(DriverTest, MissingPartsOfTheSceneSayWhatIsMissing) {
     RunResult r = script("click /Base\n");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("t.hunt:1: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(links::haveWidgets() ? "/Base has no button" : "no buttons"),
-              std::string::npos)
-        << r.err;
-    // Without the kit, or with it but no player in the scene.
+    EXPECT_NE(r.err.find("t.hunt:1: /Base has no button"), std::string::npos) << r.err;
     for (const char* line : {"fire", "aim Probe", "teleport 1 2 3", "teleport /Base 5"}) {
         r = script(std::string(line) + "\n");
         EXPECT_EQ(r.code, 2) << line;
-        EXPECT_NE(r.err.find(links::haveKit() ? "t.hunt:1: no player in the scene"
-                                              : "t.hunt:1: this build has no first-person player"),
-                  std::string::npos)
+        EXPECT_NE(r.err.find("t.hunt:1: no player in the scene"), std::string::npos)
             << line << ": " << r.err;
-    }
-    if (!links::haveInput()) {
-        for (const char* line : {"key escape down", "axis \"Mouse X\" 2.5"}) {
-            r = script(std::string(line) + "\n");
-            EXPECT_EQ(r.code, 2) << line;
-            EXPECT_NE(r.err.find("t.hunt:1: this build has no input"), std::string::npos)
-                << line << ": " << r.err;
-        }
     }
     r = script("aim /Nowhere\n");
     EXPECT_EQ(r.code, 2);

@@ -5,19 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game_modules.h"
 #include "app/launch.h"
+#include "hunt/game_manager.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
-#include "platform/store/store_service.h"
-#ifdef HUNT_HAVE_HOST
 #include "platform/host/host_bridge.h"
-#endif
-#ifdef HUNT_HAVE_INPUT
 #include "platform/input/input.h"
-#endif
-#ifdef HUNT_HAVE_UI
-#include "platform/ui/module.h"
-#endif
+#include "platform/store/store_service.h"
 
 namespace hunt::apptest {
 
@@ -64,10 +60,8 @@ public:
     void onStart() override { ++starts; }
     void onUpdate() override {
         ++frames;
-#ifdef HUNT_HAVE_INPUT
         escapeHeld = Input::of(world()).keyHeld("escape");
         mouseX = Input::of(world()).axis("Mouse X");
-#endif
     }
     // Quit moments run before the store closes: what they write must reach the file.
     void onQuit() override {
@@ -104,7 +98,6 @@ public:
         count = world().random().range(0, 1000000);
     }
     void Ask(std::string method) {
-#ifdef HUNT_HAVE_HOST
         if (auto* host = HostBridge::current()) {
             try {
                 HostHandle cls = host->findClass(kHostPlayerClass);
@@ -118,9 +111,6 @@ public:
             } catch (const HostError&) {
             }
         }
-#else
-        (void)method;
-#endif
     }
     Routine Later() {
         co_await waitSeconds(1);
@@ -133,20 +123,19 @@ public:
     int id = 0;
 };
 
-// A stand-in with the names the hunt panel printer reads.
-class FakeHunt : public Component {
+// Beside a hunt's manager that has no level to build: runs its clock down from 70 s, as a level
+// would, for the hunt panel printer to show.
+class HuntClock : public Component {
 public:
-    int Score = 0;
-    int TotalAnimal = 3;
-    static inline int AnimalKilled = 0;
-    static inline float Timer = 70;
-    void onUpdate() override { Timer -= world().deltaTime(); }
+    void onCreate() override { GameManager::Timer = 70; }
+    void onUpdate() override { GameManager::Timer -= world().deltaTime(); }
 };
 
+// The whole game's types (the hunt panel reads a real GameManager) and the probes; each run
+// starts as a fresh process would.
 inline void registerProbeTypes() {
-#ifdef HUNT_HAVE_UI
-    ui_module::registerTypes();
-#endif
+    game::registerTypes();
+    resetProcessState();
     reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
     reflectComponent<Probe>("Probe")
         .field("count", &Probe::count)
@@ -180,15 +169,9 @@ inline void registerProbeTypes() {
         .staticField("Total", &Probe::Total)
         .staticField("Banner", &Probe::Banner);
     reflectComponent<Marker>("Marker").field("id", &Marker::id);
-    reflectComponent<FakeHunt>("GameManager")
-        .field("Score", &FakeHunt::Score)
-        .field("TotalAnimal", &FakeHunt::TotalAnimal)
-        .staticField("AnimalKilled", &FakeHunt::AnimalKilled)
-        .staticField("Timer", &FakeHunt::Timer);
+    reflectComponent<HuntClock>("HuntClock");
     Probe::Total = 0;
     Probe::Banner = "none";
-    FakeHunt::AnimalKilled = 0;
-    FakeHunt::Timer = 70;
 }
 
 inline ModuleHooks probeHooks() {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_modules.h"
+#include "app/game_modules.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         hunt::DebugLog::setEnabled(false);
         hunt::setErrorObserver([](const std::string&) {});
-        hunt::registerAllModules();
+        hunt::game::registerTypes();
         hunt::reflectComponent<Probe>("Probe")
             .field("count", &Probe::count)
             .field("speed", &Probe::speed)

@@ -13,9 +13,7 @@
 #include "app/state_path.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#ifdef HUNT_HAVE_UI
 #include "platform/ui/module.h"
-#endif
 
 namespace {
 
@@ -52,21 +50,16 @@ struct Gauge : hunt::Component {
     void Bump() { ++count; }
 };
 
-// The world every input is checked against: two gauges, a reference list, widgets when the
-// build has them.
+// The world every input is checked against: two gauges, a reference list, widgets.
 constexpr const char* kWorld = R"({"objects": [
   {"name": "Root", "children": [
     {"name": "A.b", "components": [{"type": "Gauge", "fields": {
        "label": "one", "buddy": "/Root/C", "marks": ["/Root/C", "/Root"], "peer": "/Root/C"}}]},
     {"name": "C", "components": [{"type": "Gauge", "fields": {"count": 7}}]}
-  ]})"
-#ifdef HUNT_HAVE_UI
-                               R"(,
+  ]},
   {"name": "Panel", "components": [{"type": "Text", "fields": {"text": "hi"}}],
    "children": [{"name": "Bar", "components": [{"type": "Slider",
-                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]})"
-#endif
-                               R"(
+                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]}
 ]})";
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -138,9 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         hunt::DebugLog::setEnabled(false);
         hunt::setErrorObserver([](const std::string&) {});
-#ifdef HUNT_HAVE_UI
         hunt::ui_module::registerTypes();
-#endif
         hunt::reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
         hunt::reflectComponent<Gauge>("Gauge")
             .field("count", &Gauge::count)

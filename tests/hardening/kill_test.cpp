@@ -13,10 +13,8 @@
 #include "platform/engine/value.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "tests/hardening/save_ledger.h"
-#ifdef HUNT_HAVE_HUNT
 #include "core/catalogue.h"
 #include "hunt/level_table.h"
-#endif
 
 namespace hunt::hardening {
 namespace {
@@ -34,7 +32,6 @@ int killCount(const char* name, int normal) {
 
 class Kills : public HardeningTest {
 protected:
-#ifdef HUNT_HAVE_HUNT
     // The behaviour type of each animal's targets (the driver names them by type).
     static const char* targetType(int animalIndex) {
         static const char* const types[] = {"SurvivalAI",  "AttackingAI",      "AttackingAI",
@@ -80,7 +77,6 @@ protected:
         s.script = out.str();
         return s;
     }
-#endif
 
     struct KillResult {
         bool confirmedAny = false;
@@ -167,7 +163,6 @@ TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
     EXPECT_GE(confirmedRuns, kills / 2);
 }
 
-#ifdef HUNT_HAVE_HUNT
 TEST_F(Kills, DuringHunts) {
     const int kills = killCount("HUNT_KILLS_HUNT", 40);
     fs::path save = dir / "save.db";
@@ -245,7 +240,6 @@ TEST_F(Kills, AtLevelCompletion) {
     EXPECT_GT(before, 0);
     EXPECT_GT(after, 0);
 }
-#endif
 
 } // namespace
 } // namespace hunt::hardening

@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
 #include "platform/physics/module.h"
@@ -14,22 +15,6 @@
 
 namespace hunt::test {
 namespace {
-
-// Stand in for the menu's classes when the menu is not part of this test program: the hunt
-// only reaches their statics by reflected name.
-struct LevelSelectionStandIn : Component {
-    static inline int Levelno = 0;
-};
-struct MenuManagerStandIn : Component {
-    static inline bool Next = false;
-};
-
-const StaticInfo& menuStatic(const char* type, const char* field) {
-    const TypeInfo* t = TypeRegistry::instance().find(type);
-    const StaticInfo* s = t ? t->staticField(field) : nullptr;
-    if (!s) throw std::logic_error(std::string(type) + "." + field + " is not registered");
-    return *s;
-}
 
 Quat yaw(float degrees) {
     return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
@@ -43,31 +28,12 @@ void registerHuntTestTypes() {
     audio_module::registerTypes();
     kit_module::registerTypes();
     hunt_module::registerTypes();
-    if (!TypeRegistry::instance().find("LevelSelection"))
-        reflectComponent<LevelSelectionStandIn>("LevelSelection")
-            .staticField("Levelno", &LevelSelectionStandIn::Levelno);
-    if (!TypeRegistry::instance().find("MenuManager"))
-        reflectComponent<MenuManagerStandIn>("MenuManager")
-            .staticField("Next", &MenuManagerStandIn::Next);
-}
-
-void setLevelno(int level) {
-    ASSERT_EQ(menuStatic("LevelSelection", "Levelno").set(Value(level)), "");
-}
-int levelno() {
-    return int(menuStatic("LevelSelection", "Levelno").get().number());
-}
-bool menuNext() {
-    return menuStatic("MenuManager", "Next").get().as<bool>();
-}
-void setMenuNext(bool on) {
-    ASSERT_EQ(menuStatic("MenuManager", "Next").set(Value(on)), "");
 }
 
 void HuntTest::SetUp() {
     registerHuntTestTypes();
-    DebugLog::setEnabled(true);
-    DebugLog::clear();
+    // Statics and hooks outlive worlds; every test starts from a fresh process's values.
+    resetProcessState();
     setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     std::string tmpl = (std::filesystem::temp_directory_path() / "hunt-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -81,12 +47,8 @@ void HuntTest::SetUp() {
     auto s = Store::open((dir / "save.db").string(), &error);
     ASSERT_NE(s, nullptr) << error;
     world->addService(std::make_unique<StoreService>(std::move(s)));
-    // Statics outlive scenes; every test starts from a fresh process's values.
-    GameManager::Timer = 0;
-    GameManager::AnimalKilled = GameManager::HeadShots = GameManager::BodyShots = 0;
-    GameManager::OneDeath = GameManager::PlayerDeath = false;
-    setLevelno(1);
-    setMenuNext(false);
+    hunt_module::install(*world, AppOptions{});
+    statics.menu.Levelno = 1; // as the menu leaves it for level 1
 }
 
 void HuntTest::TearDown() {

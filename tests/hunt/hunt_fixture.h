@@ -21,12 +21,6 @@ namespace hunt::test {
 // Registers the types the fixtures use (once per process is enough; repeats are harmless).
 void registerHuntTestTypes();
 
-// The menu statics the hunt reads, set as the menu would.
-void setLevelno(int level);
-int levelno();
-bool menuNext();
-void setMenuNext(bool on);
-
 struct HuntScene {
     SceneObject* manager = nullptr;
     GameManager* gm = nullptr;

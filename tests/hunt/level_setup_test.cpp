@@ -49,7 +49,7 @@ class LevelRowTest : public HuntTest, public ::testing::WithParamInterface<Row> 
 
 TEST_P(LevelRowTest, BuildsTheRow) {
     const Row& row = GetParam();
-    setLevelno(row.level);
+    statics.menu.Levelno = row.level;
     store().setText("Animal", "Bear");
     HuntScene s = build();
     frames(1, kDt);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(AllTen, LevelRowTest, ::testing::ValuesIn(kRows), [](co
 TEST_F(HuntTest, LevelOutsideTheTableBuildsNothing) {
     store().setText("Animal", "Zebra");
     for (int level : {0, 11, -3}) {
-        setLevelno(level);
+        statics.menu.Levelno = level;
         GameManager::Timer = 12.5f;
         HuntScene s = build();
         s.gm->TotalAnimal = 5;
@@ -124,7 +124,7 @@ TEST_F(HuntTest, StoredAnimalPicksItsTemplate) {
 }
 
 TEST_F(HuntTest, UnknownAnimalSpawnsTheScenesTemplate) {
-    setLevelno(2);
+    statics.menu.Levelno = 2;
     store().setText("Animal", "Unicorn");
     build();
     frames(1);
@@ -178,7 +178,7 @@ TEST_F(HuntTest, PlayerPlacementNeverDrawsTheLastPoint) {
 }
 
 TEST_F(HuntTest, ShortSceneListsAreReportedNotFatal) {
-    setLevelno(10);
+    statics.menu.Levelno = 10;
     store().setText("Animal", "Stag");
     HuntScene s = build({5, 2, 0});
     Vec3 before = s.player->position();
@@ -206,7 +206,7 @@ TEST_F(HuntTest, ScreenViewGoesOutWhenTheAnalyticsObjectExists) {
     registerGoogleAnalytics();
 
     // Without the analytics object nothing is sent.
-    setLevelno(3);
+    statics.menu.Levelno = 3;
     store().setText("Animal", "Bear");
     build();
     frames(1);

@@ -94,14 +94,14 @@ TEST_F(HuntTest, GameOverPanelSendsTheAttackersBack) {
 
 TEST_F(HuntTest, ReviewInvitationHiddenOnEvenLevelsOnly) {
     for (int level : {4, 5, 10, 1}) {
-        setLevelno(level);
+        statics.menu.Levelno = level;
         HuntScene s = build();
         frames(1);
         s.gm->GamePanelSelect("CompletePanel");
         EXPECT_EQ(s.review->activeSelf(), level % 2 == 1) << level;
     }
     // Only the first result panel of a hunt applies the rule.
-    setLevelno(4);
+    statics.menu.Levelno = 4;
     HuntScene s = build();
     frames(1);
     s.gm->GamePanelSelect("GameOverPanel");
@@ -119,7 +119,7 @@ TEST_F(HuntTest, UnlockTable) {
     for (auto [animal, prefix] : prefixes) {
         for (int level = 0; level <= 11; ++level) {
             size_t before = store().entries().size();
-            setLevelno(level);
+            statics.menu.Levelno = level;
             s.gm->OnLevelComplete(animal);
             std::string key = std::string(prefix) + std::to_string(level + 1);
             if (level >= 1 && level <= 9) {
@@ -132,7 +132,7 @@ TEST_F(HuntTest, UnlockTable) {
     }
     // Names outside the catalogue open nothing.
     size_t before = store().entries().size();
-    setLevelno(2);
+    statics.menu.Levelno = 2;
     for (const char* other : {"", "zebra", "Tyrannosaurus", " Bear"}) s.gm->OnLevelComplete(other);
     EXPECT_EQ(store().entries().size(), before);
     // Repeating a completion writes the same key again, changing nothing.
@@ -142,7 +142,7 @@ TEST_F(HuntTest, UnlockTable) {
 }
 
 TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
-    setLevelno(9);
+    statics.menu.Levelno = 9;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -154,7 +154,7 @@ TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
     size_t before = store().entries().size();
     store().setText("Animal", "");
     s.gm->GamePanelSelect("CompletePanel");
-    setLevelno(10);
+    statics.menu.Levelno = 10;
     store().setText("Animal", "Zebra");
     before = store().entries().size();
     s.gm->GamePanelSelect("CompletePanel");
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
-    setLevelno(2);
+    statics.menu.Levelno = 2;
     store().setText("Animal", "Zebra");
     GameManager* gm = loadHunt();
     ASSERT_NE(gm, nullptr);
@@ -220,14 +220,14 @@ TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
 
 TEST_F(LeaveTest, MenuAndNextSetTheMenuFlagAndLoadTheMenu) {
     for (bool next : {false, true}) {
-        setMenuNext(!next);
+        statics.menu.Next = !next;
         GameManager* gm = loadHunt();
         ASSERT_NE(gm, nullptr);
         if (next)
             gm->Next();
         else
             gm->Menu();
-        EXPECT_EQ(menuNext(), next);
+        EXPECT_EQ(statics.menu.Next, next);
         EXPECT_TRUE(gm->LoadingPanel->activeSelf());
         untilLoaded("Menu");
         EXPECT_EQ(world->activeSceneName(), "Menu");

@@ -11,7 +11,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 
 TEST_F(HuntTest, DisplaysFollowTheCounters) {
-    setLevelno(5);
+    statics.menu.Levelno = 5;
     store().setText("Animal", "Stag");
     HuntScene s = build();
     frames(1);
@@ -70,7 +70,7 @@ TEST_F(HuntTest, HealthBarThatStartsAtZeroNeverMoves) {
 }
 
 TEST_F(HuntTest, LastKillWithTimeLeftCompletesThreeSecondsLater) {
-    setLevelno(2);
+    statics.menu.Levelno = 2;
     store().setText("Animal", "Boar");
     HuntScene s = build();
     frames(1);
@@ -121,7 +121,7 @@ TEST_F(HuntTest, TimerExactlyZeroEndsNothingThatFrame) {
 // The last target falls with half a second left: the clock runs on, game over shows, and the
 // complete routines still bring the complete panel and the unlock three seconds after the kill.
 TEST_F(HuntTest, PendingCompleteRoutinesWinAfterGameOver) {
-    setLevelno(3);
+    statics.menu.Levelno = 3;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -187,6 +187,19 @@ TEST_F(HuntTest, PlayersDeathEndsThroughTheKitFadeInGameOver) {
     EXPECT_TRUE(s.gameOver->activeSelf());
     EXPECT_TRUE(GameManager::PlayerDeath);
     EXPECT_FALSE(GameManager::OneDeath);
+}
+
+TEST_F(HuntTest, TheEndOfTheDeathFadeNeedsTheManagerOnItsObject) {
+    // An object of that name without the component, then no such object: each is reported and
+    // nothing starts.
+    SceneObject* wrong = world->createObject("GameManager");
+    endDeathFade(*world);
+    world->destroy(wrong);
+    frames(1);
+    endDeathFade(*world);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("carries no component of type GameManager"), std::string::npos);
+    EXPECT_NE(errors[1].find("no active object named GameManager"), std::string::npos);
 }
 
 } // namespace

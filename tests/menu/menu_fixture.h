@@ -7,20 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "app/game_modules.h"
 #include "menu/animal_selection.h"
 #include "menu/gun_selection.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/store/store_service.h"
 #include "platform/ui/widgets.h"
-
-namespace hunt {
-void registerAllModules();
-void installAllModules(World& world, const AppOptions& options);
-} // namespace hunt
 
 namespace hunt::test {
 
@@ -30,7 +27,7 @@ class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
         static bool registered = [] {
-            registerAllModules();
+            game::registerTypes();
             return true;
         }();
         (void)registered;
@@ -39,11 +36,7 @@ protected:
         dir = tmpl;
         path = (dir / "save.db").string();
         // The statics live for the process; each test starts as a fresh process would.
-        MenuManager::Forbidden = false;
-        MenuManager::Next = false;
-        LevelSelection::Levelno = 0;
-        AnimalSelection::LoadScene.clear();
-        DebugLog::setEnabled(true);
+        resetProcessState();
     }
     void TearDown() override {
         world.reset();
@@ -62,7 +55,7 @@ protected:
         AppOptions options;
         options.savePath = path;
         options.host = "recording";
-        installAllModules(*world, options);
+        game::install(*world, options);
         return *world;
     }
     // Boots and opens the menu; its first frame has run.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "modules.h"
+#include "app/game_modules.h"
 #include "platform/engine/scene_data.h"
 #include "platform/engine/world.h"
 
@@ -84,7 +84,7 @@ std::string keyOf(const std::string& l) {
 }
 
 TEST(SceneFiles, BuildTheRecordedWorld) {
-    registerAllModules();
+    game::registerTypes();
     WorldConfig config;
     config.sceneDir = SCENE_DIR;
     World world(config);

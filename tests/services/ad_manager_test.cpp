@@ -1,5 +1,5 @@
 // The ad manager with the recording host (and the simulated one where the answer must come
-// from the host's own thread): store platforms, the per-store rules, the reward and loop
+// from the host itself): store platforms, the per-store rules, the reward and loop
 // dialogs, and the host's report delivered on the main thread.
 #include <chrono>
 #include <thread>
@@ -364,7 +364,7 @@ TEST_F(AdManager, AnActionThatAsksForTheNextRewardKeepsItAndAFailingOneStillUnpa
     EXPECT_NE(errors[0].find("boom"), std::string::npos);
 }
 
-TEST_F(AdManager, TheSimulatedHostAnswersOnItsOwnThreadAndTheGameHearsItOnTheMainOne) {
+TEST_F(AdManager, TheSimulatedHostsAnswerAfterItsDelayIsHeardOnTheMainThread) {
     for (auto outcome : {RewardOutcome::Granted, RewardOutcome::Failed}) {
         freshProcess();
         HostOptions o;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/device.h"
@@ -40,9 +41,7 @@ protected:
     void SetUp() override {
         ui_module::registerTypes();
         services_module::registerTypes();
-        resetServiceStatics();
-        DebugLog::setEnabled(true);
-        DebugLog::clear();
+        resetProcessState();
         setErrorObserver([this](const std::string& m) { errors.push_back(m); });
         dir = makeTempDir("hunt-services");
         WorldConfig config;

@@ -7,14 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "app/game_modules.h"
+#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/store/store_service.h"
 #include "settings/module.h"
-
-namespace hunt {
-void registerAllModules();
-} // namespace hunt
 
 namespace hunt::test {
 
@@ -23,7 +20,7 @@ protected:
     void SetUp() override {
         // Sliders, audio sources, colliders and the kit's look come from the other modules.
         static bool registered = [] {
-            registerAllModules();
+            game::registerTypes();
             return true;
         }();
         (void)registered;
@@ -32,8 +29,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         path = (dir / "save.db").string();
-        DebugLog::setEnabled(true);
-        DebugLog::clear();
+        // Each test starts as a fresh process would (look speed, volume, the debug log).
+        resetProcessState();
     }
     void TearDown() override {
         world.reset();

@@ -1,6 +1,7 @@
 #include "settings/volume_control.h"
 
 #include "platform/audio/audio.h"
+#include "platform/engine/log.h"
 #include "platform/kit/look_control.h"
 #include "platform/ui/widgets.h"
 #include "settings_fixture.h"
@@ -10,12 +11,6 @@ namespace {
 
 class VolumeControlTest : public SettingsWorld {
 protected:
-    void SetUp() override {
-        SettingsWorld::SetUp();
-        // Both live for the whole process; every test starts as a fresh process would.
-        LookControl::setLookSpeed(0);
-        Audio::setListenerVolume(1);
-    }
     struct Menu {
         VolumeControl* control;
         AudioSource* music;

@@ -4,25 +4,20 @@
 
 #include <iostream>
 
-#ifdef HUNT_HAVE_AUDIO
 #include "platform/audio/audio.h"
-#endif
 
 namespace hunt::window {
 
 struct SoundOut::Device {
     SDL_AudioDeviceID id = 0;
-#ifdef HUNT_HAVE_AUDIO
     AudioMixer* mixer = nullptr;
     static void pull(void* self, Uint8* stream, int bytes) {
         auto* d = static_cast<Device*>(self);
         d->mixer->pull(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * 2));
     }
-#endif
 };
 
 SoundOut::SoundOut(World& world) {
-#ifdef HUNT_HAVE_AUDIO
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "hunt: no sound (" << SDL_GetError() << ")\n";
         return;
@@ -45,9 +40,6 @@ SoundOut::SoundOut(World& world) {
     d->mixer->setOutputRate(have.freq);
     SDL_PauseAudioDevice(d->id, 0);
     device_ = std::move(d);
-#else
-    (void)world;
-#endif
 }
 
 SoundOut::~SoundOut() {

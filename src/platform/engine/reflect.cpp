@@ -29,6 +29,10 @@ const StaticInfo* TypeInfo::staticField(std::string_view n) const {
     return findNamed(statics, n);
 }
 
+const StaticOpInfo* TypeInfo::staticOp(std::string_view n) const {
+    return findNamed(staticOps, n);
+}
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;

@@ -90,6 +90,13 @@ struct StaticInfo {
     std::function<std::string(const Value&)> set;
 };
 
+// An operation of the class itself, called without a component.
+struct StaticOpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(const Value&)> call;
+};
+
 struct TypeInfo {
     std::string name;
     size_t index = 0; // its place in the registry, for tables kept per type
@@ -101,6 +108,7 @@ struct TypeInfo {
     std::vector<RoutineInfo> routines;
     std::vector<PropertyInfo> properties;
     std::vector<StaticInfo> statics;
+    std::vector<StaticOpInfo> staticOps;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
 
@@ -109,6 +117,7 @@ struct TypeInfo {
     const RoutineInfo* routine(std::string_view n) const;
     const PropertyInfo* property(std::string_view n) const;
     const StaticInfo* staticField(std::string_view n) const;
+    const StaticOpInfo* staticOp(std::string_view n) const;
 };
 
 class TypeRegistry {
@@ -495,6 +504,18 @@ public:
         replace(info_.statics, std::move(s));
         return *this;
     }
+    TypeBuilder& staticOp(std::string name, void (*fn)()) {
+        return addStaticOp(std::move(name), ArgKind::None, [fn](const Value&) { fn(); });
+    }
+    TypeBuilder& staticOp(std::string name, void (*fn)(int)) {
+        return addStaticOp(std::move(name), ArgKind::Int,
+                           [fn](const Value& v) { fn(int(v.number())); });
+    }
+    TypeBuilder& staticOp(std::string name, void (*fn)(std::string)) {
+        return addStaticOp(std::move(name), ArgKind::Text, [fn](const Value& v) {
+            fn(v.is<std::string>() ? v.as<std::string>() : std::string());
+        });
+    }
     // Takes over every field, operation, routine and property of an already registered base.
     template <class B> TypeBuilder& inherits() {
         static_assert(std::is_base_of_v<B, T>);
@@ -535,6 +556,15 @@ private:
         o.arg = kind;
         o.call = std::move(call);
         replace(info_.ops, std::move(o));
+        return *this;
+    }
+    TypeBuilder& addStaticOp(std::string name, ArgKind kind,
+                             std::function<void(const Value&)> call) {
+        StaticOpInfo o;
+        o.name = std::move(name);
+        o.arg = kind;
+        o.call = std::move(call);
+        replace(info_.staticOps, std::move(o));
         return *this;
     }
     template <class V, class E> static void replace(V& list, E e) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/engine/world.h"
+
 namespace hunt {
 namespace {
 
@@ -183,18 +185,7 @@ std::string_view adPlaceholderLabel(AdPlaceholder kind) {
 }
 
 SimulatedHost::SimulatedHost(HostOptions options)
-    : RecordingHost(options.storePlatform), options_(std::move(options)) {
-    answerer_ = std::thread([this] { answerLoop(); });
-}
-
-SimulatedHost::~SimulatedHost() {
-    {
-        std::lock_guard lock(adMutex_);
-        stopping_ = true;
-    }
-    answerWake_.notify_all();
-    answerer_.join();
-}
+    : RecordingHost(options.storePlatform), options_(std::move(options)) {}
 
 void SimulatedHost::received(std::string_view method, const std::string* text) {
     auto known = std::find_if(kSimulatedMethods.begin(), kSimulatedMethods.end(),
@@ -210,9 +201,9 @@ void SimulatedHost::received(std::string_view method, const std::string* text) {
         adRequests_.push_back(request);
         observer = observer_;
         if (known->kind == AdPlaceholder::Rewarded)
-            answersDue_.push_back(std::chrono::steady_clock::now() + options_.rewardDelay);
+            answersDue_.push_back(
+                now_ + std::chrono::duration<double>(options_.rewardDelay).count());
     }
-    if (known->kind == AdPlaceholder::Rewarded) answerWake_.notify_all();
     if (observer) observer(request);
 }
 
@@ -233,26 +224,23 @@ size_t SimulatedHost::pendingAnswers() const {
     return answersDue_.size();
 }
 
-// The host's own thread: it reports each rewarded ad once its "ad" has run its time.
-void SimulatedHost::answerLoop() {
-    std::unique_lock lock(adMutex_);
-    for (;;) {
-        if (stopping_) return;
-        if (answersDue_.empty()) {
-            answerWake_.wait(lock);
-            continue;
-        }
-        auto first = std::min_element(answersDue_.begin(), answersDue_.end());
-        auto due = *first;
-        if (std::chrono::steady_clock::now() < due) {
-            answerWake_.wait_until(lock, due);
-            continue;
-        }
-        answersDue_.erase(first);
-        std::string text(options_.rewardOutcome == RewardOutcome::Granted ? kRewardGranted
-                                                                          : kRewardFailed);
-        messages().post({options_.rewardTarget, std::string(kRewardOperation), std::move(text)});
+void SimulatedHost::beginFrame(World& world) {
+    advanceTo(world.realTime());
+    RecordingHost::beginFrame(world);
+}
+
+// Each rewarded ad is reported once its "ad" has run its time.
+void SimulatedHost::advanceTo(double now) {
+    size_t due = 0;
+    {
+        std::lock_guard lock(adMutex_);
+        now_ = now;
+        due = std::erase_if(answersDue_, [&](double at) { return at <= now_; });
     }
+    const std::string text(options_.rewardOutcome == RewardOutcome::Granted ? kRewardGranted
+                                                                            : kRewardFailed);
+    for (size_t i = 0; i < due; ++i)
+        messages().post({options_.rewardTarget, std::string(kRewardOperation), text});
 }
 
 } // namespace hunt

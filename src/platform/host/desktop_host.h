@@ -4,12 +4,12 @@
 //  - RecordingHost: one host activity that accepts every method and writes it down, for the
 //    script driver and tests; it never answers.
 //  - SimulatedHost: the desktop stand-in for a store build. It knows the ad methods, asks the
-//    window to show a placeholder for each, and answers a rewarded ad after a short delay.
+//    window to show a placeholder for each, and answers a rewarded ad after a short delay of
+//    the world's unscaled time (the runner's fixed steps headless, the real frames in a window).
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include "platform/host/host_bridge.h"
 
@@ -23,7 +23,7 @@ struct HostOptions {
     // The host's "platformName"; without it the field is absent, as on a host that lacks it.
     std::optional<std::string> storePlatform;
     RewardOutcome rewardOutcome = RewardOutcome::Granted;
-    std::chrono::milliseconds rewardDelay{2000};
+    std::chrono::milliseconds rewardDelay{2000}; // of the world's unscaled time
     // The scene object the host addresses its report on a rewarded ad to.
     std::string rewardTarget = "AdManager";
 };
@@ -101,8 +101,13 @@ struct AdRequest {
 class SimulatedHost : public RecordingHost {
 public:
     explicit SimulatedHost(HostOptions options);
-    ~SimulatedHost() override;
     HostKind kind() const override { return HostKind::Simulated; }
+
+    // Posts the answers due by then, then delivers the messages as every bridge does.
+    void beginFrame(World& world) override;
+    // The host's clock, in seconds of the world's unscaled time: each frame sets it to the
+    // world's. Answers due by `now` are posted to the message queue.
+    void advanceTo(double now);
 
     // Ad requests not yet taken by the window, oldest first.
     std::vector<AdRequest> takeAdRequests();
@@ -115,16 +120,12 @@ protected:
     void received(std::string_view method, const std::string* text) override;
 
 private:
-    void answerLoop();
-
     HostOptions options_;
     mutable std::mutex adMutex_;
     std::vector<AdRequest> adRequests_;
     std::function<void(const AdRequest&)> observer_;
-    std::condition_variable answerWake_;
-    std::vector<std::chrono::steady_clock::time_point> answersDue_;
-    bool stopping_ = false;
-    std::thread answerer_;
+    double now_ = 0;                 // the host's clock (see advanceTo)
+    std::vector<double> answersDue_; // on that clock
 };
 
 } // namespace hunt

@@ -10,6 +10,7 @@
 #include "platform/kit/screen_fade.h"
 #include "platform/kit/weapon.h"
 #include "platform/kit/weapon_holder.h"
+#include "platform/engine/process_state.h"
 #include "platform/physics/physics.h"
 
 namespace hunt::kit_module {
@@ -18,6 +19,10 @@ void registerTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    addProcessReset("kit", [] {
+        KitHooks::reset();
+        LookControl::setLookSpeed(0);
+    });
 
     reflectComponent<PlayerBody>("PlayerBody")
         .field("hitPoints", &PlayerBody::hitPoints)

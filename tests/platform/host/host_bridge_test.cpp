@@ -27,16 +27,6 @@ std::string readPlatform(HostBridge& host) {
     return host.staticTextField(activityClass, kHostPlatformField);
 }
 
-std::vector<HostMessage> waitForMessages(HostBridge& host, size_t n, std::chrono::seconds limit) {
-    std::vector<HostMessage> got;
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (got.size() < n && std::chrono::steady_clock::now() < end) {
-        for (auto& m : host.messages().takeAll()) got.push_back(std::move(m));
-        std::this_thread::sleep_for(2ms);
-    }
-    return got;
-}
-
 TEST(HostOptionsParsing, NamesOnTheCommandLine) {
     EXPECT_EQ(parseHostKind("none"), HostKind::None);
     EXPECT_EQ(parseHostKind("recording"), HostKind::Recording);
@@ -178,16 +168,22 @@ TEST(SimulatedHost, AnswersEachRewardedAdWithTheConfiguredOutcome) {
         HostOptions o;
         o.kind = HostKind::Simulated;
         o.rewardOutcome = outcome;
-        o.rewardDelay = 20ms;
+        o.rewardDelay = 2000ms;
         o.rewardTarget = "AdManager";
         SimulatedHost host(o);
+        host.advanceTo(10);
         {
             Activity a = reach(host);
             host.callMethod(a.activity, "ADShowReward", "Reward");
             host.callMethod(a.activity, "ADShowChaPing");
             host.callMethod(a.activity, "ADShowReward", "Reward");
         }
-        auto got = waitForMessages(host, 2, 10s);
+        // The delay counts the host's clock (the world's unscaled time), not the wall clock.
+        host.advanceTo(11.999);
+        EXPECT_EQ(host.messages().size(), 0u);
+        EXPECT_EQ(host.pendingAnswers(), 2u);
+        host.advanceTo(12);
+        auto got = host.messages().takeAll();
         ASSERT_EQ(got.size(), 2u);
         for (const auto& m : got) {
             EXPECT_EQ(m.object, "AdManager");

@@ -5,18 +5,6 @@
 namespace hunt::test {
 namespace {
 
-// Stands in for the hunt's manager: the type name and routine the default hook looks for.
-class FakeManager : public Component {
-public:
-    int gameOvers = 0;
-    double startedAt = -1;
-    Routine GameOver() {
-        ++gameOvers;
-        startedAt = world().time();
-        co_await waitSeconds(3);
-    }
-};
-
 class Killer : public Component {
 public:
     Ref<PlayerBody> target;
@@ -36,8 +24,6 @@ protected:
     DeathFadeTest() {
         static bool registered = false;
         if (!registered) {
-            reflectComponent<FakeManager>("GameManager")
-                .routine("GameOver", &FakeManager::GameOver);
             reflectComponent<Killer>("KitTestKiller");
             registered = true;
         }
@@ -115,37 +101,19 @@ TEST_F(DeathFadeTest, AlphaRisesWithTheElapsedTimeAndTheTextureGoesWithTheObject
     EXPECT_EQ(p.body->deathFade(), nullptr);
 }
 
-TEST_F(DeathFadeTest, TheDefaultHookStartsGameOverOnTheGameManager) {
-    SceneObject* gm = world.createObject("GameManager");
-    auto* m = gm->add<FakeManager>();
-    TestPlayer p = makePlayer();
-    killNextFrame(p);
-    frames(1);
-    frames(int(2.0f / kDt) - 3);
-    EXPECT_EQ(m->gameOvers, 0);
-    frames(6);
-    EXPECT_EQ(m->gameOvers, 1);
-    frames(200);
-    EXPECT_EQ(m->gameOvers, 1);
-}
-
-TEST_F(DeathFadeTest, WithoutAGameManagerTheEndOfTheFadeIsReported) {
+TEST_F(DeathFadeTest, WithoutAHookTheFadeEndsQuietly) {
+    // The kit names nothing of the game: until the game installs its hook, the end of the fade
+    // does nothing but end, even with an object of the hunt manager's name in the scene.
     std::vector<std::string> errors;
     setErrorObserver([&](const std::string& e) { errors.push_back(e); });
-    SceneObject* wrong = world.createObject("GameManager"); // carries no GameManager component
-    (void)wrong;
+    ASSERT_FALSE(KitHooks::deathFadeEnd);
+    world.createObject("GameManager");
     TestPlayer p = makePlayer();
     killNextFrame(p);
     frames(200);
-    world.destroy(wrong);
-    TestPlayer q = makePlayer();
-    killNextFrame(q);
-    frames(200);
     setErrorObserver(nullptr);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("carries no component of type GameManager"), std::string::npos);
-    EXPECT_NE(errors[1].find("no active object named GameManager"), std::string::npos);
-    EXPECT_EQ(q.body->deathFade(), nullptr); // the fade still ends and goes away
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(p.body->deathFade(), nullptr);
 }
 
 TEST_F(DeathFadeTest, APausedGameHoldsTheFade) {

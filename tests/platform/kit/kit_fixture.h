@@ -9,6 +9,7 @@
 
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/input/module.h"
@@ -48,19 +49,16 @@ protected:
         audio_module::registerTypes();
         render_module::registerTypes();
         kit_module::registerTypes();
+        // The look speed, the hooks and the debug log as a fresh process has them.
+        resetProcessState();
         AppOptions o;
         physics_module::install(world, o);
         input_module::install(world, o);
         audio_module::install(world, o);
         render_module::install(world, o);
         kit_module::install(world, o);
-        savedLookSpeed = LookControl::lookSpeed();
-        DebugLog::setEnabled(true);
     }
-    ~KitTest() override {
-        KitHooks::reset();
-        LookControl::setLookSpeed(savedLookSpeed);
-    }
+    ~KitTest() override { resetProcessState(); }
 
     void frames(int n, float dt = kDt) {
         for (int i = 0; i < n; ++i) world.step(dt);
@@ -149,7 +147,6 @@ protected:
 
     World world;
     std::vector<SeenHit> seen;
-    float savedLookSpeed = 0;
 };
 
 using Names = std::vector<std::string>;

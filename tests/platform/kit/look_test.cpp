@@ -7,10 +7,13 @@ namespace {
 
 class LookTest : public KitTest {};
 
+// Read before any test runs; settings are the only writer in the game.
+const float lookSpeedAtStart = LookControl::lookSpeed();
+
 TEST_F(LookTest, TheProcessStartsWithLookSpeedZero) {
-    // Nothing in this test binary sets it before the fixture saves it; settings are the only
-    // writer.
-    EXPECT_EQ(savedLookSpeed, 0.f);
+    EXPECT_EQ(lookSpeedAtStart, 0.f);
+    // The fixture's reset gives every test the process's starting value.
+    EXPECT_EQ(LookControl::lookSpeed(), lookSpeedAtStart);
     const TypeInfo* t = TypeRegistry::instance().find("LookControl");
     ASSERT_NE(t, nullptr);
     ASSERT_NE(t->staticField("lookSpeed"), nullptr);

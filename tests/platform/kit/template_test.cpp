@@ -134,17 +134,19 @@ TEST_F(PlayerTemplateTest, ShotsHurtsAndTheDeathAreHeard) {
     EXPECT_EQ(voice->oneShotCount(), 2u); // the death sound
 }
 
-TEST_F(PlayerTemplateTest, DyingInTheTemplateFadesAndReportsTheMissingManager) {
+TEST_F(PlayerTemplateTest, DyingInTheTemplateFadesAndEndsThroughTheHookOnce) {
     std::vector<std::string> errors;
     setErrorObserver([&](const std::string& e) { errors.push_back(e); });
+    int ends = 0;
+    KitHooks::deathFadeEnd = [&](World&) { ++ends; };
     PlayerBody* body = player->get<PlayerBody>();
     body->ApplyDamage(150, nullptr, true);
     EXPECT_TRUE(body->dead());
     frames(int(3.2f / kDt));
     setErrorObserver(nullptr);
     EXPECT_EQ(body->deathFade(), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("GameManager"), std::string::npos);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "app/game_modules.h"
+
+#include "animals/module.h"
+#include "core/module.h"
+#include "hunt/module.h"
+#include "menu/module.h"
+#include "platform/anim/module.h"
+#include "platform/audio/module.h"
+#include "platform/input/module.h"
+#include "platform/kit/module.h"
+#include "platform/nav/module.h"
+#include "platform/physics/module.h"
+#include "platform/render/module.h"
+#include "platform/ui/module.h"
+#include "services/module.h"
+#include "settings/module.h"
+
+namespace hunt::game {
+
+// Low first: the engine layer's services before the game that uses them; the kit before the
+// game modules that put their hooks into it.
+void registerTypes() {
+    physics_module::registerTypes();
+    input_module::registerTypes();
+    nav_module::registerTypes();
+    anim_module::registerTypes();
+    audio_module::registerTypes();
+    ui_module::registerTypes();
+    render_module::registerTypes();
+    kit_module::registerTypes();
+    core_module::registerTypes();
+    services_module::registerTypes();
+    hunt_module::registerTypes();
+    animals_module::registerTypes();
+    menu_module::registerTypes();
+    settings_module::registerTypes();
+}
+
+void install(World& world, const AppOptions& options) {
+    physics_module::install(world, options);
+    input_module::install(world, options);
+    nav_module::install(world, options);
+    anim_module::install(world, options);
+    audio_module::install(world, options);
+    ui_module::install(world, options);
+    render_module::install(world, options);
+    kit_module::install(world, options);
+    core_module::install(world, options);
+    services_module::install(world, options);
+    hunt_module::install(world, options);
+    animals_module::install(world, options);
+    menu_module::install(world, options);
+    settings_module::install(world, options);
+}
+
+} // namespace hunt::game

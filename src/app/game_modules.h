@@ -1,0 +1,17 @@
+#pragma once
+// The whole game as the executable runs it: every module, engine layer first, in one fixed
+// order. The store and the host bridge are not modules: the launch adds them (launch.h).
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::game {
+
+// Registers the component types of every module; again does no harm.
+void registerTypes();
+// Installs every module's services and hooks into the world, in the same order.
+void install(World& world, const AppOptions& options);
+
+} // namespace hunt::game

@@ -1,0 +1,14 @@
+#include "core/module.h"
+
+#include "core/static_state.h"
+#include "platform/engine/process_state.h"
+
+namespace hunt::core_module {
+
+void registerTypes() {
+    addProcessReset("core", &resetStatics);
+}
+
+void install(World&, const AppOptions&) {}
+
+} // namespace hunt::core_module

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/app_options.h"
+
+namespace hunt {
+class World;
+}
+
+namespace hunt::core_module {
+// No component types: registers the reset of the static state (static_state.h) for tests.
+void registerTypes();
+// The catalogue and the statics need no service.
+void install(World& world, const AppOptions& options);
+} // namespace hunt::core_module

@@ -1,0 +1,9 @@
+#include "core/static_state.h"
+
+namespace hunt {
+
+void resetStatics() {
+    statics = StaticState{};
+}
+
+} // namespace hunt
