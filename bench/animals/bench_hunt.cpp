@@ -21,8 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/launch.h"
 #include "app/game_modules.h"
+#include "app/launch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav.h"

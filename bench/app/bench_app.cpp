@@ -10,8 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/launch.h"
 #include "app/game_modules.h"
+#include "app/launch.h"
 #include "app/runner.h"
 #include "common/run_times.h"
 #include "platform/engine/log.h"

@@ -178,8 +178,7 @@ bool ScriptDriver::callArgument(const Command& c, const std::string& where, ArgK
         auto i = c.argQuoted ? std::nullopt : parseInt(text);
         if (!c.arg) return bad(where + " needs an integer argument");
         if (!i) return bad(where + " needs an integer argument, got '" + text + "'");
-        if (*i < INT32_MIN || *i > INT32_MAX)
-            return bad("'" + text + "' is out of range");
+        if (*i < INT32_MIN || *i > INT32_MAX) return bad("'" + text + "' is out of range");
         arg = Value(*i);
         break;
     }
@@ -187,8 +186,7 @@ bool ScriptDriver::callArgument(const Command& c, const std::string& where, ArgK
         auto n = c.argQuoted ? std::nullopt : parseNumber(text);
         if (!c.arg) return bad(where + " needs a number argument");
         if (!n) return bad(where + " needs a number argument, got '" + text + "'");
-        if (std::fabs(*n) > double(FLT_MAX))
-            return bad("'" + text + "' is out of range");
+        if (std::fabs(*n) > double(FLT_MAX)) return bad("'" + text + "' is out of range");
         arg = Value(float(*n));
         break;
     }
@@ -224,8 +222,7 @@ ScriptDriver::Outcome ScriptDriver::aim(const Command& c) {
     std::string why;
     auto target = paths_.target(c.path, &why);
     if (!target) return error(c, why);
-    if (auto e = kitAim(world_, kitAimPoint(*target->object)); !e.empty())
-        return error(c, e);
+    if (auto e = kitAim(world_, kitAimPoint(*target->object)); !e.empty()) return error(c, e);
     return Next;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/ui/widget_state.h"
 #include "platform/ui/widgets.h"
+#include "services/services_config.h"
 
 namespace hunt::driver_access {
 
@@ -53,14 +54,9 @@ std::string hostCalls(World& world) {
 }
 
 std::string installHost(World& world, const AppOptions& options) {
-    auto kind = parseHostKind(options.host);
-    if (!kind) return "unknown host kind '" + options.host + "' (none, recording, simulated)";
-    auto outcome = parseRewardOutcome(options.rewardOutcome);
-    if (!outcome) return "unknown reward outcome '" + options.rewardOutcome + "' (reward, fail)";
     HostOptions h;
-    h.kind = *kind;
-    if (!options.storePlatform.empty()) h.storePlatform = options.storePlatform;
-    h.rewardOutcome = *outcome;
+    std::string why;
+    if (!hostOptionsFrom(options, h, &why)) return why;
     HostBridge::install(world, makeHostBridge(h));
     return {};
 }

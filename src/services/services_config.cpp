@@ -29,8 +29,7 @@ void resetServiceStatics() {
     GoogleAnalytics::instance.reset();
 }
 
-bool installServices(World& world, const AppOptions& options, std::string* error) {
-    HostOptions host;
+bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* error) {
     auto kind = parseHostKind(options.host);
     if (!kind) {
         if (error)
@@ -48,6 +47,13 @@ bool installServices(World& world, const AppOptions& options, std::string* error
     }
     host.rewardOutcome = *outcome;
     if (!options.storePlatform.empty()) host.storePlatform = options.storePlatform;
+    host.rewardTarget = kAdManagerObject;
+    return true;
+}
+
+bool installServices(World& world, const AppOptions& options, std::string* error) {
+    HostOptions host;
+    if (!hostOptionsFrom(options, host, error)) return false;
 
     LoadedSettings loaded = loadServiceSettings();
     for (const auto& p : loaded.problems) reportError(p);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/app_options.h"
 #include "platform/engine/service.h"
+#include "platform/host/desktop_host.h"
 #include "services/service_settings.h"
 
 namespace hunt {
@@ -23,6 +24,15 @@ void registerServices();
 // Forgets the static state of the long-lived components (the ad manager and its platform, the
 // analytics instance), as a new process would; for tests that build several worlds.
 void resetServiceStatics();
+
+// The scene object the ad manager lives on, to which the host addresses its report on a
+// rewarded ad.
+inline constexpr const char* kAdManagerObject = "AdManager";
+
+// The desktop host the options ask for (--host, --store-platform, --reward-outcome), reporting
+// to the ad manager's object. False, with the option and its value in *error, on a value it does
+// not know.
+bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* error);
 
 // Installs what the ad, analytics and push components stand on: the host bridge chosen by
 // --host (made current; a bridge the world already has is kept), the device (identifier kept next

@@ -271,6 +271,26 @@ TEST_F(DriverTest, CallRejectsBadArgumentsAndTargets) {
     }
 }
 
+TEST_F(DriverTest, StaticOperationsRunWithoutALiveComponent) {
+    RunResult r = script(R"(load Bare
+call Probe.Ring
+call Probe.SetTotal 41
+call Probe.Ring
+expect Probe.Total 42
+)");
+    EXPECT_EQ(r.code, 0) << describe(r);
+    const std::pair<const char*, const char*> cases[] = {
+        {"call Probe.SetTotal x", "t.hunt:2: Probe.SetTotal needs an integer argument, got 'x'"},
+        {"call Probe.Ring 3", "t.hunt:2: Probe.Ring takes no argument"},
+        {"call Probe.Bump", "t.hunt:2: no live Probe"},
+    };
+    for (const auto& [line, why] : cases) {
+        r = script(std::string("load Bare\n") + line + "\n");
+        EXPECT_EQ(r.code, 2) << line << "\n" << describe(r);
+        EXPECT_NE(r.err.find(why), std::string::npos) << line << "\n" << r.err;
+    }
+}
+
 TEST_F(DriverTest, ExpectComparesNumbersWithinATolerance) {
     struct Case {
         const char* line;

@@ -64,39 +64,25 @@ public:
         mouseX = Input::of(world()).axis("Mouse X");
     }
     // Quit moments run before the store closes: what they write must reach the file.
-    void onQuit() override {
-        prefs(world()).setInt("ProbeQuit." + label, count);
-    }
+    void onQuit() override { prefs(world()).setInt("ProbeQuit." + label, count); }
 
     void Bump() {
         ++count;
         ++Total;
     }
-    void Add(int n) {
-        count += n;
-    }
-    void Scale(float f) {
-        speed *= f;
-    }
-    void Arm(bool on) {
-        armed = on;
-    }
+    static void Ring() { ++Total; }
+    static void SetTotal(int n) { Total = n; }
+    void Add(int n) { count += n; }
+    void Scale(float f) { speed *= f; }
+    void Arm(bool on) { armed = on; }
     void Say(std::string text) {
         label = text;
         DebugLog::write("said " + text);
     }
-    void Point(SceneObject* o) {
-        buddy.reset(o);
-    }
-    void Vanish() {
-        world().destroy(&object());
-    }
-    void Throw() {
-        throw std::runtime_error("probe trouble");
-    }
-    void Roll() {
-        count = world().random().range(0, 1000000);
-    }
+    void Point(SceneObject* o) { buddy.reset(o); }
+    void Vanish() { world().destroy(&object()); }
+    void Throw() { throw std::runtime_error("probe trouble"); }
+    void Roll() { count = world().random().range(0, 1000000); }
     void Ask(std::string method) {
         if (auto* host = HostBridge::current()) {
             try {
@@ -167,7 +153,9 @@ inline void registerProbeTypes() {
         .routine("Later", &Probe::Later)
         .property("Double", [](Probe& p) { return Value(p.count * 2); })
         .staticField("Total", &Probe::Total)
-        .staticField("Banner", &Probe::Banner);
+        .staticField("Banner", &Probe::Banner)
+        .staticOp("Ring", &Probe::Ring)
+        .staticOp("SetTotal", &Probe::SetTotal);
     reflectComponent<Marker>("Marker").field("id", &Marker::id);
     reflectComponent<HuntClock>("HuntClock");
     Probe::Total = 0;

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/catalogue.h"
+#include "hunt/level_table.h"
 #include "platform/engine/value.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "tests/hardening/save_ledger.h"
-#include "core/catalogue.h"
-#include "hunt/level_table.h"
 
 namespace hunt::hardening {
 namespace {

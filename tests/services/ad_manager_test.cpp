@@ -372,6 +372,7 @@ TEST_F(AdManager, TheSimulatedHostsAnswerAfterItsDelayIsHeardOnTheMainThread) {
         o.storePlatform = "MI";
         o.rewardOutcome = outcome;
         o.rewardDelay = 50ms;
+        o.rewardTarget = kAdManagerObject;
         auto* sim = static_cast<SimulatedHost*>(HostBridge::install(*world, makeHostBridge(o)));
         build(kManagerScene);
         frames(1);

@@ -37,8 +37,8 @@ TEST_F(Placements, StartUpSceneHoldsTheManagerTheAnalyticsAndMovesOnAfterSixSeco
     startUp("VIVO");
     ASSERT_TRUE(AdEmpty::Instance);
     ASSERT_TRUE(GoogleAnalytics::instance);
-    EXPECT_EQ(AdEmpty::Instance->object().name(), "AdManager")
-        << "the simulated host addresses its report to this name";
+    EXPECT_EQ(AdEmpty::Instance->object().name(), kAdManagerObject)
+        << "the host addresses its report to this name";
     EXPECT_TRUE(AdEmpty::Instance->object().survivesLoads());
     EXPECT_TRUE(GoogleAnalytics::instance->object().survivesLoads());
     EXPECT_EQ(device->sleepTimeout, DeviceInfo::kSleepNever);

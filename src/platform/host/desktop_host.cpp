@@ -201,8 +201,8 @@ void SimulatedHost::received(std::string_view method, const std::string* text) {
         adRequests_.push_back(request);
         observer = observer_;
         if (known->kind == AdPlaceholder::Rewarded)
-            answersDue_.push_back(
-                now_ + std::chrono::duration<double>(options_.rewardDelay).count());
+            answersDue_.push_back(now_ +
+                                  std::chrono::duration<double>(options_.rewardDelay).count());
     }
     if (observer) observer(request);
 }

@@ -24,8 +24,8 @@ struct HostOptions {
     std::optional<std::string> storePlatform;
     RewardOutcome rewardOutcome = RewardOutcome::Granted;
     std::chrono::milliseconds rewardDelay{2000}; // of the world's unscaled time
-    // The scene object the host addresses its report on a rewarded ad to.
-    std::string rewardTarget = "AdManager";
+    // The scene object the host addresses its report on a rewarded ad to (the game names it).
+    std::string rewardTarget;
 };
 
 // The host's report texts on a rewarded ad.

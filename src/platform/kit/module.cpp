@@ -1,5 +1,6 @@
 #include "platform/kit/module.h"
 
+#include "platform/engine/process_state.h"
 #include "platform/input/input.h"
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
@@ -10,7 +11,6 @@
 #include "platform/kit/screen_fade.h"
 #include "platform/kit/weapon.h"
 #include "platform/kit/weapon_holder.h"
-#include "platform/engine/process_state.h"
 #include "platform/physics/physics.h"
 
 namespace hunt::kit_module {

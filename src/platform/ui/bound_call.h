@@ -2,7 +2,7 @@
 // Operations that scene data binds to widget events by name: a button's click, a slider's
 // change. Each call names its target object, a component type on it, one of that type's
 // reflected operations and, when the operation takes one, the argument. Scene data reads
-//   {"target": "/Menu/Controller", "type": "MenuManager", "op": "PanelSelect", "arg": "ExitPanel"}
+//   {"target": "/Canvas/Controller", "type": "PanelSwitch", "op": "Show", "arg": "ExitPanel"}
 // and a binding that does not fit (no such object, component, operation, or an argument of
 // the wrong kind) fails the load with the file, object and field in the message.
 #include <string>
@@ -48,7 +48,7 @@ struct BoundCall {
     std::string resolve(ResolvedCall& out, const Value* widgetValue = nullptr) const;
     // Resolves and runs; an empty string when it ran.
     std::string run(const Value* widgetValue = nullptr) const;
-    // "MenuManager.PanelSelect(ExitPanel) on /Menu/Controller", for messages.
+    // "PanelSwitch.Show(ExitPanel) on /Canvas/Controller", for messages.
     std::string describe() const;
 };
 
