@@ -161,7 +161,6 @@ class MenuWithAds : public MenuScene {
 protected:
     void SetUp() override {
         MenuScene::SetUp();
-        resetServiceStatics();
         openMenu();
         std::string error;
         SceneObject* manager = world->templateObject("AdManager", &error);

@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         world.reset();
         setErrorObserver({});
-        DebugLog::setEnabled(true);
+        resetProcessState();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/module.h"
 #include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
 
 namespace hunt {
 namespace {
@@ -21,12 +23,12 @@ AssetRef<SoundClip> level(const std::string& name, float seconds, float value = 
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerAudioTypes();
-        Audio::setListenerVolume(1);
+        audio_module::registerTypes();
+        resetProcessState(); // the listener volume is the process's
         audio = &Audio::of(world);
     }
     void TearDown() override {
-        Audio::setListenerVolume(1);
+        resetProcessState();
         setErrorObserver(nullptr);
     }
     AudioSource* source(AssetRef<SoundClip> clip = {}, bool onAwake = false) {
