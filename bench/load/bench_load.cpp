@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/launch.h"
-#include "app/modules.h"
+#include "app/game_modules.h"
 #include "common/run_times.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -104,7 +104,7 @@ int child(const std::string& scene, const std::string& animal, const std::string
     launch.options.savePath = (scratch("child") / "save.db").string();
     launch.options.host = "none";
     launch.scenesDir = HUNT_SOURCE_DIR "/scenes";
-    ModuleHooks hooks{registerAllModules, installAllModules, true, true};
+    ModuleHooks hooks{game::registerTypes, game::install};
     std::string error;
     auto world = makeWorld(launch, hooks, &error);
     if (!world || !loadStartScene(*world, &error)) {

@@ -11,13 +11,10 @@
 #include <set>
 #include <string>
 
-#include "animals/module.h"
+#include "app/game_modules.h"
 #include "core/static_state.h"
 #include "hunt/compass.h"
 #include "hunt/game_manager.h"
-#include "hunt/module.h"
-#include "menu/module.h"
-#include "platform/anim/module.h"
 #include "platform/audio/module.h"
 #include "platform/input/module.h"
 #include "platform/kit/module.h"
@@ -31,9 +28,7 @@
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
 #include "platform/store/store_service.h"
-#include "platform/ui/module.h"
 #include "platform/ui/widgets.h"
-#include "services/module.h"
 
 namespace hunt::test {
 namespace {
@@ -41,18 +36,7 @@ namespace {
 class HuntSceneTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        physics_module::registerTypes();
-        input_module::registerTypes();
-        nav_module::registerTypes();
-        anim_module::registerTypes();
-        audio_module::registerTypes();
-        ui_module::registerTypes();
-        render_module::registerTypes();
-        kit_module::registerTypes();
-        services_module::registerTypes();
-        hunt_module::registerTypes();
-        animals_module::registerTypes();
-        menu_module::registerTypes();
+        game::registerTypes();
 
         std::string tmpl = (std::filesystem::temp_directory_path() / "hunt-scene-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
