@@ -134,15 +134,28 @@ int withUnsaved(World& world, int code) {
 
 // Ends a run whose frame hangs or will not heed a stop signal (see Watchdog): the message,
 // every quit moment and the store's close, then exit 2, from the watchdog's thread.
+// $HUNT_FRAME_LIMIT (seconds) changes the frame limit, for a slow machine or a test.
 std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostream& err) {
-    return std::make_unique<Watchdog>([&world, &out, &err](const std::string& why) {
-        err << "hunt: " << why << "\n";
-        err.flush();
-        world.quit();
-        out.flush();
-        std::fflush(nullptr);
-        std::_Exit(2);
-    });
+    Watchdog::Limits limits;
+    if (const char* v = std::getenv("HUNT_FRAME_LIMIT")) {
+        char* end = nullptr;
+        double s = std::strtod(v, &end);
+        if (end != v && *end == '\0' && s > 0 && s < 1e6)
+            limits.frameSeconds = s;
+        else
+            err << "hunt: HUNT_FRAME_LIMIT '" << v << "' is not a number of seconds; using "
+                << limits.frameSeconds << "\n";
+    }
+    return std::make_unique<Watchdog>(
+        [&world, &out, &err](const std::string& why) {
+            err << "hunt: " << why << "\n";
+            err.flush();
+            world.quit();
+            out.flush();
+            std::fflush(nullptr);
+            std::_Exit(2);
+        },
+        limits);
 }
 
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,

@@ -8,6 +8,7 @@
 #include "app/driver_access.h"
 #include "app/state_dump.h"
 #include "app/watchdog.h"
+#include "platform/engine/frame_trace.h"
 #include "platform/engine/log.h"
 #include "platform/input/driver_input.h"
 #include "platform/kit/driver_actions.h"
@@ -117,6 +118,7 @@ ScriptDriver::Outcome ScriptDriver::load(const Command& c) {
     bool loaded;
     {
         Watchdog::Busy busy; // a load that hangs is ended like a frame that does
+        frame_trace::Mark running(static_cast<const Component*>(nullptr), "the scene load");
         loaded = world_.loadSceneNow(c.path, &why);
     }
     if (!loaded) return error(c, "cannot load scene: " + why);

@@ -32,7 +32,7 @@ void checkValues(LoadedSettings& out) {
                                "); screen views are not sent");
         out.settings.analyticsEndpoint.clear();
     } else if (!e.empty() && scheme != std::string::npos && e.compare(0, scheme, "http") != 0 &&
-        e.compare(0, scheme, "https") != 0) {
+               e.compare(0, scheme, "https") != 0) {
         out.problems.push_back("setting analyticsEndpoint must use http or https; screen views "
                                "are not sent");
         out.settings.analyticsEndpoint.clear();

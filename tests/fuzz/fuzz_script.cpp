@@ -9,6 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/game_modules.h"
+#include "app/launch.h"
+#include "app/runner.h"
 #include "app/script.h"
 #include "app/state_path.h"
 #include "platform/engine/log.h"
@@ -50,16 +59,19 @@ struct Gauge : hunt::Component {
     void Bump() { ++count; }
 };
 
-// The world every input is checked against: two gauges, a reference list, widgets.
+// The world every input is checked against: two gauges, a reference list, widgets when the
+// build has them.
 constexpr const char* kWorld = R"({"objects": [
   {"name": "Root", "children": [
     {"name": "A.b", "components": [{"type": "Gauge", "fields": {
        "label": "one", "buddy": "/Root/C", "marks": ["/Root/C", "/Root"], "peer": "/Root/C"}}]},
     {"name": "C", "components": [{"type": "Gauge", "fields": {"count": 7}}]}
-  ]},
+  ]})"
+                               R"(,
   {"name": "Panel", "components": [{"type": "Text", "fields": {"text": "hi"}}],
    "children": [{"name": "Bar", "components": [{"type": "Slider",
-                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]}
+                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]})"
+                               R"(
 ]})";
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -125,13 +137,61 @@ void checkPaths(hunt::World& world, const std::vector<hunt::Command>& commands) 
     }
 }
 
+// The game's own world with the real scenes, made once: the accepted commands run through the
+// driver against the menu or a hunt, as a test script would.
+hunt::World& gameWorld() {
+    static std::unique_ptr<hunt::World> world = [] {
+        hunt::Launch launch;
+        launch.scenesDir = HUNT_SCENES_DIR;
+        launch.options.seed = 3;
+        launch.options.host = "recording";
+        launch.options.savePath = (std::filesystem::temp_directory_path() /
+                                   ("hunt-fuzz-script-" + std::to_string(getpid())) / "save.db")
+                                      .string();
+        hunt::ModuleHooks hooks;
+        hooks.registerTypes = hunt::game::registerTypes;
+        hooks.install = hunt::game::install;
+        std::string why;
+        auto w = hunt::makeWorld(launch, hooks, &why);
+        if (!w) fail("the game's world could not be made", why);
+        if (!w->loadSceneNow("Menu", &why)) fail("the menu does not load", why);
+        return w;
+    }();
+    return *world;
+}
+
+// The script's commands against the real menu (even lengths) or the Jungle hunt (odd ones),
+// with steps and waits cut short and no quit, so one input stays quick and the world lives on.
+void runInGame(const hunt::ParsedScript& parsed, size_t size) {
+    using hunt::CommandKind;
+    hunt::World& world = gameWorld();
+    const char* scene = size % 2 ? "Jungle" : "Menu";
+    std::string why;
+    if (world.activeSceneName() != scene && !world.loadSceneNow(scene, &why))
+        fail("a real scene does not load", why);
+    hunt::ParsedScript shortened;
+    for (hunt::Command c : parsed.commands) {
+        if (c.kind == CommandKind::Quit) continue;
+        if (c.kind == CommandKind::Step) c.count = std::min<int64_t>(c.count, 3);
+        if (c.kind == CommandKind::Wait) c.number = std::min(c.number, 0.1);
+        shortened.commands.push_back(std::move(c));
+    }
+    std::ostringstream out, err;
+    hunt::HeadlessRunner runner(world, 1.f / 30);
+    hunt::ScriptDriver driver(runner, out, err);
+    int code = driver.run(shortened, "f.hunt");
+    if (code == 2 && err.str().find("f.hunt:") == std::string::npos)
+        fail("a failed command named no line", err.str());
+    runner.frame();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         hunt::DebugLog::setEnabled(false);
         hunt::setErrorObserver([](const std::string&) {});
-        hunt::ui_module::registerTypes();
+        hunt::game::registerTypes();
         hunt::reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
         hunt::reflectComponent<Gauge>("Gauge")
             .field("count", &Gauge::count)
@@ -204,5 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the fuzz world does not load", error);
     checkPaths(world, parsed.commands);
     world.step(1.f / 60);
+    runInGame(parsed, size);
     return 0;
 }
