@@ -1,6 +1,8 @@
 // A stop signal or a frame that will not end: the run ends within a second of the signal (or
 // at the frame limit), says what the frame was running, and still runs the quit moments and
 // closes the save, so what was written before stays.
+#include <sqlite3.h>
+
 #include <csignal>
 #include <thread>
 
@@ -91,6 +93,28 @@ TEST_F(Stop, AFrameOverTheLimitIsEndedAndNamed) {
         << child.err();
     EXPECT_EQ(child.out().find("scene = Huge"), std::string::npos);
     saveKeptTheMark();
+}
+
+TEST_F(Stop, ARunEndingWithValuesItCouldNotSaveFails) {
+    const fs::path save = dir / "save.db";
+    { ASSERT_TRUE(openSave(save, nullptr)); } // an existing save of ours
+    // Another program holds the file's write lock for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    ChildProcess child(runOptions(writeScript("s.hunt", "set key Blocked int 1\nstep 2\n"), save));
+    int status = child.wait(std::chrono::seconds(60));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status) << "\n" << child.err();
+    EXPECT_NE(child.err().find("value(s) that could not be saved"), std::string::npos)
+        << child.err();
+
+    // Once the file is free the same run succeeds.
+    ChildProcess again(runOptions(dir / "s.hunt", save));
+    status = again.wait(std::chrono::seconds(60));
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << again.err();
 }
 
 } // namespace

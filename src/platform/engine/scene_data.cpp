@@ -195,7 +195,8 @@ public:
     // Components of the scene's trees missing a reference they need are left disabled, each
     // reported once here rather than crashing when it first runs.
     void disableIncomplete() {
-        std::vector<SceneObject*> open(roots.begin(), roots.end());
+        // In file order: the stack takes each level reversed.
+        std::vector<SceneObject*> open(roots.rbegin(), roots.rend());
         while (!open.empty()) {
             SceneObject* o = open.back();
             open.pop_back();
@@ -209,7 +210,8 @@ public:
                     break;
                 }
             }
-            for (SceneObject* ch : o->children()) open.push_back(ch);
+            const auto& children = o->children();
+            open.insert(open.end(), children.rbegin(), children.rend());
         }
     }
 
