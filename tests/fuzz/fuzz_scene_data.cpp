@@ -2,16 +2,11 @@
 // physics, navigation, the store, the host bridge, and the real scenes' templates to instance)
 // and played for a few frames. A load either succeeds or fails with a message and leaves the
 // scene that was there; nothing crashes, hangs or trips a sanitizer, in the load or the frames.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "app/game_modules.h"
-#include "app/launch.h"
-#include "platform/engine/log.h"
+#include "fuzz_game.h"
 #include "platform/engine/scene_data.h"
 
 namespace {
@@ -33,45 +28,23 @@ struct Probe : hunt::Component {
     std::abort();
 }
 
-hunt::World& gameWorld() {
-    static std::unique_ptr<hunt::World> world = [] {
-        hunt::DebugLog::setEnabled(false);
-        hunt::setErrorObserver([](const std::string&) {});
-        hunt::Launch launch;
-        launch.scenesDir = HUNT_SCENES_DIR;
-        launch.options.seed = 7;
-        launch.options.host = "recording";
-        launch.options.savePath = (std::filesystem::temp_directory_path() /
-                                   ("hunt-fuzz-scene-" + std::to_string(getpid())) / "save.db")
-                                      .string();
-        hunt::ModuleHooks hooks;
-        hooks.registerTypes = [] {
-            hunt::game::registerTypes();
-            hunt::reflectComponent<Probe>("Probe")
-                .field("count", &Probe::count)
-                .field("speed", &Probe::speed)
-                .field("flag", &Probe::flag)
-                .field("label", &Probe::label)
-                .field("offset", &Probe::offset)
-                .field("tint", &Probe::tint)
-                .field("target", &Probe::target)
-                .field("partner", &Probe::partner)
-                .field("list", &Probe::list)
-                .field("numbers", &Probe::numbers);
-        };
-        hooks.install = hunt::game::install;
-        std::string why;
-        auto w = hunt::makeWorld(launch, hooks, &why);
-        if (!w) fail("the game's world could not be made", why);
-        if (!hunt::loadStartScene(*w, &why)) fail("the start-up scene does not load", why);
-        return w;
-    }();
-    return *world;
+void registerProbe() {
+    hunt::reflectComponent<Probe>("Probe")
+        .field("count", &Probe::count)
+        .field("speed", &Probe::speed)
+        .field("flag", &Probe::flag)
+        .field("label", &Probe::label)
+        .field("offset", &Probe::offset)
+        .field("tint", &Probe::tint)
+        .field("target", &Probe::target)
+        .field("partner", &Probe::partner)
+        .field("list", &Probe::list)
+        .field("numbers", &Probe::numbers);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    hunt::World& world = gameWorld();
+    hunt::World& world = hunt::fuzzGameWorld("scene", registerProbe);
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string before = world.activeSceneName();
     const size_t rootsBefore = world.roots().size();

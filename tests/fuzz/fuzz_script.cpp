@@ -2,24 +2,21 @@
 // one; each accepted line parses the same on its own (nothing leaks from one line to the next),
 // and a rejected line is rejected on its own too. The paths and values of the accepted commands
 // then go through the driver's path resolution and value reading against a small world: an
-// answer or a message, never a crash.
+// answer or a message, never a crash. Last, the commands run through the driver against the
+// real menu or a hunt in the game's own world.
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <sstream>
-
 #include "app/driver.h"
 #include "app/game_modules.h"
-#include "app/launch.h"
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/state_path.h"
+#include "fuzz_game.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/module.h"
@@ -137,34 +134,11 @@ void checkPaths(hunt::World& world, const std::vector<hunt::Command>& commands) 
     }
 }
 
-// The game's own world with the real scenes, made once: the accepted commands run through the
-// driver against the menu or a hunt, as a test script would.
-hunt::World& gameWorld() {
-    static std::unique_ptr<hunt::World> world = [] {
-        hunt::Launch launch;
-        launch.scenesDir = HUNT_SCENES_DIR;
-        launch.options.seed = 3;
-        launch.options.host = "recording";
-        launch.options.savePath = (std::filesystem::temp_directory_path() /
-                                   ("hunt-fuzz-script-" + std::to_string(getpid())) / "save.db")
-                                      .string();
-        hunt::ModuleHooks hooks;
-        hooks.registerTypes = hunt::game::registerTypes;
-        hooks.install = hunt::game::install;
-        std::string why;
-        auto w = hunt::makeWorld(launch, hooks, &why);
-        if (!w) fail("the game's world could not be made", why);
-        if (!w->loadSceneNow("Menu", &why)) fail("the menu does not load", why);
-        return w;
-    }();
-    return *world;
-}
-
 // The script's commands against the real menu (even lengths) or the Jungle hunt (odd ones),
 // with steps and waits cut short and no quit, so one input stays quick and the world lives on.
 void runInGame(const hunt::ParsedScript& parsed, size_t size) {
     using hunt::CommandKind;
-    hunt::World& world = gameWorld();
+    hunt::World& world = hunt::fuzzGameWorld("script");
     const char* scene = size % 2 ? "Jungle" : "Menu";
     std::string why;
     if (world.activeSceneName() != scene && !world.loadSceneNow(scene, &why))

@@ -52,14 +52,28 @@ protected:
         ASSERT_TRUE(fs::exists(source / "scenes.json")) << source;
     }
 
-    // A copy of the scenes with `scene` changed; the number of places changed.
-    int copyScenes(const fs::path& to, const Case& c) {
+    // A copy of the scenes with one file changed; the number of places changed.
+    int copyScenes(const fs::path& to, const std::string& scene,
+                   const std::function<int(json&)>& change) {
         fs::copy(source, to, fs::copy_options::recursive);
-        std::ifstream in(to / c.scene);
+        std::ifstream in(to / scene);
         json doc = json::parse(in);
-        int changed = c.change(doc);
-        std::ofstream(to / c.scene, std::ios::trunc) << doc.dump();
+        int changed = change(doc);
+        std::ofstream(to / scene, std::ios::trunc) << doc.dump();
         return changed;
+    }
+
+    struct Ran {
+        int status;
+        std::string err;
+    };
+    // `hunt run` of the script on those scenes.
+    Ran run(const fs::path& scenes, const std::string& script, const fs::path& save) {
+        ChildOptions o = runOptions(writeScript("s.hunt", script), save);
+        o.args.insert(o.args.end(), {"--scenes", scenes.string()});
+        ChildProcess child(o);
+        int status = child.wait(std::chrono::seconds(60));
+        return {status, child.err()};
     }
 
     fs::path source;
@@ -147,16 +161,13 @@ TEST_F(BadScene, EachReproducerIsRefusedWithAMessageAndTheGamePlaysOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path scenes = dir / ("scenes-" + std::to_string(&c - cases.data()));
-        ASSERT_GT(copyScenes(scenes, c), 0) << "the change found nothing to change";
+        ASSERT_GT(copyScenes(scenes, c.scene, c.change), 0) << "the change found nothing";
         const fs::path save = dir / ("save-" + std::to_string(&c - cases.data()) + ".db");
-        ChildOptions o = runOptions(writeScript("s.hunt", c.script), save);
-        o.args.insert(o.args.end(), {"--scenes", scenes.string()});
-        ChildProcess child(o);
-        int status = child.wait(std::chrono::seconds(60));
-        EXPECT_TRUE(exitedWith(status, c.exit)) << describeStatus(status) << "\n" << child.err();
+        Ran r = run(scenes, c.script, save);
+        EXPECT_TRUE(exitedWith(r.status, c.exit)) << describeStatus(r.status) << "\n" << r.err;
         for (const auto& s : c.said)
-            EXPECT_NE(child.err().find(s), std::string::npos) << s << "\n" << child.err();
-        EXPECT_EQ(child.err().find("Sanitizer"), std::string::npos) << child.err();
+            EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         if (c.exit == 0) {
             std::string said;
             auto store = openSave(save, &said);
@@ -185,15 +196,10 @@ TEST_F(BadScene, MenuObjectsNestedThirtyThousandDeepAreRefused) {
     text.insert(list + 1, deep + ",");
     std::ofstream(scenes / "Menu.json", std::ios::trunc) << text;
 
-    ChildOptions o = runOptions(writeScript("s.hunt", "set key HardeningMark int 7\nload Menu\n"),
-                                dir / "save.db");
-    o.args.insert(o.args.end(), {"--scenes", scenes.string()});
-    ChildProcess child(o);
-    int status = child.wait(std::chrono::seconds(60));
-    EXPECT_TRUE(exitedWith(status, 2)) << describeStatus(status) << "\n" << child.err();
-    EXPECT_NE(child.err().find("Menu.json: object /d/d/d"), std::string::npos) << child.err();
-    EXPECT_NE(child.err().find("objects nest deeper than 64 levels"), std::string::npos)
-        << child.err();
+    Ran r = run(scenes, "set key HardeningMark int 7\nload Menu\n", dir / "save.db");
+    EXPECT_TRUE(exitedWith(r.status, 2)) << describeStatus(r.status) << "\n" << r.err;
+    EXPECT_NE(r.err.find("Menu.json: object /d/d/d"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("objects nest deeper than 64 levels"), std::string::npos) << r.err;
     std::string said;
     auto store = openSave(dir / "save.db", &said);
     ASSERT_TRUE(store) << said;
@@ -202,35 +208,27 @@ TEST_F(BadScene, MenuObjectsNestedThirtyThousandDeepAreRefused) {
 
 TEST_F(BadScene, AGunHandOverWithoutItsWeaponsIsReportedOnceAndLeftOut) {
     const fs::path scenes = dir / "scenes";
-    fs::copy(source, scenes, fs::copy_options::recursive);
-    {
-        std::ifstream in(scenes / "Jungle.json");
-        json doc = json::parse(in);
-        int n = 0;
-        eachObject(doc, [&](json& o) {
-            if (!hasComponent(o, "GunSelected")) return;
-            for (auto& k : o["components"])
-                if (k["type"] == "GunSelected") k.erase("fields"), ++n;
-        });
-        ASSERT_EQ(n, 1);
-        std::ofstream(scenes / "Jungle.json", std::ios::trunc) << doc.dump();
-    }
-    ChildOptions o = runOptions(writeScript("s.hunt", "set key Animal text Zebra\n"
-                                                      "load Jungle\n"
-                                                      "step 60\n"
-                                                      "expect GunSelected.enabled false\n"
-                                                      "expect scene Jungle\n"),
-                                dir / "save.db");
-    o.args.insert(o.args.end(), {"--scenes", scenes.string()});
-    ChildProcess child(o);
-    int status = child.wait(std::chrono::seconds(60));
-    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << child.err();
+    ASSERT_EQ(copyScenes(scenes, "Jungle.json",
+                         [](json& doc) {
+                             int n = 0;
+                             eachObject(doc, [&](json& o) {
+                                 if (!hasComponent(o, "GunSelected")) return;
+                                 for (auto& k : o["components"])
+                                     if (k["type"] == "GunSelected") k.erase("fields"), ++n;
+                             });
+                             return n;
+                         }),
+              1);
+    Ran r = run(scenes,
+                "set key Animal text Zebra\nload Jungle\nstep 60\n"
+                "expect GunSelected.enabled false\nexpect scene Jungle\n",
+                dir / "save.db");
+    EXPECT_TRUE(exitedWith(r.status, 0)) << describeStatus(r.status) << "\n" << r.err;
     const std::string said = "GunSelected._PlayerWeapon is empty; the component stays disabled";
-    size_t at = child.err().find(said);
-    ASSERT_NE(at, std::string::npos) << child.err();
-    EXPECT_EQ(child.err().find(said, at + 1), std::string::npos) << "once:\n" << child.err();
-    EXPECT_NE(child.err().find("Jungle.json: object /GunSelected"), std::string::npos)
-        << child.err();
+    size_t at = r.err.find(said);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "once:\n" << r.err;
+    EXPECT_NE(r.err.find("Jungle.json: object /GunSelected"), std::string::npos) << r.err;
 }
 
 TEST_F(BadScene, DriverValuesBeyondTheWorldAreRefusedAndTheFrameStaysQuick) {
