@@ -1,6 +1,6 @@
 #pragma once
 // A thread that watches the main one. A frame (or a scene load) that runs past a few seconds,
-// or one still running half a second after a stop signal, ends the run: the watchdog names what
+// or one still running 0.3 s after a stop signal, ends the run: the watchdog names what
 // the frame was running and hands over to `end` (the quit moments, the store's close, the exit),
 // which it calls on its own thread since the main thread is stuck.
 #include <atomic>
@@ -16,7 +16,7 @@ class Watchdog {
 public:
     struct Limits {
         double frameSeconds = 5;  // a frame taking longer ends the run
-        double stopSeconds = 0.5; // after a stop signal, a frame still running this long does
+        double stopSeconds = 0.3; // after a stop signal, a frame still running this long does
     };
     Watchdog(std::function<void(const std::string& why)> end, Limits limits);
     explicit Watchdog(std::function<void(const std::string& why)> end)
