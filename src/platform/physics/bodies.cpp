@@ -317,7 +317,9 @@ void Physics::Impl::place(ColliderSlot& s) {
     BodySlot* owner = bodySlotOf(c.attachedBody());
     BodySlot* wantBody = trig ? nullptr : owner;
     Pose p = worldPose(c.object());
-    if (outOfReach(p.pos, c.object(), s.reportedFar) || !ensureShape(s, p)) {
+    // A body's parts are told about with the body, once.
+    if (outOfReach(p.pos, c.object(), owner ? owner->reportedFar : s.reportedFar) ||
+        !ensureShape(s, p)) {
         unplace(s);
         return;
     }
@@ -508,7 +510,8 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
         // Most colliders stand still (rocks, trees, zones): their pose is not worked out again.
         bool still = knownPoseHolds(s, c.object());
         Pose p = still ? s.knownPose : worldPose(c.object());
-        if (!still && outOfReach(p.pos, c.object(), s.reportedFar)) {
+        BodySlot* rider = s.body ? s.body : s.ownerBody;
+        if (!still && outOfReach(p.pos, c.object(), rider ? rider->reportedFar : s.reportedFar)) {
             unplace(s);
             continue;
         }
