@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "app/driver.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/watchdog.h"
 #include "platform/engine/log.h"
+#include "platform/store/store_service.h"
 
 namespace hunt {
 
@@ -122,6 +125,39 @@ void onStopSignal(int) {
     requestStop();
 }
 
+// A run whose save kept values it could not write ends with 3 (unless it already failed):
+// the store has said which file and why.
+int withUnsaved(World& world, int code) {
+    auto* s = world.service<StoreService>();
+    return code == 0 && s && s->store().pendingCount() > 0 ? 3 : code;
+}
+
+// Ends a run whose frame hangs or will not heed a stop signal (see Watchdog): the message,
+// every quit moment and the store's close, then exit 2, from the watchdog's thread.
+// $HUNT_FRAME_LIMIT (seconds) changes the frame limit, for a slow machine or a test.
+std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostream& err) {
+    Watchdog::Limits limits;
+    if (const char* v = std::getenv("HUNT_FRAME_LIMIT")) {
+        char* end = nullptr;
+        double s = std::strtod(v, &end);
+        if (end != v && *end == '\0' && s > 0 && s < 1e6)
+            limits.frameSeconds = s;
+        else
+            err << "hunt: HUNT_FRAME_LIMIT '" << v << "' is not a number of seconds; using "
+                << limits.frameSeconds << "\n";
+    }
+    return std::make_unique<Watchdog>(
+        [&world, &out, &err](const std::string& why) {
+            err << "hunt: " << why << "\n";
+            err.flush();
+            world.quit();
+            out.flush();
+            std::fflush(nullptr);
+            std::_Exit(2);
+        },
+        limits);
+}
+
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
               std::ostream& out, std::ostream& err) {
     std::error_code ec;
@@ -166,13 +202,14 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    auto watchdog = watchFrames(*world, out, err);
     HeadlessRunner runner(*world, launch.options.dt);
     ScriptDriver driver(runner, out, err);
     int code = driver.run(script, scriptPath);
     // The end of a script is a quit: every quit moment runs and the store closes.
     world->quit();
     out.flush();
-    return code;
+    return withUnsaved(*world, code);
 }
 
 int runPlay(const Launch& launch, double seconds, int autoplayLevels, const ModuleHooks& hooks,
@@ -196,12 +233,13 @@ int runPlay(const Launch& launch, double seconds, int autoplayLevels, const Modu
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    auto watchdog = watchFrames(*world, out, err);
     int code = launch.options.headless
                    ? runHeadlessPlay(*world, launch.options, seconds, out, err, autoplayLevels)
                    : window(*world, launch.options);
     world->quit();
     out.flush();
-    return code;
+    return withUnsaved(*world, code);
 }
 
 } // namespace

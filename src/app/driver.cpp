@@ -7,6 +7,8 @@
 
 #include "app/driver_access.h"
 #include "app/state_dump.h"
+#include "app/watchdog.h"
+#include "platform/engine/frame_trace.h"
 #include "platform/engine/log.h"
 #include "platform/input/driver_input.h"
 #include "platform/kit/driver_actions.h"
@@ -113,7 +115,13 @@ ScriptDriver::Outcome ScriptDriver::execute(const Command& c) {
 
 ScriptDriver::Outcome ScriptDriver::load(const Command& c) {
     std::string why;
-    if (!world_.loadSceneNow(c.path, &why)) return error(c, "cannot load scene: " + why);
+    bool loaded;
+    {
+        Watchdog::Busy busy; // a load that hangs is ended like a frame that does
+        frame_trace::Mark running(static_cast<const Component*>(nullptr), "the scene load");
+        loaded = world_.loadSceneNow(c.path, &why);
+    }
+    if (!loaded) return error(c, "cannot load scene: " + why);
     runner_.frame();
     return Next;
 }

@@ -6,6 +6,7 @@
 
 #include "app/autoplay.h"
 #include "app/state_path.h"
+#include "app/watchdog.h"
 #include "hunt/game_manager.h"
 #include "platform/kit/player_body.h"
 #include "platform/ui/widgets.h"
@@ -24,6 +25,7 @@ bool stopRequested() {
 }
 
 void HeadlessRunner::frame() {
+    Watchdog::Busy busy;
     world_.step(dt_);
     if (afterFrame) afterFrame();
 }

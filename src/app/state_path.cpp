@@ -6,6 +6,7 @@
 
 #include "app/driver_access.h"
 #include "app/script.h"
+#include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 
@@ -93,6 +94,7 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
         c.get = [o] { return Value(o->position()); };
         c.set = [o](const Value& v) -> std::string {
             if (!v.is<Vec3>()) return "expected a position (x y z)";
+            if (auto why = bounds::position(v.as<Vec3>()); !why.empty()) return why;
             o->setPosition(v.as<Vec3>());
             return {};
         };

@@ -176,7 +176,8 @@ void registerGunSelection() {
         .field("ADImg6", &ADLock::ADImg6)
         .op("UpdateADImg", &ADLock::UpdateADImg);
     reflectComponent<GunSelected>("GunSelected")
-        .field("_PlayerWeapon", &GunSelected::_PlayerWeapon);
+        .field("_PlayerWeapon", &GunSelected::_PlayerWeapon)
+        .required();
 }
 
 } // namespace hunt

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,8 +21,18 @@ void checkValues(LoadedSettings& out) {
                                "4, 4 and 12 lower-case hex digits");
     const std::string& e = s.analyticsEndpoint;
     auto scheme = e.find("://");
-    if (!e.empty() && scheme != std::string::npos && e.compare(0, scheme, "http") != 0 &&
-        e.compare(0, scheme, "https") != 0) {
+    auto control = std::find_if(e.begin(), e.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control != e.end()) {
+        // A CR or LF in the address would make every request fail unseen.
+        out.problems.push_back("setting analyticsEndpoint holds a control character (byte " +
+                               std::to_string(int(static_cast<unsigned char>(*control))) +
+                               " at position " + std::to_string(control - e.begin()) +
+                               "); screen views are not sent");
+        out.settings.analyticsEndpoint.clear();
+    } else if (!e.empty() && scheme != std::string::npos && e.compare(0, scheme, "http") != 0 &&
+               e.compare(0, scheme, "https") != 0) {
         out.problems.push_back("setting analyticsEndpoint must use http or https; screen views "
                                "are not sent");
         out.settings.analyticsEndpoint.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/animation.h"
+#include "platform/engine/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/widgets.h"
@@ -10,6 +11,12 @@
 namespace hunt {
 
 void LookAtCamera::LookAtCamera2() {
+    if (!lookAtCamera) {
+        // No camera named and none tagged MainCamera: nothing to face, said once.
+        reportError(object().path() + ": LookAtCamera has no camera to face; it stays disabled");
+        setEnabled(false);
+        return;
+    }
     Vec3 to = lookAtCamera->object().position() - object().position();
     if (glm::dot(to, to) < 1e-12f) return;
     object().setRotation(lookRotation(to, Vec3(0, 1, 0)));
@@ -91,16 +98,20 @@ void registerPresentation() {
         .field("letterPause", &TextTyper::letterPause)
         .field("message", &TextTyper::message)
         .field("textComp", &TextTyper::textComp)
+        .required()
         .routine("TypeText", &TextTyper::TypeText);
     reflectComponent<BL_DeadTime>("BL_DeadTime").field("deadTime", &BL_DeadTime::deadTime);
     reflectComponent<BL_StopCAM>("BL_StopCAM")
         .field("camAnim", &BL_StopCAM::camAnim)
+        .required()
         .field("myCheck", &BL_StopCAM::myCheck);
     reflectComponent<BL_VisibleBG>("BL_VisibleBG")
         .field("BG", &BL_VisibleBG::BG)
+        .required()
         .field("myCheck", &BL_VisibleBG::myCheck);
     reflectComponent<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
-        .field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+        .field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate)
+        .required();
     reflectComponent<DrawGizmos>("DrawGizmos");
     reflectComponent<DrawGizmosRed>("DrawGizmosRed");
     reflectComponent<CameraInfo>("CameraInfo")

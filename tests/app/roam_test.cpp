@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "app/launch.h"
-#include "app/modules.h"
+#include "app/game_modules.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav.h"
@@ -73,7 +73,7 @@ protected:
         launch.options.savePath = (dir_ / "save.db").string();
         launch.options.host = "none";
         launch.scenesDir = HUNT_SOURCE_DIR "/scenes";
-        ModuleHooks hooks{registerAllModules, installAllModules, true, true};
+        ModuleHooks hooks{game::registerTypes, game::install};
         std::string error;
         world_ = makeWorld(launch, hooks, &error);
         ASSERT_TRUE(world_) << error;

@@ -2,15 +2,21 @@
 // one; each accepted line parses the same on its own (nothing leaks from one line to the next),
 // and a rejected line is rejected on its own too. The paths and values of the accepted commands
 // then go through the driver's path resolution and value reading against a small world: an
-// answer or a message, never a crash.
+// answer or a message, never a crash. Last, the commands run through the driver against the
+// real menu or a hunt in the game's own world.
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/driver.h"
+#include "app/game_modules.h"
+#include "app/runner.h"
 #include "app/script.h"
 #include "app/state_path.h"
+#include "fuzz_game.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/module.h"
@@ -50,16 +56,19 @@ struct Gauge : hunt::Component {
     void Bump() { ++count; }
 };
 
-// The world every input is checked against: two gauges, a reference list, widgets.
+// The world every input is checked against: two gauges, a reference list, widgets when the
+// build has them.
 constexpr const char* kWorld = R"({"objects": [
   {"name": "Root", "children": [
     {"name": "A.b", "components": [{"type": "Gauge", "fields": {
        "label": "one", "buddy": "/Root/C", "marks": ["/Root/C", "/Root"], "peer": "/Root/C"}}]},
     {"name": "C", "components": [{"type": "Gauge", "fields": {"count": 7}}]}
-  ]},
+  ]})"
+                               R"(,
   {"name": "Panel", "components": [{"type": "Text", "fields": {"text": "hi"}}],
    "children": [{"name": "Bar", "components": [{"type": "Slider",
-                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]}
+                 "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}]}]})"
+                               R"(
 ]})";
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -125,13 +134,38 @@ void checkPaths(hunt::World& world, const std::vector<hunt::Command>& commands) 
     }
 }
 
+// The script's commands against the real menu (even lengths) or the Jungle hunt (odd ones),
+// with steps and waits cut short and no quit, so one input stays quick and the world lives on.
+void runInGame(const hunt::ParsedScript& parsed, size_t size) {
+    using hunt::CommandKind;
+    hunt::World& world = hunt::fuzzGameWorld("script");
+    const char* scene = size % 2 ? "Jungle" : "Menu";
+    std::string why;
+    if (world.activeSceneName() != scene && !world.loadSceneNow(scene, &why))
+        fail("a real scene does not load", why);
+    hunt::ParsedScript shortened;
+    for (hunt::Command c : parsed.commands) {
+        if (c.kind == CommandKind::Quit) continue;
+        if (c.kind == CommandKind::Step) c.count = std::min<int64_t>(c.count, 3);
+        if (c.kind == CommandKind::Wait) c.number = std::min(c.number, 0.1);
+        shortened.commands.push_back(std::move(c));
+    }
+    std::ostringstream out, err;
+    hunt::HeadlessRunner runner(world, 1.f / 30);
+    hunt::ScriptDriver driver(runner, out, err);
+    int code = driver.run(shortened, "f.hunt");
+    if (code == 2 && err.str().find("f.hunt:") == std::string::npos)
+        fail("a failed command named no line", err.str());
+    runner.frame();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         hunt::DebugLog::setEnabled(false);
         hunt::setErrorObserver([](const std::string&) {});
-        hunt::ui_module::registerTypes();
+        hunt::game::registerTypes();
         hunt::reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
         hunt::reflectComponent<Gauge>("Gauge")
             .field("count", &Gauge::count)
@@ -204,5 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the fuzz world does not load", error);
     checkPaths(world, parsed.commands);
     world.step(1.f / 60);
+    runInGame(parsed, size);
     return 0;
 }

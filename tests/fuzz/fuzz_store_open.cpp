@@ -1,11 +1,13 @@
-// Arbitrary bytes as the save file: opening never crashes; a file that is not a usable save is
-// kept beside the original, and the store that opens reads and writes normally.
+// Arbitrary bytes as the save file: opening never crashes; a damaged save is kept beside the
+// original, another program's database is refused untouched, and the store that opens reads
+// and writes normally.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/store/store.h"
@@ -33,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) {
             std::fprintf(stderr, "open failed without a message\n");
             std::abort();
+        }
+        // Another program's database is refused untouched.
+        if (error.find("another program") != std::string::npos) {
+            std::ifstream in(file, std::ios::binary);
+            std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (now != std::string(reinterpret_cast<const char*>(data), size)) {
+                std::fprintf(stderr, "a refused file was changed: %s\n", error.c_str());
+                std::abort();
+            }
         }
         return 0;
     }

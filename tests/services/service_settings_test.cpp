@@ -110,6 +110,10 @@ TEST(ServiceSettings, BadFilesAreNamedWithTheKeyButNeverTheValue) {
         {R"({"pushAppId": "s3cr3t-value"})", "pushAppId"},
         {R"({"analyticsEndpoint": "ftp://s3cr3t-value"})", "analyticsEndpoint must use http"},
         {R"({"analyticsEndpoint": "http://s3cr3t-value/collect?x=1"})", "scheme, host and port"},
+        {R"({"analyticsEndpoint": "http://s3cr3t-value\r\nX-Extra: 1"})",
+         "control character (byte 13 at position 19)"},
+        {R"({"analyticsEndpoint": "http://s3cr3t-value\u0000"})", "control character (byte 0"},
+        {R"({"analyticsEndpoint": "http://s3cr3t-value\t:80"})", "control character (byte 9"},
     };
     for (const auto& c : cases) {
         auto file = dir.write("settings.json", c.text);

@@ -13,6 +13,7 @@
 
 #include "app/autoplay.h"
 #include "app/runner.h"
+#include "app/watchdog.h"
 #include "app/window/ad_overlay.h"
 #include "app/window/bench_hunt.h"
 #include "app/window/fonts.h"
@@ -183,7 +184,10 @@ int runWindow(World& world, const AppOptions& options) {
             if (!bench) input.updateCapture();
             input.apply(dt, screen);
             phaseEnd(0);
-            world.step(dt);
+            {
+                Watchdog::Busy busy; // a frame that hangs is ended with a message
+                world.step(dt);
+            }
             if (player) player->afterFrame();
         }
         phaseEnd(drawOnly ? 0 : 1);

@@ -1,5 +1,8 @@
 #include "platform/engine/reflect.h"
 
+#include <cmath>
+
+#include "platform/engine/bounds.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 
@@ -118,7 +121,10 @@ void FieldCodec<Vec3>::load(Vec3& f, const Json& j, LoadContext&) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
         !j[2].is_number())
         throw SceneDataError("expected [x, y, z], got " + jsonWhat(j));
-    f = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    Vec3 v(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        throw SceneDataError("expected finite numbers, got " + jsonWhat(j));
+    f = v;
 }
 
 void FieldCodec<Color>::load(Color& f, const Json& j, LoadContext&) {
@@ -218,6 +224,51 @@ Json valueToJson(const Value& val) {
         }
     };
     return std::visit(Visitor{}, val.v);
+}
+
+std::string limitBreach(Limit kind, const Value& v) {
+    if (v.is<Vec3>()) {
+        const Vec3 p = v.as<Vec3>();
+        switch (kind) {
+        case Limit::Position:
+            return bounds::position(p);
+        case Limit::Size:
+            for (int i = 0; i < 3; ++i)
+                if (auto why = bounds::size(p[i]); !why.empty())
+                    return std::string(1, "xyz"[i]) + " " + why;
+            return {};
+        case Limit::Extent:
+            for (int i = 0; i < 3; ++i)
+                if (!(p[i] >= 0)) return "a negative extent";
+            return bounds::position(p);
+        }
+    }
+    if (!v.isNumber() || v.is<bool>()) return {}; // the field's own setter names the type
+    const float x = float(v.number());
+    switch (kind) {
+    case Limit::Position:
+        return bounds::within(x, bounds::kWorld);
+    case Limit::Size:
+        return bounds::size(x);
+    case Limit::Extent:
+        if (!(x >= 0)) return "a negative extent";
+        return bounds::within(x, bounds::kWorld);
+    }
+    return {};
+}
+
+void limitField(FieldInfo& f, Limit kind) {
+    auto load = f.load;
+    auto set = f.set;
+    auto get = f.get;
+    f.load = [load, get, kind](void* self, const Json& j, LoadContext& ctx) {
+        load(self, j, ctx);
+        if (auto why = limitBreach(kind, get(self)); !why.empty()) throw SceneDataError(why);
+    };
+    f.set = [set, kind](void* self, const Value& v) -> std::string {
+        if (auto why = limitBreach(kind, v); !why.empty()) return why;
+        return set(self, v);
+    };
 }
 
 } // namespace hunt

@@ -4,6 +4,7 @@
 // buttons, the script driver and state dumps all go through it.
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -59,6 +60,10 @@ public:
 
 enum class ArgKind { None, Int, Float, Bool, Text, Object };
 
+// How a number or position field is held to the world's bounds (platform/engine/bounds.h):
+// a place or offset within them, a size above 0 within them, or an extent of 0 up to them.
+enum class Limit { Position, Size, Extent };
+
 struct FieldInfo {
     std::string name;
     std::function<Value(void* self)> get;
@@ -66,6 +71,9 @@ struct FieldInfo {
     std::function<std::string(void* self, const Value&)> set;
     std::function<void(void* self, const Json&, LoadContext&)> load;
     std::function<void(const void* from, void* to, const RemapTable&)> copy;
+    // A reference the component cannot run without: a scene that leaves it empty gets the
+    // component disabled, with a message, instead of a crash in its first frame.
+    bool required = false;
 };
 
 struct OpInfo {
@@ -207,6 +215,9 @@ template <> struct FieldCodec<float> {
     }
     static void load(float& f, const Json& j, LoadContext&) {
         if (!j.is_number()) throw SceneDataError("expected a number, got " + jsonWhat(j));
+        // Beyond a float's range is infinity (JSON has no NaN): refused at the door.
+        if (!std::isfinite(j.get<float>()))
+            throw SceneDataError("expected a finite number, got " + jsonWhat(j));
         f = j.get<float>();
     }
     static void copy(const float& a, float& b, const RemapTable&) { b = a; }
@@ -230,7 +241,10 @@ template <> struct FieldCodec<Vec3> {
     static Value get(const Vec3& v) { return v; }
     static std::string set(Vec3& f, const Value& v) {
         if (!v.is<Vec3>()) return "expected a position (x y z)";
-        f = v.as<Vec3>();
+        const Vec3 p = v.as<Vec3>();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "expected finite numbers";
+        f = p;
         return {};
     }
     static void load(Vec3& f, const Json& j, LoadContext&);
@@ -424,6 +438,10 @@ template <class T> struct FieldCodec<T, std::enable_if_t<T::kRecord>> {
 // ---- type builder --------------------------------------------------------------------------
 
 Value argFromValue(ArgKind kind, const Value& v, std::string* error);
+// Why a value breaks a limit (every axis of a position), or an empty text.
+std::string limitBreach(Limit kind, const Value& v);
+// Wraps a field's scene-data reader and setter with the limit's check.
+void limitField(FieldInfo& f, Limit kind);
 
 template <class T> class TypeBuilder {
 public:
@@ -444,7 +462,21 @@ public:
             FieldCodec<M>::copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member,
                                 m);
         };
+        lastField_ = f.name;
         replace(info_.fields, std::move(f));
+        return *this;
+    }
+    // Holds the field declared last to the world's bounds, in scene data and in values set
+    // while running alike.
+    TypeBuilder& limit(Limit kind) {
+        for (auto& f : info_.fields)
+            if (f.name == lastField_) limitField(f, kind);
+        return *this;
+    }
+    // Marks the reference declared last as one the component needs (FieldInfo::required).
+    TypeBuilder& required() {
+        for (auto& f : info_.fields)
+            if (f.name == lastField_) f.required = true;
         return *this;
     }
 
@@ -576,6 +608,7 @@ private:
         list.push_back(std::move(e));
     }
     TypeInfo& info_;
+    std::string lastField_;
 };
 
 // Registers a component type T (a Component subclass) under its game name.

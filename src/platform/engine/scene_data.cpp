@@ -1,10 +1,13 @@
 #include "platform/engine/scene_data.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/layers.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace hunt {
@@ -45,7 +48,10 @@ public:
     Loader(World& w, std::string file, bool asTemplate)
         : world_(w), file_(std::move(file)), asTemplate_(asTemplate) {}
 
-    SceneObject* build(const Json& j, SceneObject* parent, SceneObject* fileRoot) {
+    // Recursive over "children", `depth` levels down (1 at a root): the nesting limit keeps
+    // the call stack short whatever the file holds.
+    SceneObject* build(const Json& j, SceneObject* parent, SceneObject* fileRoot, int depth) {
+        if (depth > bounds::kNesting) fail(parent, "", nestingTooDeep());
         if (!j.is_object())
             fail(parent, "", "an object entry must be a JSON object, got " + jsonWhat(j));
         static const std::set<std::string> allowed = {"name",     "tag",      "layer", "active",
@@ -57,6 +63,7 @@ public:
             if (!j["instance"].is_string()) fail(parent, "", "\"instance\" must name a template");
             std::string name = j["instance"].get<std::string>();
             SceneObject* t = templateObject(name);
+            if (depth + treeHeight(*t) - 1 > bounds::kNesting) fail(parent, "", nestingTooDeep());
             RemapTable map;
             o = world_.copyTree(*t, map, asTemplate_);
         } else {
@@ -94,14 +101,17 @@ public:
         Vec3 v;
         if (j.contains("position")) {
             readVec(o, j["position"], "position", v);
+            checkVec(o, "position", bounds::position(v));
             o->setLocalPosition(v);
         }
         if (j.contains("rotation")) {
             readVec(o, j["rotation"], "rotation", v);
+            checkVec(o, "rotation", bounds::rotation(v));
             o->setLocalRotation(eulerDegrees(v));
         }
         if (j.contains("scale")) {
             readVec(o, j["scale"], "scale", v);
+            checkVec(o, "scale", bounds::scale(v));
             o->setLocalScale(v);
         }
         if (j.contains("components")) {
@@ -134,7 +144,7 @@ public:
         if (j.contains("children")) {
             const Json& ch = j["children"];
             if (!ch.is_array()) fail(o, "", "\"children\" must be a list");
-            for (const Json& c : ch) build(c, o, fileRoot);
+            for (const Json& c : ch) build(c, o, fileRoot, depth + 1);
         }
         if (j.contains("set")) {
             if (!j["set"].is_object()) fail(o, "", "\"set\" must be an object");
@@ -179,6 +189,29 @@ public:
             if (!f) fail(target, tn, "no field named '" + fn + "'");
             self_ = target;
             loadField(*f, c, *ov.value, target, key);
+        }
+    }
+
+    // Components of the scene's trees missing a reference they need are left disabled, each
+    // reported once here rather than crashing when it first runs.
+    void disableIncomplete() {
+        // In file order: the stack takes each level reversed.
+        std::vector<SceneObject*> open(roots.rbegin(), roots.rend());
+        while (!open.empty()) {
+            SceneObject* o = open.back();
+            open.pop_back();
+            for (const auto& c : o->components()) {
+                if (!c) continue;
+                for (const FieldInfo& f : c->type().fields) {
+                    if (!f.required || !f.get(c.get()).isNull()) continue;
+                    reportError(file_ + ": object " + o->path() + ": " + c->typeName() + "." +
+                                f.name + " is empty; the component stays disabled");
+                    c->setEnabled(false);
+                    break;
+                }
+            }
+            const auto& children = o->children();
+            open.insert(open.end(), children.rbegin(), children.rend());
         }
     }
 
@@ -240,6 +273,24 @@ private:
             fail(o, "", std::string("\"") + what + "\" must be [x, y, z]");
         v = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     }
+    void checkVec(SceneObject* o, const char* what, const std::string& why) {
+        if (!why.empty()) fail(o, "", std::string("\"") + what + "\" " + why);
+    }
+    static std::string nestingTooDeep() {
+        return "objects nest deeper than " + std::to_string(bounds::kNesting) + " levels";
+    }
+    // Levels in a tree (1 for a lone object), walked without recursion.
+    static int treeHeight(const SceneObject& root) {
+        int best = 0;
+        std::vector<std::pair<const SceneObject*, int>> open{{&root, 1}};
+        while (!open.empty()) {
+            auto [o, d] = open.back();
+            open.pop_back();
+            best = std::max(best, d);
+            for (const SceneObject* c : o->children()) open.push_back({c, d + 1});
+        }
+        return best;
+    }
     void loadField(const FieldInfo& f, Component* c, const Json& value, SceneObject* o,
                    const std::string& label) {
         try {
@@ -286,8 +337,9 @@ bool buildObjects(World& world, const Json& doc, const std::string& fileName, bo
         if (doc.is_object() && doc.contains("objects")) list = &doc["objects"];
         if (!list || !list->is_array())
             throw SceneDataError(fileName + ": expected { \"objects\": [ ... ] }");
-        for (const Json& j : *list) loader.roots.push_back(loader.build(j, nullptr, nullptr));
+        for (const Json& j : *list) loader.roots.push_back(loader.build(j, nullptr, nullptr, 1));
         loader.resolveFields();
+        if (!asTemplate) loader.disableIncomplete();
     } catch (const std::exception& e) {
         loader.discard();
         if (error) *error = e.what();

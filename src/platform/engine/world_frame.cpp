@@ -16,9 +16,15 @@ void World::step(float realDt) {
     realTime_ += realDt;
     ++frame_;
 
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->beginFrame(*this);
+    for (size_t i = 0; i < services_.size(); ++i) {
+        frame_trace::Mark running(services_[i].get(), "input");
+        services_[i]->beginFrame(*this);
+    }
     runStarts();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->physicsStep(*this, dt_);
+    for (size_t i = 0; i < services_.size(); ++i) {
+        frame_trace::Mark running(services_[i].get(), "physics step");
+        services_[i]->physicsStep(*this, dt_);
+    }
 
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -27,7 +33,10 @@ void World::step(float realDt) {
             guarded(*c, "frame step", [&] { c->onUpdate(); });
     }
     runRoutines();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->afterUpdate(*this);
+    for (size_t i = 0; i < services_.size(); ++i) {
+        frame_trace::Mark running(services_[i].get(), "after-update stage");
+        services_[i]->afterUpdate(*this);
+    }
     n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];

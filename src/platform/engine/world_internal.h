@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/engine/frame_trace.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_data.h"
 #include "platform/engine/world.h"
@@ -11,6 +12,7 @@ namespace hunt {
 
 // Runs a component moment; a fault in one component is reported, not fatal to the frame.
 template <class F> void guarded(Component& c, const char* moment, F&& f) {
+    frame_trace::Mark running(&c, moment);
     try {
         f();
     } catch (const std::exception& e) {

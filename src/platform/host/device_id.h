@@ -11,8 +11,9 @@ namespace hunt {
 std::filesystem::path deviceIdFile(const std::filesystem::path& saveFile);
 
 // Reads the identifier kept beside `saveFile`, making (and keeping) a new one when there is
-// none or the kept one is damaged. Trouble is told to `report`; an identifier is returned in
-// every case, kept or not.
+// none. A file there holding anything else is never written over: it is reported and the run
+// gets an identifier that is not kept. Trouble is told to `report`; an identifier is returned
+// in every case, kept or not.
 std::string deviceIdentifier(const std::filesystem::path& saveFile,
                              const std::function<void(const std::string&)>& report);
 

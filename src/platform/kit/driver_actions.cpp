@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/engine/bounds.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/weapon.h"
@@ -77,6 +78,7 @@ std::string kitFire(World& world) {
 }
 
 std::string kitTeleport(World& world, Vec3 point) {
+    if (auto why = bounds::position(point); !why.empty()) return "cannot go there: " + why;
     PlayerBody* body = thePlayer(world);
     if (!body) return "no player in the scene (no PlayerBody)";
     auto g = groundAt(world, *body, point.x, point.z, point.y);
@@ -86,7 +88,10 @@ std::string kitTeleport(World& world, Vec3 point) {
 }
 
 std::string kitTeleportNear(World& world, SceneObject& target, float distance) {
-    if (!std::isfinite(distance) || distance <= 0) return "the distance must be above 0";
+    if (!bounds::size(distance).empty())
+        return "the distance must be above 0 and at most " + fmt(bounds::kWorld);
+    if (auto why = bounds::position(target.position()); !why.empty())
+        return target.path() + " is out of the world: " + why;
     PlayerBody* body = thePlayer(world);
     if (!body) return "no player in the scene (no PlayerBody)";
     Physics& phys = Physics::of(world);

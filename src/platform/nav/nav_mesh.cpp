@@ -8,16 +8,23 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "platform/engine/bounds.h"
+#include "platform/engine/log.h"
 
 namespace hunt {
 
 // ---- geometry helpers ------------------------------------------------------------------------
 
 namespace {
+
+// Tiles along a side of a bake at most: a kilometre world needs about fifty.
+constexpr int kMaxTilesPerSide = 1024;
 
 // Convex hull of points in the plane (monotone chain), counter-clockwise.
 std::vector<Vec2> convexHull(std::vector<Vec2> pts) {
@@ -130,15 +137,29 @@ std::optional<NavPoint> NavMesh::nearest(Vec3 p) const {
     dtQueryFilter filter;
     Vec3 span = max_ - min_;
     float reach = std::max({span.x, span.y, span.z}) + glm::length(glm::max(min_ - p, p - max_));
-    // Narrow boxes first: the search cost grows with the polygons inside the box.
-    for (float h = 2;; h *= 4) {
+    // Narrow boxes first: the search cost grows with the polygons inside the box. A point far
+    // outside the world has no reach worth widening to (infinity never stops the loop).
+    if (!bounds::position(p).empty()) {
+        if (!reportedFar_)
+            reportError("navigation: no nearest point for " + bounds::position(p) +
+                        "; such points are never on the mesh");
+        reportedFar_ = true;
+        return std::nullopt;
+    }
+    constexpr int kWidenings = 12; // 2 m to 33,000 km: beyond every mesh within the world
+    for (int i = 0; i < kWidenings; ++i) {
+        float h = 2 * std::pow(4.f, float(i));
         float ext[3] = {h, h, h};
         dtPolyRef ref = 0;
         float out[3];
         if (dtStatusSucceed(query_->findNearestPoly(&p.x, ext, &filter, &ref, out)) && ref)
             return NavPoint{Vec3(out[0], out[1], out[2]), ref};
-        if (h > reach) break;
+        if (h > reach) return std::nullopt;
     }
+    if (!reportedFar_)
+        reportError("navigation: the nearest-point search stopped after " +
+                    std::to_string(kWidenings) + " widenings without reaching the mesh");
+    reportedFar_ = true;
     return std::nullopt;
 }
 
@@ -226,8 +247,8 @@ struct Baker {
         base.detailSampleMaxError = s.detailMaxError;
 
         tileSize = float(s.tileCells) * s.cellSize;
-        tilesX = std::max(1, int(std::ceil((bmax.x - bmin.x) / tileSize)));
-        tilesZ = std::max(1, int(std::ceil((bmax.z - bmin.z) / tileSize)));
+        tilesX = bounds::clampedInt(std::ceil((bmax.x - bmin.x) / tileSize), 1, kMaxTilesPerSide);
+        tilesZ = bounds::clampedInt(std::ceil((bmax.z - bmin.z) / tileSize), 1, kMaxTilesPerSide);
         tileTris.assign(size_t(tilesX * tilesZ), {});
         tileGrids.assign(size_t(tilesX * tilesZ), {});
         tileObstacles.assign(size_t(tilesX * tilesZ), {});
@@ -269,10 +290,12 @@ struct Baker {
         float cosSlope = std::cos(glm::radians(s.maxSlope));
         float ich = 1.f / cfg.ch, cs = cfg.cs;
         float top = cfg.bmax[1] - cfg.bmin[1];
-        int cx0 = std::max(0, int(std::floor((g.origin.x - cfg.bmin[0]) / cs)));
-        int cx1 = std::min(cfg.width - 1, int(std::floor((g.maxX() - cfg.bmin[0]) / cs)));
-        int cz0 = std::max(0, int(std::floor((g.origin.z - cfg.bmin[2]) / cs)));
-        int cz1 = std::min(cfg.height - 1, int(std::floor((g.maxZ() - cfg.bmin[2]) / cs)));
+        int cx0 = bounds::clampedInt(std::floor((g.origin.x - cfg.bmin[0]) / cs), 0, INT_MAX);
+        int cx1 =
+            bounds::clampedInt(std::floor((g.maxX() - cfg.bmin[0]) / cs), INT_MIN, cfg.width - 1);
+        int cz0 = bounds::clampedInt(std::floor((g.origin.z - cfg.bmin[2]) / cs), 0, INT_MAX);
+        int cz1 =
+            bounds::clampedInt(std::floor((g.maxZ() - cfg.bmin[2]) / cs), INT_MIN, cfg.height - 1);
         if (cx0 > cx1 || cz0 > cz1) return true;
         int w = cx1 - cx0 + 2;
         std::vector<float> near(static_cast<size_t>(w)), far(static_cast<size_t>(w));
@@ -295,8 +318,8 @@ struct Baker {
                 float sz = (h01 - h00 + h11 - h10) / (2 * cs);
                 float ny = 1.f / std::sqrt(sx * sx + sz * sz + 1);
                 unsigned char area = ny >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
-                int smin = std::clamp(int(std::floor(lo * ich)), 0, RC_SPAN_MAX_HEIGHT);
-                int smax = std::clamp(int(std::ceil(hi * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+                int smin = bounds::clampedInt(std::floor(lo * ich), 0, RC_SPAN_MAX_HEIGHT);
+                int smax = bounds::clampedInt(std::ceil(hi * ich), smin + 1, RC_SPAN_MAX_HEIGHT);
                 if (!rcAddSpan(&ctx, hf, cx, cz, (unsigned short)smin, (unsigned short)smax, area,
                                cfg.walkableClimb))
                     return false;
@@ -307,10 +330,10 @@ struct Baker {
     }
 
     template <class F> void forTiles(float x0, float z0, float x1, float z1, F&& f) {
-        int tx0 = std::max(0, int(std::floor((x0 - bmin.x) / tileSize)));
-        int tz0 = std::max(0, int(std::floor((z0 - bmin.z) / tileSize)));
-        int tx1 = std::min(tilesX - 1, int(std::floor((x1 - bmin.x) / tileSize)));
-        int tz1 = std::min(tilesZ - 1, int(std::floor((z1 - bmin.z) / tileSize)));
+        int tx0 = bounds::clampedInt(std::floor((x0 - bmin.x) / tileSize), 0, INT_MAX);
+        int tz0 = bounds::clampedInt(std::floor((z0 - bmin.z) / tileSize), 0, INT_MAX);
+        int tx1 = bounds::clampedInt(std::floor((x1 - bmin.x) / tileSize), INT_MIN, tilesX - 1);
+        int tz1 = bounds::clampedInt(std::floor((z1 - bmin.z) / tileSize), INT_MIN, tilesZ - 1);
         for (int tz = tz0; tz <= tz1; ++tz)
             for (int tx = tx0; tx <= tx1; ++tx) f(size_t(tz * tilesX + tx));
     }

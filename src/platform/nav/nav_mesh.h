@@ -108,6 +108,7 @@ private:
     dtNavMeshQuery* query_;
     int tiles_, polygons_;
     Vec3 min_, max_;
+    mutable bool reportedFar_ = false; // a point the search gave up on was reported
 };
 
 struct NavBakeResult {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_class.h"
@@ -21,18 +22,16 @@ using nav_detail::kArriveTolerance;
 // Path targets closer than this are the same target (destinations are set every frame).
 constexpr float kSameTarget = 1e-3f;
 
-bool finitePoint(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 } // namespace
 
 // ---- NavAgent --------------------------------------------------------------------------------
 
 void NavAgent::setDestination(Vec3 point) {
-    if (!finitePoint(point)) {
-        reportError(object().path() + ": navigation destination is not a finite point; kept " +
-                    (hasDestination_ ? "the previous destination" : "standing"));
+    if (auto why = bounds::position(point); !why.empty()) {
+        reportError(object().path() + ": navigation destination " +
+                    (bounds::finite(point).empty() ? "is outside the world: " + why
+                                                   : std::string("is not a finite point")) +
+                    "; kept " + (hasDestination_ ? "the previous destination" : "standing"));
         return;
     }
     bool had = hasDestination_;
@@ -436,11 +435,16 @@ uint64_t navGeometryDigest(const NavGeometry& g, const NavBakeSettings& s) {
 void registerNavTypes() {
     reflectComponent<NavAgent>("NavAgent")
         .field("speed", &NavAgent::speed)
+        .limit(Limit::Extent)
         .field("acceleration", &NavAgent::acceleration)
+        .limit(Limit::Extent)
         .field("angularSpeed", &NavAgent::angularSpeed)
         .field("radius", &NavAgent::radius)
+        .limit(Limit::Extent)
         .field("height", &NavAgent::height)
+        .limit(Limit::Extent)
         .field("stoppingDistance", &NavAgent::stoppingDistance)
+        .limit(Limit::Extent)
         .op("setDestination", &NavAgent::setDestinationObject)
         .op("setSpeed", &NavAgent::setSpeed)
         .op("stop", &NavAgent::stop)

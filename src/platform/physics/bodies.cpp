@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
@@ -15,6 +16,19 @@ namespace {
 // Collision margin of our convex shapes: small, so boxes keep sharp enough corners.
 constexpr float kMargin = 0.01f;
 constexpr float kMinDim = 1e-3f;
+
+// Bullet's broadphase breaks on poses far beyond the world (a double free at 1e38): objects
+// out there are kept out of it, reported once each, until they come back.
+constexpr float kReach = 10 * bounds::kWorld;
+bool outOfReach(Vec3 pos, const SceneObject& o, bool& reported) {
+    std::string why = bounds::within(pos, kReach);
+    if (why.empty()) return false;
+    if (!reported)
+        reportError("physics: " + o.path() + " is out of reach (" + why +
+                    "); it takes no part in physics until it comes back");
+    reported = true;
+    return true;
+}
 
 float maxAbs(Vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
@@ -303,7 +317,9 @@ void Physics::Impl::place(ColliderSlot& s) {
     BodySlot* owner = bodySlotOf(c.attachedBody());
     BodySlot* wantBody = trig ? nullptr : owner;
     Pose p = worldPose(c.object());
-    if (!ensureShape(s, p)) {
+    // A body's parts are told about with the body, once.
+    if (outOfReach(p.pos, c.object(), owner ? owner->reportedFar : s.reportedFar) ||
+        !ensureShape(s, p)) {
         unplace(s);
         return;
     }
@@ -374,6 +390,10 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     if (b.inWorld) dyn.removeRigidBody(b.rb.get());
     b.inWorld = false;
     Pose bp = worldPose(body.object());
+    if (outOfReach(bp.pos, body.object(), b.reportedFar)) {
+        b.rebuild = true; // put back once it is within reach
+        return;
+    }
     btTransform bodyT = toBt(bp.pos, bp.rot);
     btTransform inv = bodyT.inverse();
 
@@ -490,6 +510,11 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
         // Most colliders stand still (rocks, trees, zones): their pose is not worked out again.
         bool still = knownPoseHolds(s, c.object());
         Pose p = still ? s.knownPose : worldPose(c.object());
+        BodySlot* rider = s.body ? s.body : s.ownerBody;
+        if (!still && outOfReach(p.pos, c.object(), rider ? rider->reportedFar : s.reportedFar)) {
+            unplace(s);
+            continue;
+        }
         if (!ensureShape(s, p) || !(s.standalone || s.body)) {
             place(s); // the shape changed: placed anew around it
             continue;
@@ -528,6 +553,10 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
         // looked at above.
         if (bodyStill(b)) continue;
         Pose bp = worldPose(b.body->object());
+        if (outOfReach(bp.pos, b.body->object(), b.reportedFar)) {
+            rebuildBody(b); // out of the world until it is back
+            continue;
+        }
         btTransform bodyT = toBt(bp.pos, bp.rot);
         bool boundsMoved = false;
         if (bp.pos != b.knownPos || bp.rot != b.knownRot) {

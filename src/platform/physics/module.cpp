@@ -31,24 +31,34 @@ void registerTypes() {
     if (typeOf<RigidBody>()) return;
     auto collider = reflectComponent<Collider>("Collider");
     enabledField(collider);
-    collider.field("isTrigger", &Collider::trigger).field("center", &Collider::center);
+    collider.field("isTrigger", &Collider::trigger)
+        .field("center", &Collider::center)
+        .limit(Limit::Position);
     reflectComponent<BoxCollider>("BoxCollider")
         .inherits<Collider>()
-        .field("size", &BoxCollider::size);
+        .field("size", &BoxCollider::size)
+        .limit(Limit::Extent);
     reflectComponent<SphereCollider>("SphereCollider")
         .inherits<Collider>()
-        .field("radius", &SphereCollider::radius);
+        .field("radius", &SphereCollider::radius)
+        .limit(Limit::Extent);
     reflectComponent<CapsuleCollider>("CapsuleCollider")
         .inherits<Collider>()
         .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height);
+        .limit(Limit::Extent)
+        .field("height", &CapsuleCollider::height)
+        .limit(Limit::Extent);
     reflectComponent<TerrainCollider>("TerrainCollider").inherits<Collider>();
     reflectRecord<FlatArea>("FlatArea")
         .field("center", &FlatArea::center)
+        .limit(Limit::Position)
         .field("radius", &FlatArea::radius)
-        .field("blend", &FlatArea::blend);
+        .limit(Limit::Extent)
+        .field("blend", &FlatArea::blend)
+        .limit(Limit::Extent);
     auto terrain = reflectComponent<Terrain>("Terrain");
     terrain.field("size", &Terrain::size)
+        .limit(Limit::Size)
         .field("resolution", &Terrain::resolution)
         .field("seed", &Terrain::seed)
         .field("hilliness", &Terrain::hilliness)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
@@ -155,9 +156,20 @@ namespace {
 btRigidBody* liveBody(BodySlot* slot) {
     return slot ? slot->rb.get() : nullptr;
 }
+// A push or speed beyond any the game gives, or applied at a point outside the world, is
+// refused with a message rather than flinging the body out of Bullet's reach.
+bool pushFits(const RigidBody& r, const char* what, const std::string& why) {
+    if (why.empty()) return true;
+    reportError(r.object().path() + ": RigidBody " + what + " refused: " + why);
+    return false;
+}
+bool pushFits(const RigidBody& r, const char* what, Vec3 v, Vec3 point = Vec3(0)) {
+    return pushFits(r, what, bounds::force(v)) && pushFits(r, what, bounds::position(point));
+}
 } // namespace
 
 void RigidBody::addForce(Vec3 force) {
+    if (!pushFits(*this, "force", force)) return;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->activate(true);
         rb->applyCentralForce(bt(force));
@@ -165,6 +177,7 @@ void RigidBody::addForce(Vec3 force) {
 }
 
 void RigidBody::addForceAtPosition(Vec3 force, Vec3 point) {
+    if (!pushFits(*this, "force", force, point)) return;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->activate(true);
         rb->applyForce(bt(force), bt(point) - rb->getCenterOfMassPosition());
@@ -172,6 +185,7 @@ void RigidBody::addForceAtPosition(Vec3 force, Vec3 point) {
 }
 
 void RigidBody::addImpulse(Vec3 impulse) {
+    if (!pushFits(*this, "impulse", impulse)) return;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->activate(true);
         rb->applyCentralImpulse(bt(impulse));
@@ -179,6 +193,7 @@ void RigidBody::addImpulse(Vec3 impulse) {
 }
 
 void RigidBody::addImpulseAtPosition(Vec3 impulse, Vec3 point) {
+    if (!pushFits(*this, "impulse", impulse, point)) return;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->activate(true);
         rb->applyImpulse(bt(impulse), bt(point) - rb->getCenterOfMassPosition());
@@ -186,6 +201,7 @@ void RigidBody::addImpulseAtPosition(Vec3 impulse, Vec3 point) {
 }
 
 void RigidBody::addTorque(Vec3 torque) {
+    if (!pushFits(*this, "torque", torque)) return;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->activate(true);
         rb->applyTorque(bt(torque));
@@ -198,6 +214,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(Vec3 v) {
+    if (!pushFits(*this, "velocity", bounds::within(v, bounds::kWorld))) return;
     velocity_ = v;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->setLinearVelocity(bt(v));
@@ -211,6 +228,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
+    if (!pushFits(*this, "angular velocity", bounds::within(w, bounds::kWorld))) return;
     angularVelocity_ = w;
     if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
         rb->setAngularVelocity(bt(w));

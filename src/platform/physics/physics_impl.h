@@ -88,6 +88,7 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity(); // pose within its body's compound
     std::vector<const SceneObject*> chain;          // the object and its ancestors when placed
     bool reportedNoTerrain = false;
+    bool reportedFar = false; // its object was out of the physics' reach
     // The object's world pose as last worked out by a sync, the transform version then and the
     // collider's centre then (with `pose` from them): still right while no object from the
     // collider's up to the root has moved since. Forgotten whenever the slot is placed anew.
@@ -120,6 +121,7 @@ struct BodySlot {
     uint64_t knownAt = 0;
     bool hasKnown = false;
     uint32_t layers = ~0u; // its object's layer and its parts', when last synced
+    bool reportedFar = false; // its object was out of the physics' reach
 };
 
 // Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:

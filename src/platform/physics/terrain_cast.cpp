@@ -8,6 +8,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/engine/bounds.h"
+#include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
 namespace hunt::physics_detail {
@@ -132,21 +134,36 @@ bool cellHit(const float* g, int samples, int cx, int cz, float sx, float sz, Ve
     return found;
 }
 
+void reportCastCap(int cap) {
+    static bool reported = false;
+    if (!reported)
+        reportError("physics: a terrain cast stopped after " + std::to_string(cap) +
+                    " grid squares without reaching its end; it hits nothing");
+    reported = true;
+}
+
 // Walks the squares of a grid (square size sx by sz, count per side) that the local ray
 // o + d t crosses between ta and tb, in order, calling visit(ix, iz, tEnter, tExit) until it
 // returns true.
 template <class Visit>
 bool walkGrid(Vec3 o, Vec3 d, float sx, float sz, int count, float ta, float tb, Visit&& visit) {
     Vec3 p = o + d * ta;
-    int ix = std::clamp(int(std::floor(p.x / sx)), 0, count - 1);
-    int iz = std::clamp(int(std::floor(p.z / sz)), 0, count - 1);
+    int ix = bounds::clampedInt(std::floor(p.x / sx), 0, count - 1);
+    int iz = bounds::clampedInt(std::floor(p.z / sz), 0, count - 1);
     int stx = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
     int stz = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
     float nextX = stx ? (float(ix + (stx > 0)) * sx - o.x) / d.x : kInf;
     float nextZ = stz ? (float(iz + (stz > 0)) * sz - o.z) / d.z : kInf;
     float stepX = stx ? sx / std::abs(d.x) : kInf, stepZ = stz ? sz / std::abs(d.z) : kInf;
     float t = ta;
-    while (true) {
+    // A line crosses at most 2 count squares of the grid; more means the steps stopped
+    // advancing (a cast from far away, where adding a step no longer changes the float).
+    const int cap = 2 * count + 2;
+    for (int crossed = 0;; ++crossed) {
+        if (crossed > cap) {
+            reportCastCap(cap);
+            return false;
+        }
         float tExit = std::min({nextX, nextZ, tb});
         if (visit(ix, iz, t, tExit)) return true;
         if (tExit >= tb) return false;
@@ -263,10 +280,10 @@ bool terrainSweep(const ColliderSlot& s, float radius, Vec3 origin, Vec3 unit, f
         float tb = std::min(t1, ta + stretch);
         Vec3 a = o + unit * ta, b = o + unit * tb;
         Vec3 lo = glm::min(a, b) - r, hi = glm::max(a, b) + r;
-        int x0 = std::clamp(int(std::floor(lo.x / bx)), 0, c.blocks - 1);
-        int x1 = std::clamp(int(std::floor(hi.x / bx)), 0, c.blocks - 1);
-        int z0 = std::clamp(int(std::floor(lo.z / bz)), 0, c.blocks - 1);
-        int z1 = std::clamp(int(std::floor(hi.z / bz)), 0, c.blocks - 1);
+        int x0 = bounds::clampedInt(std::floor(lo.x / bx), 0, c.blocks - 1);
+        int x1 = bounds::clampedInt(std::floor(hi.x / bx), 0, c.blocks - 1);
+        int z0 = bounds::clampedInt(std::floor(lo.z / bz), 0, c.blocks - 1);
+        int z1 = bounds::clampedInt(std::floor(hi.z / bz), 0, c.blocks - 1);
         float gLo = kInf, gHi = -kInf;
         for (int iz = z0; iz <= z1; ++iz)
             for (int ix = x0; ix <= x1; ++ix) {

@@ -89,6 +89,7 @@ void registerRenderTypes() {
         .field("shape", &Renderer::shape)
         .field("color", &Renderer::color)
         .field("size", &Renderer::size)
+        .limit(Limit::Extent)
         .field("emissive", &Renderer::emissive)
         .field("visible", &Renderer::visible);
     reflectComponent<Camera>("Camera")
@@ -104,7 +105,10 @@ void registerRenderTypes() {
         .field("fogColor", &Environment::fogColor)
         .field("fogDensity", &Environment::fogDensity)
         .field("ambient", &Environment::ambient);
-    reflectComponent<Water>("Water").field("size", &Water::size).field("color", &Water::color);
+    reflectComponent<Water>("Water")
+        .field("size", &Water::size)
+        .limit(Limit::Extent)
+        .field("color", &Water::color);
 }
 
 } // namespace hunt

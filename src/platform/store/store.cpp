@@ -38,7 +38,7 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv("
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO kv(key, type, ival, fval, sval) "
                                 "VALUES(?1, ?2, ?3, ?4, ?5)";
 
-enum class Verdict { Ok, Damaged, Fatal };
+enum class Verdict { Ok, Damaged, Fatal, Foreign };
 
 // Errors that mean the file's contents are bad, as opposed to the disk or the directory.
 bool isDamage(int rc) {
@@ -108,6 +108,14 @@ public:
         Verdict v = load(&why);
         if (v == Verdict::Ok) return true;
         if (v == Verdict::Fatal) return fail(why);
+        if (v == Verdict::Foreign) {
+            st_.closeDb();
+            st_.table_.clear();
+            ::close(st_.lockFd_);
+            st_.lockFd_ = -1;
+            if (createdLock_) ::unlink((path + ".lock").c_str());
+            return fail(why);
+        }
 
         // Damaged: keep the file (and its write-ahead log) under another name, start empty.
         st_.closeDb();
@@ -136,6 +144,7 @@ private:
     // it when the holder exits or dies, so a crash never leaves the save locked.
     bool lock() {
         std::string lockPath = st_.path_ + ".lock";
+        createdLock_ = ::access(lockPath.c_str(), F_OK) != 0;
         int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             return fail("cannot write the lock file " + lockPath +
@@ -201,8 +210,10 @@ private:
             v = query("SELECT count(*) FROM sqlite_schema", reading, why, &tables);
         if (v != Verdict::Ok) return v;
         if (tables > 0 && appId != kApplicationId) {
-            *why = "it is an SQLite database, but not a save file of this game";
-            return Verdict::Damaged;
+            // Another program's database, whole and readable: not ours to move or replace.
+            *why = path + " is an SQLite database of another program, not a save file of this " +
+                   "game; it is left as it is (choose another save file)";
+            return Verdict::Foreign;
         }
 
         std::string check;
@@ -307,6 +318,7 @@ private:
 
     Store& st_;
     std::string* error_;
+    bool createdLock_ = false; // the lock file is this open's own, removed if it gives up
 };
 
 Store::Store(std::string path, Report report)

@@ -31,18 +31,28 @@ void reportToStderr(const std::string& message) {
 WebRequests::WebRequests(WebRequestOptions options) : options_(std::move(options)) {
     if (!options_.report) options_.report = reportToStderr;
     initCurlOnce();
+    multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
 }
 
 WebRequests::~WebRequests() {
+    uint64_t unreported;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         stopFlag_ = true;
         queue_.clear();
+        unreported = unreported_;
     }
     wake_.notify_all();
+    // A transfer in flight waits in curl's poll: woken, it sees the stop at once, so quitting
+    // never waits for a server that does not answer.
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (unreported)
+        options_.report(std::to_string(unreported) + " more web request(s) dropped since the " +
+                        "last report");
 }
 
 std::string WebRequests::withScheme(std::string_view url) {
@@ -60,8 +70,20 @@ bool WebRequests::get(std::string url) {
             why = "web request dropped: the requester is shutting down";
         } else if (queue_.size() >= options_.maxPending) {
             ++dropped_;
-            why = "web request dropped: " + std::to_string(queue_.size()) +
-                  " requests already waiting";
+            ++unreported_;
+            // A silent collector drops one a screen: said once, then counted a minute at a time.
+            const auto now = std::chrono::steady_clock::now();
+            if (!reportedOnce_ || now - lastReport_ >= options_.reportEvery) {
+                why = reportedOnce_ ? std::to_string(unreported_) +
+                                          " web request(s) dropped since the last report, " +
+                                          std::to_string(queue_.size()) + " requests waiting"
+                                    : "web request dropped: " + std::to_string(queue_.size()) +
+                                          " requests already waiting";
+                reportedOnce_ = true;
+                lastReport_ = now;
+                unreported_ = 0;
+            }
+            if (why.empty()) return false;
         } else {
             queue_.push_back(withScheme(url));
         }
@@ -110,6 +132,9 @@ void WebRequests::perform(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request, closed with it, as before the multi handle: its cache would
+    // otherwise hold connections open for the life of the game.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options_.totalTimeout.count()));
@@ -118,7 +143,17 @@ void WebRequests::perform(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopFlag_);
     // The outcome is deliberately not looked at: a screen view that does not arrive is lost.
-    curl_easy_perform(curl);
+    auto* multi = static_cast<CURLM*>(multi_);
+    if (!multi) {
+        curl_easy_perform(curl);
+    } else if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        int running = 1;
+        while (running && !stopFlag_.load()) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (running && curl_multi_poll(multi, nullptr, 0, 100, nullptr) != CURLM_OK) break;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
     curl_easy_cleanup(curl);
 }
 

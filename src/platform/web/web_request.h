@@ -24,8 +24,10 @@ struct WebRequestOptions {
     std::chrono::milliseconds totalTimeout{10000};
     // Requests waiting behind the one in flight; further ones are dropped.
     size_t maxPending = 8;
-    // Told about each dropped request (on the caller's thread). Defaults to stderr.
+    // Told about dropped requests (on the caller's thread), the first at once and then at most
+    // once per `reportEvery` with the count since; the rest at shutdown. Defaults to stderr.
     std::function<void(const std::string&)> report;
+    std::chrono::milliseconds reportEvery{60000};
 };
 
 // Installed in the world as a service, so components reach it with world().service<WebRequests>().
@@ -61,6 +63,10 @@ private:
     std::atomic<bool> stopFlag_{false}; // stopping_, readable from inside a transfer
     uint64_t dropped_ = 0;
     uint64_t finished_ = 0;
+    uint64_t unreported_ = 0; // drops counted since the last report
+    std::chrono::steady_clock::time_point lastReport_{};
+    bool reportedOnce_ = false;
+    void* multi_ = nullptr; // the curl multi handle; a shutdown wakes its wait
     std::thread worker_;
 };
 

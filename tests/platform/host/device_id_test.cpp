@@ -27,7 +27,8 @@ TEST(DeviceIdentifier, MadeOnceAndKeptNextToTheSave) {
     fs::path save = dir.path / "save.db";
     std::string first = deviceIdentifier(save, report);
     EXPECT_TRUE(isDeviceIdentifier(first)) << first;
-    EXPECT_TRUE(fs::exists(dir.path / "device-id"));
+    EXPECT_TRUE(fs::exists(deviceIdFile(save)));
+    EXPECT_EQ(deviceIdFile(save).filename(), "save.db.device-id") << "a name of the game's own";
     EXPECT_EQ(deviceIdentifier(save, report), first);
     EXPECT_TRUE(reports.empty());
 
@@ -35,19 +36,32 @@ TEST(DeviceIdentifier, MadeOnceAndKeptNextToTheSave) {
     EXPECT_NE(deviceIdentifier(other.path / "save.db", report), first) << "random per install";
 }
 
-TEST(DeviceIdentifier, DamagedFileIsReportedAndReplaced) {
-    for (std::string bad :
-         {"", "not an id", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcde"}) {
+TEST(DeviceIdentifier, AFileHoldingSomethingElseIsReportedAndNeverWrittenOver) {
+    for (std::string other : {"not an id", "0123456789ABCDEF0123456789ABCDEF",
+                              "0123456789abcdef0123456789abcde", "somebody's notes\n"}) {
         Dir dir;
-        std::ofstream(dir.path / "device-id") << bad;
+        const fs::path save = dir.path / "save.db", file = deviceIdFile(save);
+        std::ofstream(file) << other;
         std::vector<std::string> reports;
-        std::string id = deviceIdentifier(dir.path / "save.db",
-                                          [&](const std::string& m) { reports.push_back(m); });
+        auto report = [&](const std::string& m) { reports.push_back(m); };
+        std::string id = deviceIdentifier(save, report);
         EXPECT_TRUE(isDeviceIdentifier(id));
-        ASSERT_EQ(reports.size(), 1u) << "for '" << bad << "'";
-        EXPECT_NE(reports[0].find("device-id"), std::string::npos);
-        EXPECT_EQ(deviceIdentifier(dir.path / "save.db", [](const std::string&) {}), id);
+        ASSERT_EQ(reports.size(), 1u) << "for '" << other << "'";
+        EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+        std::ifstream in(file);
+        std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, other) << "the file is left as it was";
+        EXPECT_NE(deviceIdentifier(save, report), id) << "an identifier of this run only";
+        EXPECT_EQ(reports.size(), 2u);
     }
+    // An empty file holds nothing to keep: a new identifier goes there and stays.
+    Dir dir;
+    const fs::path save = dir.path / "save.db";
+    std::ofstream(deviceIdFile(save)).flush();
+    std::vector<std::string> reports;
+    std::string id = deviceIdentifier(save, [&](const std::string& m) { reports.push_back(m); });
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(deviceIdentifier(save, [](const std::string&) {}), id);
 }
 
 TEST(DeviceIdentifier, UnwritableDirectoryStillGivesAnIdentifier) {

@@ -1,4 +1,5 @@
-// Save files that are not ours or are damaged are kept aside; unreadable rows are reported.
+// Damaged save files are kept aside, another program's database is refused and left alone;
+// unreadable rows are reported.
 #include <algorithm>
 #include <cctype>
 #include <random>
@@ -103,10 +104,21 @@ TEST_F(StoreDamageTest, BadFilesAreKeptAsideAndTheGameStartsWithDefaults) {
     }
 }
 
-TEST_F(StoreDamageTest, SomeoneElsesDatabaseIsNotWrittenInto) {
+TEST_F(StoreDamageTest, SomeoneElsesDatabaseIsRefusedAndLeftWhereItIs) {
     rawExec(path, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
                   "INSERT INTO photos(name) VALUES('beach')");
-    expectKeptAside("foreign database", readFile(path));
+    const std::string before = readFile(path);
+    std::string error;
+    auto s = Store::open(path, &error, [this](const std::string& m) { reports.push_back(m); });
+    EXPECT_EQ(s, nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("another program"), std::string::npos) << error;
+    EXPECT_EQ(readFile(path), before) << "not written into";
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{std::filesystem::path(path).filename().string()})
+        << "nothing moved aside, no lock or log left beside it";
 }
 
 TEST_F(StoreDamageTest, TwoDamagesInOneSecondKeepBothFiles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -88,7 +89,7 @@ TEST(WebRequests, DropsAndReportsOnceTheSmallBoundIsReached) {
     EXPECT_FALSE(web.get(server.endpoint() + "/over2"));
     EXPECT_EQ(web.dropped(), 2u);
     EXPECT_EQ(web.pending(), 3u);
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 1u) << "the second drop is counted, not said again";
     EXPECT_NE(reports[0].find("dropped"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("3 requests already waiting"), std::string::npos) << reports[0];
 
@@ -128,17 +129,50 @@ TEST(WebRequests, UsesHttpsWhenTheAddressNamesNoScheme) {
 TEST(WebRequests, ShutsDownWithoutWaitingForASilentServer) {
     CaptureServer server;
     server.hold();
-    {
-        WebRequestOptions opt;
-        opt.totalTimeout = 10min;
-        WebRequests web(opt);
-        ASSERT_TRUE(web.get(server.endpoint() + "/held"));
-        ASSERT_TRUE(web.get(server.endpoint() + "/never"));
-        ASSERT_TRUE(server.waitForHeld(1));
-    }
+    WebRequestOptions opt;
+    opt.totalTimeout = 10min;
+    std::optional<WebRequests> web(std::in_place, opt);
+    ASSERT_TRUE(web->get(server.endpoint() + "/held"));
+    ASSERT_TRUE(web->get(server.endpoint() + "/never"));
+    ASSERT_TRUE(server.waitForHeld(1));
+    // Past the start of libcurl's once-a-second progress call, which a stop used to wait for.
+    std::this_thread::sleep_for(300ms);
+    auto t0 = std::chrono::steady_clock::now();
+    web.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 200ms)
+        << "quit waits at most 200 ms for the worker";
     // The requester is gone while the server still holds the answer it never got.
     EXPECT_EQ(server.heldNow(), 1u);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(WebRequests, DropsAreCountedAndToldAtMostOncePerInterval) {
+    CaptureServer server;
+    server.hold();
+    std::vector<std::string> reports;
+    {
+        WebRequestOptions opt;
+        opt.maxPending = 1;
+        opt.reportEvery = 400ms;
+        opt.report = [&](const std::string& m) { reports.push_back(m); };
+        WebRequests web(opt);
+        ASSERT_TRUE(web.get(server.endpoint() + "/inflight"));
+        ASSERT_TRUE(server.waitForHeld(1));
+        ASSERT_TRUE(web.get(server.endpoint() + "/waiting"));
+        for (int i = 0; i < 50; ++i) EXPECT_FALSE(web.get(server.endpoint() + "/x"));
+        EXPECT_EQ(reports.size(), 1u) << "fifty drops within the interval: one line";
+        std::this_thread::sleep_for(450ms);
+        EXPECT_FALSE(web.get(server.endpoint() + "/later"));
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_NE(reports[1].find("50 web request(s) dropped since the last report"),
+                  std::string::npos)
+            << reports[1];
+        EXPECT_FALSE(web.get(server.endpoint() + "/last"));
+        EXPECT_EQ(web.dropped(), 52u);
+    }
+    ASSERT_EQ(reports.size(), 3u) << "what was still untold, at shutdown";
+    EXPECT_NE(reports[2].find("1 more web request(s) dropped"), std::string::npos) << reports[2];
+    server.release();
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "app/watchdog.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/runner.h"
+#include "platform/engine/frame_trace.h"
+
+namespace hunt {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// When the main thread's outermost busy stretch began (steady clock, ns), 0 while idle.
+std::atomic<int64_t> busySince{0};
+thread_local int busyDepth = 0;
+
+int64_t now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", s);
+    return buf;
+}
+} // namespace
+
+Watchdog::Busy::Busy() {
+    if (busyDepth++ == 0) busySince.store(now(), std::memory_order_relaxed);
+}
+
+Watchdog::Busy::~Busy() {
+    if (--busyDepth == 0) busySince.store(0, std::memory_order_relaxed);
+}
+
+Watchdog::Watchdog(std::function<void(const std::string&)> end, Limits limits)
+    : end_(std::move(end)), limits_(limits), thread_([this] { watch(); }) {}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void Watchdog::watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; })) {
+        const int64_t since = busySince.load(std::memory_order_relaxed);
+        if (!since) continue;
+        const double busy = double(now() - since) * 1e-9;
+        std::string why;
+        if (stopRequested() && busy >= limits_.stopSeconds)
+            why = "stopped by a signal while a frame ran for " + seconds(busy) + " s";
+        else if (busy >= limits_.frameSeconds)
+            why = "a frame ran for " + seconds(busy) + " s, over the limit of " +
+                  seconds(limits_.frameSeconds) + " s";
+        if (why.empty()) continue;
+        why += "; it was running " + frame_trace::describe() + "; ending the run";
+        lock.unlock();
+        end_(why);
+        return;
+    }
+}
+
+} // namespace hunt

@@ -1,0 +1,181 @@
+// Scene data held to the world's bounds where it enters: the loader names the file, the object
+// path and the field; a too deep nesting is refused; a missing needed reference leaves its
+// component disabled with one message. The same limits hold for values set while running.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/bounds.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace hunt::test {
+namespace {
+
+struct Gadget : Component {
+    Ref<SceneObject> target; // needed
+    Ref<SceneObject> spare;  // may stay empty
+    float reach = 1;         // a size: above 0, within the world
+    float gap = 0;           // an extent: 0 or more
+    Vec3 offset{0, 0, 0};    // a place
+    float weight = 1;        // any finite number
+    int updates = 0;
+    void onUpdate() override { ++updates; }
+};
+
+class SceneBounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reflectComponent<Gadget>("Gadget")
+            .field("target", &Gadget::target)
+            .required()
+            .field("spare", &Gadget::spare)
+            .field("reach", &Gadget::reach)
+            .limit(Limit::Size)
+            .field("gap", &Gadget::gap)
+            .limit(Limit::Extent)
+            .field("offset", &Gadget::offset)
+            .limit(Limit::Position)
+            .field("weight", &Gadget::weight);
+        setErrorObserver([this](const std::string& m) { errors.push_back(m); });
+    }
+    void TearDown() override { setErrorObserver(nullptr); }
+
+    static std::string gadget(const std::string& fields) {
+        return R"({"objects": [{"name": "Goal"}, {"name": "Rig", "children": [{"name": "Arm",
+                 "components": [{"type": "Gadget", "fields": {"target": "/Goal", )" +
+               fields + "}}]}]}]}";
+    }
+
+    World world;
+    std::vector<std::string> errors;
+};
+
+TEST_F(SceneBounds, NumbersOutsideTheWorldStopTheLoadNamingFileObjectAndField) {
+    struct Case {
+        std::string text;
+        std::string said;
+    };
+    const std::string obj = R"({"objects": [{"name": "A", "children": [{"name": "B", )";
+    const std::vector<Case> cases = {
+        {obj + R"("position": [1e308, 0, 0]}]}]})",
+         "s.json: object /A/B: \"position\" x is not a finite number"},
+        {obj + R"("position": [0, 3e38, 0]}]}]})", "/A/B: \"position\" y 3e+38 is beyond 1000"},
+        {obj + R"("position": [0, 0, -1000.5]}]}]})", "\"position\" z -1000.5 is beyond 1000"},
+        {obj + R"("rotation": [0, 1e39, 0]}]}]})", "\"rotation\" y is not a finite number"},
+        {obj + R"("scale": [1, 1, 5000]}]}]})", "\"scale\" z 5000 is beyond 1000"},
+        {gadget(R"("reach": 0)"), "object /Rig/Arm: Gadget.reach: 0 is not above 0"},
+        {gadget(R"("reach": 1e31)"), "Gadget.reach: 1e+31 is not above 0 and at most 1000"},
+        {gadget(R"("gap": -2)"), "Gadget.gap: a negative extent"},
+        {gadget(R"("offset": [0, 2000, 0])"), "Gadget.offset: y 2000 is beyond 1000"},
+        {gadget(R"("offset": [0, 1e300, 0])"), "Gadget.offset: expected finite numbers"},
+        {gadget(R"("weight": -1e300)"), "Gadget.weight: expected a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(world.addFromSceneData(c.text, "s.json", &error)) << c.text;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_TRUE(world.roots().empty()) << "a refused load builds nothing: " << error;
+    }
+    // At the limits themselves, and big but finite numbers where no limit applies.
+    std::string error;
+    EXPECT_TRUE(world.addFromSceneData(
+        gadget(R"("reach": 1000, "gap": 0, "offset": [-1000, 1000, 0], "weight": 1e30)"), "s.json",
+        &error))
+        << error;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SceneBounds, NestingIsLimitedAlsoThroughTemplatesAndTheStackStaysShort) {
+    auto chain = [](int depth) {
+        std::string t;
+        for (int i = 0; i < depth; ++i) t += R"({"name": "n", "children": [)";
+        t += R"({"name": "leaf"})";
+        for (int i = 0; i < depth; ++i) t += "]}";
+        return R"({"objects": [)" + t + "]}";
+    };
+    std::string error;
+    EXPECT_TRUE(world.addFromSceneData(chain(bounds::kNesting - 1), "deep.json", &error)) << error;
+    for (int depth : {bounds::kNesting, 100000}) {
+        EXPECT_FALSE(world.addFromSceneData(chain(depth), "deeper.json", &error));
+        EXPECT_NE(error.find("deeper.json: object /n/n/n"), std::string::npos) << error;
+        EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+    }
+    // A template's own depth counts where it is instanced.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hunt-bounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::string tall = R"({"name": "leaf"})";
+    for (int i = 0; i < 40; ++i) tall = R"({"name": "t", "children": [)" + tall + "]}";
+    std::ofstream(dir / "templates" / "Tall.json") << tall;
+    World withTemplates(WorldConfig{dir, 1});
+    auto instanced = [](int depth) {
+        std::string t = R"({"instance": "Tall"})";
+        for (int i = 0; i < depth; ++i) t = R"({"name": "n", "children": [)" + t + "]}";
+        return R"({"objects": [)" + t + "]}";
+    };
+    EXPECT_TRUE(withTemplates.addFromSceneData(instanced(10), "ok.json", &error)) << error;
+    EXPECT_FALSE(withTemplates.addFromSceneData(instanced(30), "tall.json", &error));
+    EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneBounds, AnEmptyNeededReferenceIsReportedOnceAndItsComponentStaysDisabled) {
+    std::string error;
+    ASSERT_TRUE(world.addFromSceneData(
+        R"({"objects": [{"name": "Rig", "components": [{"type": "Gadget", "fields": {}}]},
+                        {"name": "Bare", "components": [{"type": "Gadget"}]},
+                        {"name": "Goal"},
+                        {"name": "Fine", "components": [{"type": "Gadget",
+                          "fields": {"target": "/Goal"}}]}]})",
+        "need.json", &error))
+        << error;
+    for (int i = 0; i < 5; ++i) world.step(1.f / 60);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("need.json: object /Rig: Gadget.target is empty; the component "
+                             "stays disabled"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("object /Bare: Gadget.target"), std::string::npos) << errors[1];
+    EXPECT_EQ(world.findPath("/Rig")->get<Gadget>()->updates, 0);
+    EXPECT_FALSE(world.findPath("/Bare")->get<Gadget>()->enabled());
+    EXPECT_EQ(world.findPath("/Fine")->get<Gadget>()->updates, 5) << "an empty spare is fine";
+}
+
+TEST_F(SceneBounds, ValuesSetWhileRunningMeetTheSameLimits) {
+    std::string error;
+    ASSERT_TRUE(world.addFromSceneData(gadget(R"("reach": 2)"), "s.json", &error)) << error;
+    Gadget* g = world.findPath("/Rig/Arm")->get<Gadget>();
+    const TypeInfo& t = g->type();
+    EXPECT_NE(t.field("reach")->set(g, Value(5000.0)), "");
+    EXPECT_NE(t.field("reach")->set(g, Value(-1.0)), "");
+    EXPECT_NE(t.field("offset")->set(g, Value(Vec3(0, 0, 1e10f))), "");
+    EXPECT_NE(t.field("offset")->set(g, Value(Vec3(0, std::nanf(""), 0))), "");
+    EXPECT_EQ(g->reach, 2);
+    EXPECT_EQ(g->offset, Vec3(0, 0, 0));
+    EXPECT_EQ(t.field("reach")->set(g, Value(999.0)), "");
+    EXPECT_EQ(t.field("offset")->set(g, Value(Vec3(-3, 4, 1000))), "");
+    EXPECT_EQ(g->offset, Vec3(-3, 4, 1000));
+}
+
+TEST(Bounds, FloatsBecomeIntsOnlyWithinTheirRange) {
+    struct Case {
+        double v;
+        int want;
+    };
+    for (Case c : std::vector<Case>{{1e31, 9},
+                                    {-1e31, 0},
+                                    {std::nan(""), 0},
+                                    {1e300, 9},
+                                    {-0.5, 0},
+                                    {3.7, 3},
+                                    {9.0, 9},
+                                    {INFINITY, 9}})
+        EXPECT_EQ(bounds::clampedInt(c.v, 0, 9), c.want) << c.v;
+}
+
+} // namespace
+} // namespace hunt::test
