@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/launch.h"
 #include "app/game_modules.h"
+#include "app/launch.h"
 #include "common/run_times.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"

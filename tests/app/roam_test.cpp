@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/launch.h"
 #include "app/game_modules.h"
+#include "app/launch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav.h"

@@ -120,7 +120,7 @@ struct BodySlot {
     // The transform version of the last sync that set the Bullet pose from the object.
     uint64_t knownAt = 0;
     bool hasKnown = false;
-    uint32_t layers = ~0u; // its object's layer and its parts', when last synced
+    uint32_t layers = ~0u;    // its object's layer and its parts', when last synced
     bool reportedFar = false; // its object was out of the physics' reach
 };
 
