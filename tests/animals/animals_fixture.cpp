@@ -3,34 +3,20 @@
 #include <cmath>
 
 #include "animals/module.h"
+#include "app/game_modules.h"
 #include "hunt/game_manager.h"
-#include "hunt/module.h"
-#include "platform/anim/module.h"
-#include "platform/audio/module.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
 #include "platform/kit/hooks.h"
-#include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
-#include "platform/nav/module.h"
-#include "platform/physics/module.h"
 #include "platform/physics/physics.h"
-#include "platform/render/module.h"
-#include "platform/ui/module.h"
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
 
 void registerAnimalTestTypes() {
-    physics_module::registerTypes();
-    nav_module::registerTypes();
-    anim_module::registerTypes();
-    audio_module::registerTypes();
-    ui_module::registerTypes();
-    render_module::registerTypes();
-    kit_module::registerTypes();
-    hunt_module::registerTypes();
-    animals_module::registerTypes();
+    // The whole game's types: again does no harm, and the tests see them as the game does.
+    game::registerTypes();
 }
 
 void AnimalsTest::SetUp() {
