@@ -39,7 +39,7 @@ std::string emptySceneDir() {
     return dir;
 }
 
-std::unique_ptr<hunt::World> startWorld(benchmark::State& state, const std::string& scenes) {
+std::unique_ptr<platform::World> startWorld(benchmark::State& state, const std::string& scenes) {
     hunt::Launch launch;
     launch.scenesDir = scenes;
     launch.options.savePath =
@@ -50,7 +50,7 @@ std::unique_ptr<hunt::World> startWorld(benchmark::State& state, const std::stri
         state.SkipWithError(why.c_str());
         return nullptr;
     }
-    hunt::DebugLog::setEcho(false);
+    platform::DebugLog::setEcho(false);
     return world;
 }
 

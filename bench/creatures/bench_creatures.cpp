@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace platform;
 using namespace hunt;
 using namespace hunt::window::creatures;
 

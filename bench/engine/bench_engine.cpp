@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Ticker : hunt::Component {
+struct Ticker : platform::Component {
     int ticks = 0;
     void onUpdate() override { ++ticks; }
 };
@@ -26,7 +26,7 @@ struct PlainTicker : PlainBase {
 
 void registerOnce() {
     static bool done = [] {
-        hunt::reflectComponent<Ticker>("Ticker").field("ticks", &Ticker::ticks);
+        platform::reflectComponent<Ticker>("Ticker").field("ticks", &Ticker::ticks);
         return true;
     }();
     (void)done;
@@ -34,7 +34,7 @@ void registerOnce() {
 
 void BM_EngineFrame(benchmark::State& state) {
     registerOnce();
-    hunt::World world;
+    platform::World world;
     for (int i = 0; i < state.range(0); ++i) world.createObject("t")->add<Ticker>();
     world.step(1.f / 60); // before-first-frame steps
     for (auto _ : state) world.step(1.f / 60);
@@ -44,12 +44,12 @@ BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     registerOnce();
-    hunt::World world;
-    std::vector<hunt::Component*> objects;
+    platform::World world;
+    std::vector<platform::Component*> objects;
     for (int i = 0; i < state.range(0); ++i)
         objects.push_back(world.createObject("t")->add<Ticker>());
     for (auto _ : state) {
-        for (hunt::Component* c : objects) c->onUpdate();
+        for (platform::Component* c : objects) c->onUpdate();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -43,6 +43,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace platform;
 using namespace hunt;
 using Clock = std::chrono::steady_clock;
 

@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 constexpr float kSide = 200;

@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace hunt;
+using namespace platform;
 
 constexpr int kCasts = 10000;
 

@@ -45,9 +45,9 @@ struct ScratchFile {
     }
 };
 
-std::unique_ptr<hunt::Store> openOrDie(const std::string& path) {
+std::unique_ptr<platform::Store> openOrDie(const std::string& path) {
     std::string error;
-    auto s = hunt::Store::open(path, &error);
+    auto s = platform::Store::open(path, &error);
     if (!s) {
         std::fprintf(stderr, "bench_store: %s\n", error.c_str());
         std::abort();

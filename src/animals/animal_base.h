@@ -13,13 +13,16 @@
 #include "animals/waypoint_wander.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class NavAgent;
 class ClipAnimation;
 class AudioSource;
 class SoundClip;
 class BoxCollider;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 class GameManager;
 
 class AnimalBehaviour : public Component {

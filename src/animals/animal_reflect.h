@@ -11,6 +11,7 @@
 #include "platform/engine/reflect.h"
 
 namespace hunt {
+using namespace ::platform;
 
 template <class T> TypeBuilder<T> reflectAnimal(std::string name) {
     static_assert(std::is_base_of_v<AnimalBehaviour, T>);

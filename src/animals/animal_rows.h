@@ -12,6 +12,7 @@
 #include "platform/engine/math.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // The motion operations, in the order every motion table lists them. The bystander and the
 // survival animal have no Attack row.

@@ -8,9 +8,12 @@
 
 #include "animals/animal_base.h"
 
-namespace hunt {
-
+namespace platform {
 class Animator;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class AttackingAI : public TargetAnimal {
 public:

@@ -4,9 +4,12 @@
 // motions and deaths are the rows of kBeastRows.
 #include "animals/animal_base.h"
 
-namespace hunt {
-
+namespace platform {
 class Camera;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class AttackingBeastAI : public TargetAnimal {
 public:

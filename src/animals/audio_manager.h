@@ -2,10 +2,13 @@
 // A small sound selector an animal may carry: picks the voice clip from three flags.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class AudioSource;
 class SoundClip;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class AudioManager : public Component {
 public:

@@ -13,6 +13,7 @@
 #include "platform/render/screen_feedback.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 template <class T> T* lookUp(SceneObject& struck, bool ownOrAncestor) {

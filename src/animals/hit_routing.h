@@ -5,10 +5,13 @@
 #include <span>
 #include <string_view>
 
-namespace hunt {
-
+namespace platform {
 class SceneObject;
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 enum class HitSource { Weapon, Arrow };
 

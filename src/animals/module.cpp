@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::animals_module {
+using namespace ::platform;
 
 void registerTypes() {
     registerAttackingAI();

@@ -7,6 +7,7 @@
 #include "platform/engine/scene_object.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // The world position; a root object's is its local one.
 inline Vec3 worldPosition(const SceneObject& o) {

@@ -12,6 +12,7 @@
 #include "platform/engine/random.h"
 
 namespace hunt::wander {
+using namespace ::platform;
 
 inline constexpr float kBudgetFloor = 10.f;
 inline constexpr float kBudgetMin = 10.f; // first budget: a draw in [10, 20]

@@ -8,6 +8,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 class Autoplay {
 public:

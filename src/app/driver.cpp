@@ -15,6 +15,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt {
+using namespace ::platform;
 
 using script_text::parseInt;
 using script_text::parseNumber;

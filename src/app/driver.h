@@ -9,9 +9,12 @@
 #include "app/script.h"
 #include "app/state_path.h"
 
-namespace hunt {
-
+namespace platform {
 class Store;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class ScriptDriver {
 public:

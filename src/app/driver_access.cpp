@@ -7,6 +7,7 @@
 #include "services/services_config.h"
 
 namespace hunt::driver_access {
+using namespace ::platform;
 
 std::optional<Value> readWidget(SceneObject& object, std::string_view prop, std::string* why) {
     if (auto v = ::hunt::readWidget(object, prop)) return v;

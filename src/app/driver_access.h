@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::driver_access {
+using namespace ::platform;
 
 // Widget state of an object: "text", "value", "fill". nullopt with *why when it has none.
 std::optional<Value> readWidget(SceneObject& object, std::string_view prop, std::string* why);

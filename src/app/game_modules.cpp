@@ -16,6 +16,7 @@
 #include "settings/module.h"
 
 namespace hunt::game {
+using namespace ::platform;
 
 // Low first: the engine layer's services before the game that uses them; the kit before the
 // game modules that put their hooks into it.

@@ -3,8 +3,12 @@
 // order. The store and the host bridge are not modules: the launch adds them (launch.h).
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 }
 
 namespace hunt::game {

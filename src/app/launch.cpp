@@ -12,6 +12,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace fs = std::filesystem;
 

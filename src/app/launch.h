@@ -10,6 +10,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // The modules a world is made with: the whole game for the executable (game_modules.h), a few
 // types of their own for tests. The store and the host bridge come first, from the launch.

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     // the store reports and retries, rather than end the game.
     std::signal(SIGXFSZ, SIG_IGN);
     // Sounds and navigation meshes, once made, are kept in the user's cache directory.
-    hunt::file_cache::setDirectory(hunt::file_cache::defaultDirectory());
+    platform::file_cache::setDirectory(platform::file_cache::defaultDirectory());
     hunt::ModuleHooks hooks;
     hooks.registerTypes = hunt::game::registerTypes;
     hooks.install = hunt::game::install;

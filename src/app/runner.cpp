@@ -12,6 +12,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 std::atomic<bool> stopFlag{false};

@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 class HeadlessRunner {
 public:

@@ -10,6 +10,7 @@
 #include "platform/engine/math.h"
 
 namespace hunt {
+using namespace ::platform;
 
 enum class CommandKind {
     Load,

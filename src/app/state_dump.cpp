@@ -7,6 +7,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt {
+using namespace ::platform;
 
 std::optional<Value> storedValue(const Store& store, std::string_view key) {
     if (!store.exists(key)) return std::nullopt;

@@ -7,9 +7,12 @@
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Store;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 // The stored value of a key with its own type (int, float or text); nullopt when missing.
 std::optional<Value> storedValue(const Store& store, std::string_view key);

@@ -11,6 +11,7 @@
 #include "platform/engine/reflect.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 

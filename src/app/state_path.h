@@ -16,6 +16,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 struct PathValue {
     Value value;

@@ -8,6 +8,7 @@
 #include "platform/engine/frame_trace.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 using Clock = std::chrono::steady_clock;

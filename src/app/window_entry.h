@@ -5,7 +5,11 @@
 // world afterwards (quit moments, the store closes).
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 int runWindow(World& world, const AppOptions& options);
 } // namespace hunt

@@ -4,6 +4,7 @@
 #include "platform/engine/process_state.h"
 
 namespace hunt::core_module {
+using namespace ::platform;
 
 void registerTypes() {
     addProcessReset("core", &resetStatics);

@@ -8,6 +8,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt::compass {
+using namespace ::platform;
 
 namespace {
 float bearing(Vec3 d) {

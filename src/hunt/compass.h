@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::compass {
+using namespace ::platform;
 
 bool shown(World& world);
 void setShown(World& world, bool on);

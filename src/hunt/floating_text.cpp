@@ -3,6 +3,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void FloatingText::ScoretextDeviate() {
     float dt = world().deltaTime();

@@ -17,6 +17,7 @@
 #include "services/google_analytics.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // ---- scene start ------------------------------------------------------------------------------
 

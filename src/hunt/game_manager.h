@@ -9,14 +9,17 @@
 #include "core/static_state.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Text;
 class Slider;
 class PlayerBody;
 class AudioSource;
 class SoundClip;
 struct SceneLoad;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class GameManager : public Component {
 public:

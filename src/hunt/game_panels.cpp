@@ -14,6 +14,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 void setText(const Ref<Text>& widget, std::string_view label, int number) {

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 std::weak_ptr<SceneLoad>& watched() {

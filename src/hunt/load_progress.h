@@ -4,10 +4,13 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Slider;
 class Text;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class LoadProgress : public Component {
 public:

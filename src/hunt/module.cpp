@@ -10,6 +10,7 @@
 #include "platform/kit/hooks.h"
 
 namespace hunt::hunt_module {
+using namespace ::platform;
 
 void registerTypes() {
     core_module::registerTypes();

@@ -3,6 +3,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void SafeRegion::onStart() {
     if (SafeRegionText) SafeRegionText->setEnabled(false);

@@ -2,9 +2,12 @@
 // A region that shows its text while the player stands in it.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Text;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class SafeRegion : public Component {
 public:

@@ -8,6 +8,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 

@@ -6,11 +6,14 @@
 #include "core/static_state.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class ClipAnimation;
 class Image;
 class Scrollbar;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 class LevelSelection;
 
 class AnimalSelection : public Component {

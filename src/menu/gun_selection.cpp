@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void GunSelection::bars(float damage, float force, float range, float fireRate) {
     Damage->setFillAmount(damage);
@@ -59,11 +60,27 @@ void GunSelection::GunSelect(int Gun) {
     if (!catalogue::gunByNumber(Gun)) return;
     keepChoice(world(), Gun);
     // Gun 0 looks like gun 1 in the menu: same model, same bars.
-    void (GunSelection::*barsOf[])() = {&GunSelection::ShortGDes, &GunSelection::ShortGDes,
-                                        &GunSelection::MPDes,     &GunSelection::AK47Des,
-                                        &GunSelection::M4Des,     &GunSelection::SniperDes,
-                                        &GunSelection::BowDes};
-    (this->*barsOf[Gun])();
+    switch (Gun) {
+    case 0:
+    case 1:
+        ShortGDes();
+        break;
+    case 2:
+        MPDes();
+        break;
+    case 3:
+        AK47Des();
+        break;
+    case 4:
+        M4Des();
+        break;
+    case 5:
+        SniperDes();
+        break;
+    default:
+        BowDes();
+        break;
+    }
     Anim->play("GunMov");
     int model = Gun == 0 ? 0 : Gun - 1;
     Ref<SceneObject>* models[] = {&ShortGun, &MP5, &Ak47, &M4, &Sniper, &Bow};

@@ -6,12 +6,15 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class ClipAnimation;
 class Image;
 class Scrollbar;
 class WeaponHolder;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class GunSelection : public Component {
 public:

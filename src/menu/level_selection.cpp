@@ -12,6 +12,7 @@
 #include "services/google_analytics.h"
 
 namespace hunt {
+using namespace ::platform;
 
 std::shared_ptr<SceneLoad> LevelSelection::currentLoad;
 

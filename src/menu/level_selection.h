@@ -7,10 +7,13 @@
 #include "core/static_state.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Image;
 class Text;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class LevelSelection : public Component {
 public:

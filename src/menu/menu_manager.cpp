@@ -15,6 +15,7 @@
 #include "services/push_startup.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 

@@ -10,13 +10,17 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/world.h"
 
+namespace platform {
+class Scrollbar;
+class Text;
+} // namespace platform
+
 namespace hunt {
+using namespace ::platform;
 
 class ADLock;
 class AnimalSelection;
 class GunSelection;
-class Scrollbar;
-class Text;
 
 class MenuManager : public Component {
 public:

@@ -8,6 +8,7 @@
 #include "platform/engine/process_state.h"
 
 namespace hunt::menu_module {
+using namespace ::platform;
 
 void registerTypes() {
     static bool done = [] {

@@ -1,8 +1,12 @@
 #pragma once
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 }
 
 namespace hunt::menu_module {

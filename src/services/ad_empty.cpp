@@ -7,6 +7,7 @@
 #include "services/advertising_system.h"
 
 namespace hunt {
+using namespace ::platform;
 
 Ref<AdEmpty> AdEmpty::Instance;
 AdEmpty::platformName AdEmpty::platform = AdEmpty::platformName::VIVO;

@@ -9,9 +9,12 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Text;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class AdEmpty : public Component {
 public:
@@ -93,9 +96,15 @@ private:
     std::string dialogScene_; // the scene the dialogs were last seen in
 };
 
-template <> struct EnumNames<AdEmpty::platformName> {
+} // namespace hunt
+
+namespace platform {
+template <> struct EnumNames<hunt::AdEmpty::platformName> {
     static constexpr std::array names{"VIVO", "MI", "OPPO"};
 };
+} // namespace platform
+
+namespace hunt {
 
 void registerAdEmpty();
 

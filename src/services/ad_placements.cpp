@@ -7,6 +7,7 @@
 #include "services/services_config.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // ---- AdInitialization --------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "services/game_pictures.h"
 
 namespace hunt {
+using namespace ::platform;
 
 // Start-up scene: moves on to the next scene after `loadingtime` seconds of game time.
 class AdInitialization : public Component {

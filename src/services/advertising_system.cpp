@@ -4,6 +4,7 @@
 #include "platform/host/host_bridge.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 void callActivity(std::string_view method, const std::string_view* text) {

@@ -4,6 +4,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 class FbScript : public Component {
 public:

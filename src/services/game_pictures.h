@@ -6,13 +6,20 @@
 #include "platform/engine/math.h"
 
 namespace hunt {
+using namespace ::platform;
 
 struct GamePicture {
     Color top;
     Color bottom;
 };
 
-template <> struct AssetKind<GamePicture> { static constexpr const char* name = "picture"; };
+} // namespace hunt
+
+namespace platform {
+template <> struct AssetKind<hunt::GamePicture> { static constexpr const char* name = "picture"; };
+} // namespace platform
+
+namespace hunt {
 
 // Adds the game's pictures to the named assets ("VIVOBG", the VIVO store's background).
 void addGamePictures();

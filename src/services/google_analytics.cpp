@@ -6,6 +6,7 @@
 #include "services/services_config.h"
 
 namespace hunt {
+using namespace ::platform;
 
 Ref<GoogleAnalytics> GoogleAnalytics::instance;
 

@@ -7,6 +7,7 @@
 #include "services/analytics_query.h"
 
 namespace hunt {
+using namespace ::platform;
 
 class GoogleAnalytics : public Component {
 public:

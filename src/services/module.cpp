@@ -6,6 +6,7 @@
 #include "services/services_config.h"
 
 namespace hunt::services_module {
+using namespace ::platform;
 
 void registerTypes() {
     addProcessReset("services", &resetServiceStatics);

@@ -4,6 +4,7 @@
 #include "services/services_config.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void startPushNotifications(World& world, NotificationOpenedHandler onOpened) {
     PushClient* client = world.service<PushClient>();

@@ -2,9 +2,12 @@
 // Starting the push-notification client, as the menu does each time it loads.
 #include "platform/push/push_client.h"
 
-namespace hunt {
-
+namespace platform {
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 // The four start-up calls in their order: begin with the service's application identifier,
 // set the opened-notification handler, end, and show notifications that arrive while the

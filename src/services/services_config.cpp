@@ -15,6 +15,7 @@
 #include "services/google_analytics.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void registerServices() {
     registerAdEmpty();

@@ -8,9 +8,12 @@
 #include "platform/host/desktop_host.h"
 #include "services/service_settings.h"
 
-namespace hunt {
-
+namespace platform {
 class World;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class ServicesConfig : public Service {
 public:

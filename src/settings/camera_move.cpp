@@ -5,6 +5,7 @@
 #include "platform/input/input.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void CameraMove::onEnable() {
     m_transform = &object();

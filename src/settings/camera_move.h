@@ -3,6 +3,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 
 struct OrbitSettings {
     static constexpr bool kRecord = true;

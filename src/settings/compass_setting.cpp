@@ -5,6 +5,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 bool on(World& world) {

@@ -3,9 +3,12 @@
 // it on or off, kept in the store (keys::ShowCompass) at once.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Text;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class CompassSetting : public Component {
 public:

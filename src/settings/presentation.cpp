@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void LookAtCamera::LookAtCamera2() {
     if (!lookAtCamera) {

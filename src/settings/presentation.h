@@ -7,12 +7,15 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Camera;
 class Text;
 class ClipAnimation;
 class BoxCollider;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class LookAtCamera : public Component {
 public:
@@ -65,12 +68,18 @@ class DrawGizmosRed : public Component {};
 
 enum class DepthTextureMode { None, Depth, DepthNormals, MotionVectors };
 enum class RenderPath { Default, VertexLit, Forward, Deferred };
-template <> struct EnumNames<DepthTextureMode> {
+} // namespace hunt
+
+namespace platform {
+template <> struct EnumNames<hunt::DepthTextureMode> {
     static constexpr std::array names{"None", "Depth", "DepthNormals", "MotionVectors"};
 };
-template <> struct EnumNames<RenderPath> {
+template <> struct EnumNames<hunt::RenderPath> {
     static constexpr std::array names{"Default", "VertexLit", "Forward", "Deferred"};
 };
+} // namespace platform
+
+namespace hunt {
 
 // Carries camera values for tools; no behaviour.
 class CameraInfo : public Component {

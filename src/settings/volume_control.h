@@ -3,9 +3,12 @@
 // when it is created, applied and stored every frame, written and flushed when the game quits.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Slider;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class VolumeControl : public Component {
 public:

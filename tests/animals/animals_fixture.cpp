@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 void registerAnimalTestTypes() {
     // The whole game's types: again does no harm, and the tests see them as the game does.

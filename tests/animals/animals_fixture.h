@@ -11,10 +11,14 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
-class GameManager;
+namespace platform {
 class Slider;
 class PlayerBody;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
+class GameManager;
 class AttackingAI;
 class AttackingBeastAI;
 class SurvivalAI;

@@ -21,6 +21,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 const Vec3 kSentinel(1, 2, 3);

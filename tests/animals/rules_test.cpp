@@ -10,6 +10,7 @@
 #include "animals/waypoint_wander.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 TEST(FighterRules, DistanceAndFlagsPickTheMode) {

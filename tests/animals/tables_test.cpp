@@ -23,6 +23,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // The behaviour component of a spawned animal, found by its reflected type.

@@ -23,6 +23,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 struct Kind {

@@ -7,6 +7,7 @@
 #include "platform/engine/random.h"
 
 namespace hunt::apptest {
+using namespace ::platform;
 namespace {
 
 using DriverTest = AppTest;

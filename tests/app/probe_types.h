@@ -16,16 +16,17 @@
 #include "platform/store/store_service.h"
 
 namespace hunt::apptest {
+using namespace ::platform;
 
 enum class Mood { Calm, Alert, Angry };
 
 } // namespace hunt::apptest
 
-namespace hunt {
-template <> struct EnumNames<apptest::Mood> {
+namespace platform {
+template <> struct EnumNames<hunt::apptest::Mood> {
     static constexpr std::array names{"Calm", "Alert", "Angry"};
 };
-} // namespace hunt
+} // namespace platform
 
 namespace hunt::apptest {
 

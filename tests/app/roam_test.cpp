@@ -21,6 +21,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 constexpr float kDt = 1.f / 60;

@@ -4,6 +4,7 @@
 #include "platform/engine/random.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 Command one(const std::string& line) {

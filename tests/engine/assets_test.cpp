@@ -3,6 +3,7 @@
 #include "platform/engine/assets.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 struct Tone {

@@ -8,6 +8,7 @@
 #include "test_components.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class EngineTest : public ::testing::Test {

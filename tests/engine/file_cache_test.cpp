@@ -13,6 +13,7 @@
 #include "platform/engine/file_cache.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 TEST(ProcessState, EachOwnerHasOneResetRunInRegistrationOrderAfterTheLog) {

@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 struct Gadget : Component {

@@ -5,6 +5,7 @@
 #include "test_components.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class SceneDataTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 inline std::vector<std::string>& journal() {
     static std::vector<std::string> j;

@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 
 namespace hunt {
+using namespace ::platform;
 
 World& fuzzGameWorld(const char* name, const std::function<void()>& extraTypes) {
     static std::unique_ptr<World> world = [&] {

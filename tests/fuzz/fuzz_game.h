@@ -7,5 +7,6 @@
 #include "platform/engine/world.h"
 
 namespace hunt {
+using namespace ::platform;
 World& fuzzGameWorld(const char* name, const std::function<void()>& extraTypes = {});
 } // namespace hunt

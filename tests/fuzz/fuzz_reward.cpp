@@ -51,14 +51,14 @@ std::vector<std::string> split(const std::string& s, char at) {
     }
 }
 
-void step(hunt::World& world) {
+void step(platform::World& world) {
     world.step(1.f / 60);
 }
 
-void clickYes(hunt::World& world, const std::string& report) {
-    hunt::SceneObject* yes =
+void clickYes(platform::World& world, const std::string& report) {
+    platform::SceneObject* yes =
         world.findPath("/AdManager/CustomCanvas/Panel/RewardDialog/Button_Yes");
-    hunt::Button* button = yes ? yes->get<hunt::Button>() : nullptr;
+    platform::Button* button = yes ? yes->get<platform::Button>() : nullptr;
     if (!button) fail("the reward dialog has no Yes button", report);
     button->click();
 }
@@ -67,24 +67,24 @@ void clickYes(hunt::World& world, const std::string& report) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        hunt::setErrorObserver([](const std::string&) {});
-        hunt::ui_module::registerTypes();
+        platform::setErrorObserver([](const std::string&) {});
+        platform::ui_module::registerTypes();
         hunt::services_module::registerTypes();
         return true;
     }();
     (void)ready;
     hunt::resetServiceStatics();
-    hunt::DebugLog::setEnabled(false);
+    platform::DebugLog::setEnabled(false);
 
     const std::vector<std::string> parts =
         split(std::string(reinterpret_cast<const char*>(data), size), kMessageBreak);
     const std::string& report = parts.front();
 
-    hunt::WorldConfig config;
+    platform::WorldConfig config;
     config.sceneDir = std::string(HUNT_SOURCE_DIR) + "/scenes";
-    hunt::World world(config);
-    auto* host = static_cast<hunt::RecordingHost*>(
-        hunt::HostBridge::install(world, std::make_unique<hunt::RecordingHost>("VIVO")));
+    platform::World world(config);
+    auto* host = static_cast<platform::RecordingHost*>(
+        platform::HostBridge::install(world, std::make_unique<platform::RecordingHost>("VIVO")));
     std::string error;
     if (!world.addFromSceneData(R"({"objects": [{"instance": "AdManager"}]})", "fuzz", &error))
         fail(("the ad manager does not load: " + error).c_str(), report);

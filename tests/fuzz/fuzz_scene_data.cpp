@@ -10,16 +10,16 @@
 #include "platform/engine/scene_data.h"
 
 namespace {
-struct Probe : hunt::Component {
+struct Probe : platform::Component {
     int count = 0;
     float speed = 1;
     bool flag = false;
     std::string label;
-    hunt::Vec3 offset{0, 0, 0};
-    hunt::Color tint{1, 1, 1, 1};
-    hunt::Ref<hunt::SceneObject> target;
-    hunt::Ref<Probe> partner;
-    std::vector<hunt::Ref<hunt::SceneObject>> list;
+    platform::Vec3 offset{0, 0, 0};
+    platform::Color tint{1, 1, 1, 1};
+    platform::Ref<platform::SceneObject> target;
+    platform::Ref<Probe> partner;
+    std::vector<platform::Ref<platform::SceneObject>> list;
     std::vector<int> numbers;
 };
 
@@ -29,7 +29,7 @@ struct Probe : hunt::Component {
 }
 
 void registerProbe() {
-    hunt::reflectComponent<Probe>("Probe")
+    platform::reflectComponent<Probe>("Probe")
         .field("count", &Probe::count)
         .field("speed", &Probe::speed)
         .field("flag", &Probe::flag)
@@ -44,7 +44,7 @@ void registerProbe() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    hunt::World& world = hunt::fuzzGameWorld("scene", registerProbe);
+    platform::World& world = hunt::fuzzGameWorld("scene", registerProbe);
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string before = world.activeSceneName();
     const size_t rootsBefore = world.roots().size();

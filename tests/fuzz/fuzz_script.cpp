@@ -27,29 +27,29 @@ enum class Mood { Calm, Alert };
 
 } // namespace
 
-namespace hunt {
+namespace platform {
 template <> struct EnumNames<Mood> { static constexpr std::array names{"Calm", "Alert"}; };
-} // namespace hunt
+} // namespace platform
 
 namespace {
 
 struct Spot {
     static constexpr bool kRecord = true;
-    hunt::Vec3 at{0, 0, 0};
+    platform::Vec3 at{0, 0, 0};
     float radius = 1;
 };
 
-struct Gauge : hunt::Component {
+struct Gauge : platform::Component {
     int count = 0;
     float speed = 1;
     bool armed = false;
     std::string label;
     Mood mood = Mood::Calm;
-    hunt::Vec3 offset{0, 0, 0};
-    hunt::Color tint{1, 1, 1, 1};
-    hunt::Ref<hunt::SceneObject> buddy;
-    hunt::Ref<Gauge> peer;
-    std::vector<hunt::Ref<hunt::SceneObject>> marks;
+    platform::Vec3 offset{0, 0, 0};
+    platform::Color tint{1, 1, 1, 1};
+    platform::Ref<platform::SceneObject> buddy;
+    platform::Ref<Gauge> peer;
+    std::vector<platform::Ref<platform::SceneObject>> marks;
     std::vector<int> numbers{1, 2, 3};
     Spot spot;
     static inline int Total = 0;
@@ -101,7 +101,7 @@ hunt::ParsedScript parseAlone(std::string_view line) {
     return hunt::parseScript("\n" + std::string(line), "f.hunt");
 }
 
-void checkPaths(hunt::World& world, const std::vector<hunt::Command>& commands) {
+void checkPaths(platform::World& world, const std::vector<hunt::Command>& commands) {
     using hunt::CommandKind;
     hunt::StatePaths paths(world);
     for (const auto& c : commands) {
@@ -138,7 +138,7 @@ void checkPaths(hunt::World& world, const std::vector<hunt::Command>& commands) 
 // with steps and waits cut short and no quit, so one input stays quick and the world lives on.
 void runInGame(const hunt::ParsedScript& parsed, size_t size) {
     using hunt::CommandKind;
-    hunt::World& world = hunt::fuzzGameWorld("script");
+    platform::World& world = hunt::fuzzGameWorld("script");
     const char* scene = size % 2 ? "Jungle" : "Menu";
     std::string why;
     if (world.activeSceneName() != scene && !world.loadSceneNow(scene, &why))
@@ -163,11 +163,11 @@ void runInGame(const hunt::ParsedScript& parsed, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        hunt::DebugLog::setEnabled(false);
-        hunt::setErrorObserver([](const std::string&) {});
+        platform::DebugLog::setEnabled(false);
+        platform::setErrorObserver([](const std::string&) {});
         hunt::game::registerTypes();
-        hunt::reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
-        hunt::reflectComponent<Gauge>("Gauge")
+        platform::reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
+        platform::reflectComponent<Gauge>("Gauge")
             .field("count", &Gauge::count)
             .field("speed", &Gauge::speed)
             .field("armed", &Gauge::armed)
@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c.kind == hunt::CommandKind::Step && c.count < 0) fail("a negative step", c.text);
     }
 
-    hunt::World world;
+    platform::World world;
     std::string error;
     if (!world.addFromSceneData(kWorld, "fuzz-world.json", &error))
         fail("the fuzz world does not load", error);

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string error;
     std::string reported;
-    auto store = hunt::Store::open(file.string(), &error,
-                                   [&](const std::string& m) { reported += m + "\n"; });
+    auto store = platform::Store::open(file.string(), &error,
+                                       [&](const std::string& m) { reported += m + "\n"; });
     if (!store) {
         if (error.empty()) {
             std::fprintf(stderr, "open failed without a message\n");
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    auto again = hunt::Store::open(file.string(), &error);
+    auto again = platform::Store::open(file.string(), &error);
     if (!again || again->getInt("ZL2") != 1) {
         std::fprintf(stderr, "a committed key did not survive a reopen\n");
         std::abort();

@@ -22,6 +22,7 @@
 #include "tests/hardening/save_ledger.h"
 
 namespace hunt::hardening {
+using namespace ::platform;
 
 namespace fs = std::filesystem;
 

@@ -17,6 +17,7 @@
 #include "tests/hardening/save_ledger.h"
 
 namespace hunt::hardening {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,16 +150,30 @@ TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
     // A whole session first: it must end well, and its length bounds the kill moments.
     double whole = runWhole(settingsSession(rounds), save, ledger);
     ASSERT_FALSE(HasFailure());
-    int confirmedRuns = 0;
+    int confirmedRuns = 0, early = 0;
     for (int k = 0; k < kills && !HasFailure(); ++k) {
-        // A random moment in the k-th of `kills` equal slices of a whole run, so that the kills
-        // cover start-up, the menu's loading and the rounds alike.
-        double delay = 0.02 + (whole - 0.02) * (k + uniform(0, 1)) / kills;
-        if (killAt(settingsSession(rounds), save, ledger, delay, k).confirmedAny) ++confirmedRuns;
+        const int firstRound = round_ + 1;
+        Session session = settingsSession(rounds);
+        KillResult r;
+        if (k % 5 == 0) {
+            // Every fifth at a random moment of the run's first part, so that start-up and the
+            // menu's loading are covered.
+            ++early;
+            r = killAt(session, save, ledger, uniform(0.02, std::max(0.05, whole / 4)), k);
+        } else {
+            // Otherwise just after a random round. A moment read off the clock would fall
+            // before the first commit whenever a loaded machine slows the start.
+            const int after = firstRound + uniformInt(0, rounds - 1);
+            r = killWhen(
+                session, save, ledger,
+                [&](const ChildProcess& c, double) { return printedRound(c, after); },
+                uniform(0.0, 0.01), k);
+        }
+        if (r.confirmedAny) ++confirmedRuns;
     }
-    std::printf("[ kills    ] %d settings sessions killed (a whole run took %.2f s), %d had "
-                "committed keys before the kill, %zu confirmations checked\n",
-                kills, whole, confirmedRuns, ledger.confirmations());
+    std::printf("[ kills    ] %d settings sessions killed (%d early; a whole run took %.2f s), %d "
+                "had committed keys before the kill, %zu confirmations checked\n",
+                kills, early, whole, confirmedRuns, ledger.confirmations());
     // Most kills must land after the first commit, or the test proves little.
     EXPECT_GE(confirmedRuns, kills / 2);
 }

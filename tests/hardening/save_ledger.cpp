@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 
 namespace hunt::hardening {
+using namespace ::platform;
 
 std::optional<std::string> storedText(const Store& store, const std::string& key) {
     if (!store.exists(key)) return std::nullopt;

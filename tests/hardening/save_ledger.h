@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace hunt {
+namespace platform {
 class Store;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 }
 
 namespace hunt::hardening {

@@ -14,6 +14,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 Quat yaw(float degrees) {

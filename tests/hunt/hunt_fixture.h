@@ -17,6 +17,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 // Registers the types the fixtures use (once per process is enough; repeats are harmless).
 void registerHuntTestTypes();

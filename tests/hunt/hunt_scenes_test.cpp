@@ -31,6 +31,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class HuntSceneTest : public ::testing::TestWithParam<const char*> {

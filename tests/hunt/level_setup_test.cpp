@@ -9,6 +9,7 @@
 #include "services/services_config.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 constexpr float kDt = 1.f / 60.f;

@@ -6,6 +6,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 template <class T> void floatsAndFades(World& world, float speed) {

@@ -7,6 +7,7 @@
 #include "services/services_config.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 TEST_F(MenuScene, ForbiddenOverAnimalsAndGuns) {

@@ -20,6 +20,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 inline constexpr float kFrame = 1.f / 60;
 

@@ -5,6 +5,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // The seven panels and the three objects that go with them, in the switch's order.

@@ -15,6 +15,7 @@
 #include "platform/engine/reflect.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 const StaticInfo& reflected(const char* type, const char* field) {

@@ -9,6 +9,7 @@
 #include "platform/engine/file_cache.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 class CacheTest : public ::testing::Test {
 protected:

@@ -20,6 +20,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include "tests/services/services_fixture.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;

@@ -9,6 +9,7 @@
 #include "tests/services/services_fixture.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;

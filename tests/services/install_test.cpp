@@ -11,6 +11,7 @@
 #include "tests/services/services_fixture.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 // Points the settings at the test's own config folder and hides any HUNT_* variable of the

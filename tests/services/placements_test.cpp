@@ -8,6 +8,7 @@
 #include "tests/services/services_fixture.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using Calls = std::vector<std::string>;

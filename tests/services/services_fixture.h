@@ -21,6 +21,7 @@
 #include "services/services_config.h"
 
 namespace hunt::testing {
+using namespace ::platform;
 
 inline std::filesystem::path makeTempDir(const char* stem) {
     std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";

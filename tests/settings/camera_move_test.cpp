@@ -4,6 +4,7 @@
 #include "settings_fixture.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class CameraMoveTest : public SettingsWorld {

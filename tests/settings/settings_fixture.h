@@ -14,6 +14,7 @@
 #include "settings/module.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 class SettingsWorld : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "settings_fixture.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class VolumeControlTest : public SettingsWorld {

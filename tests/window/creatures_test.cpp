@@ -13,6 +13,7 @@
 #include "platform/anim/animation.h"
 
 namespace hunt::window::creatures {
+using namespace ::platform;
 namespace {
 
 // Every edge of a closed surface is walked once each way.

@@ -16,6 +16,7 @@
 #include "platform/render/module.h"
 
 namespace hunt::window {
+using namespace ::platform;
 namespace {
 
 TEST(FrameStats, NearestRankPercentiles) {

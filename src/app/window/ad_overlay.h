@@ -12,6 +12,7 @@
 struct ImDrawList;
 
 namespace hunt::window {
+using namespace ::platform;
 
 class UiPainter;
 

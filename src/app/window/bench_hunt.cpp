@@ -11,6 +11,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 HuntBench::HuntBench(World& world, const AppOptions& options)
     : world_(world), frames_(options.benchFrames) {}

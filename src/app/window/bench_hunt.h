@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 // Where a window frame's time went, in milliseconds: events and input, the world's step, the 3D
 // view, the widgets, the swap, and the wait for the pixels (glFinish).

@@ -2,6 +2,7 @@
 #include "platform/engine/math.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 // Whether a sphere lies at least partly inside the view volume of `viewProj`.
 struct Frustum {

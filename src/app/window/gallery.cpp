@@ -18,6 +18,7 @@
 #include "platform/render/render.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/window/creatures/body_mesh.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 using creatures::BodyPlan;
 using creatures::BoneRole;

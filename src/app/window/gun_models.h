@@ -9,6 +9,7 @@
 #include "app/window/creatures/body_plan.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 // The seven guns, by the names the gallery uses.
 const std::vector<std::string>& gunNames();

@@ -6,6 +6,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 namespace {
 

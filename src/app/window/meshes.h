@@ -7,8 +7,12 @@
 #include "platform/engine/math.h"
 #include "platform/render/render.h"
 
-namespace hunt {
+namespace platform {
 class Terrain;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 }
 
 namespace hunt::window {

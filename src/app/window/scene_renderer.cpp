@@ -14,6 +14,7 @@
 #include "platform/render/effect.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 namespace {
 

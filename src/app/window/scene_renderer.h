@@ -13,6 +13,7 @@
 #include "platform/render/render.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;

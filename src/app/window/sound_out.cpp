@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 struct SoundOut::Device {
     SDL_AudioDeviceID id = 0;

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 class SoundOut {
 public:

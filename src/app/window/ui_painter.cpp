@@ -9,6 +9,7 @@
 #include "platform/render/screen_feedback.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 namespace {
 

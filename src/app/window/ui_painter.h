@@ -9,8 +9,12 @@
 
 struct ImDrawList;
 
-namespace hunt {
+namespace platform {
 class ScreenFeedback;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 }
 
 namespace hunt::window {

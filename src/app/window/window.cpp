@@ -30,6 +30,7 @@
 #include "platform/host/desktop_host.h"
 
 namespace hunt {
+using namespace ::platform;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/render/screen_feedback.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ui_view.h"
 
 namespace hunt::window {
+using namespace ::platform;
 
 class AdOverlay;
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -224,4 +224,4 @@ void registerAnimTypes() {
         .property("stateTime", [](Animator& a) { return Value(a.stateTime()); });
 }
 
-} // namespace hunt
+} // namespace platform

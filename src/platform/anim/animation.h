@@ -13,7 +13,7 @@
 #include "platform/anim/clip_motion.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // Playback of one clip or state: which, how far in, whether it still runs, and the one it
 // fades from.
@@ -126,4 +126,4 @@ private:
 
 void registerAnimTypes();
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/anim/animation.h"
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -262,4 +262,4 @@ void ClipRig::rest(SceneObject& owner) {
     touched_ = false;
 }
 
-} // namespace hunt
+} // namespace platform

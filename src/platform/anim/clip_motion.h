@@ -26,7 +26,7 @@
 #include "platform/engine/lifetime.h"
 #include "platform/engine/math.h"
 
-namespace hunt {
+namespace platform {
 
 class SceneObject;
 
@@ -100,4 +100,4 @@ private:
 // `a` moved towards `b` by `weight` (0..1): positions mixed, rotations slerped.
 RigPose blendPoses(const RigPose& a, const RigPose& b, float weight);
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include "platform/anim/animation.h"
 
-namespace hunt::anim_module {
+namespace platform::anim_module {
 
 void registerTypes() {
     registerAnimTypes();
@@ -10,4 +10,4 @@ void registerTypes() {
 
 void install(World&, const AppOptions&) {}
 
-} // namespace hunt::anim_module
+} // namespace platform::anim_module

@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
 }
 
-namespace hunt::anim_module {
+namespace platform::anim_module {
 // Animation (ClipAnimation) and Animator.
 void registerTypes();
 // Nothing to add: the components animate themselves.
 void install(World& world, const AppOptions& options);
-} // namespace hunt::anim_module
+} // namespace platform::anim_module

@@ -4,7 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -212,4 +212,4 @@ void registerAudioTypes() {
         .property("time", [](AudioSource& s) { return Value(s.time()); });
 }
 
-} // namespace hunt
+} // namespace platform

@@ -21,7 +21,7 @@
 #include "platform/audio/sound_clip.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class Audio;
 
@@ -163,4 +163,4 @@ float distanceGain(float distance, float minDistance, float maxDistance);
 
 void registerAudioTypes();
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -101,4 +101,4 @@ void AudioSource::onDisable() {
     if (audio_) audio_->remove(*this);
 }
 
-} // namespace hunt
+} // namespace platform

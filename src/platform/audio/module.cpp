@@ -4,7 +4,7 @@
 #include "platform/engine/file_cache.h"
 #include "platform/engine/process_state.h"
 
-namespace hunt::audio_module {
+namespace platform::audio_module {
 
 void registerTypes() {
     addProcessReset("audio", [] { Audio::setListenerVolume(1); });
@@ -19,4 +19,4 @@ void install(World& world, const AppOptions&) {
         prefetchSounds(soundNamesInScenes(world.config().sceneDir.string()));
 }
 
-} // namespace hunt::audio_module
+} // namespace platform::audio_module

@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
 }
 
-namespace hunt::audio_module {
+namespace platform::audio_module {
 // AudioSource, and sound clips synthesised from their names on first use.
 void registerTypes();
 // Adds the audio service (its mixer is what the window sends to the sound device).
 void install(World& world, const AppOptions& options);
-} // namespace hunt::audio_module
+} // namespace platform::audio_module

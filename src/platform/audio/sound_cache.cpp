@@ -18,7 +18,7 @@
 #include "platform/audio/sound_clip.h"
 #include "platform/engine/file_cache.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -174,4 +174,4 @@ std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {
     return {names.begin(), names.end()};
 }
 
-} // namespace hunt
+} // namespace platform

@@ -10,7 +10,7 @@
 
 #include "platform/engine/assets.h"
 
-namespace hunt {
+namespace platform {
 
 class SoundClip {
 public:
@@ -71,4 +71,4 @@ void prefetchSounds(std::vector<std::string> names);
 // starting with "sounds/", each once.
 std::vector<std::string> soundNamesInScenes(const std::string& sceneDir);
 
-} // namespace hunt
+} // namespace platform

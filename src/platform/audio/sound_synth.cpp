@@ -8,7 +8,7 @@
 
 #include "platform/audio/sound_clip.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -416,4 +416,4 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     return clip;
 }
 
-} // namespace hunt
+} // namespace platform

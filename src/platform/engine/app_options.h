@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 struct AppOptions {
     std::string savePath; // the store file; empty: the default under the data directory
@@ -27,4 +27,4 @@ struct AppOptions {
     std::string galleryDir;
 };
 
-} // namespace hunt
+} // namespace platform

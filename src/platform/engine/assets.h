@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 template <class T> class Assets {
 public:
@@ -69,4 +69,4 @@ template <class T> struct AssetRef {
 // The name used for an asset kind in scene data and messages, e.g. "sound clip".
 template <class T> struct AssetKind;
 
-} // namespace hunt
+} // namespace platform

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace hunt::bounds {
+namespace platform::bounds {
 
 namespace {
 std::string text(float v) {
@@ -64,4 +64,4 @@ std::string force(Vec3 f) {
     return within(f, kForce);
 }
 
-} // namespace hunt::bounds
+} // namespace platform::bounds

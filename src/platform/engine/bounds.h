@@ -7,7 +7,7 @@
 
 #include "platform/engine/math.h"
 
-namespace hunt::bounds {
+namespace platform::bounds {
 
 // A kilometre from the origin along each axis: the levels span a few hundred metres.
 inline constexpr float kWorld = 1000.f;
@@ -42,4 +42,4 @@ std::string rotation(Vec3 degrees);
 // A force, impulse or torque.
 std::string force(Vec3 f);
 
-} // namespace hunt::bounds
+} // namespace platform::bounds

@@ -3,7 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 World& Component::world() const {
     return object_->world();
@@ -35,4 +35,4 @@ void Component::callLater(std::string_view op, float seconds) {
     world().callLater(*this, std::string(op), seconds);
 }
 
-} // namespace hunt
+} // namespace platform

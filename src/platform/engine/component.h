@@ -5,7 +5,7 @@
 #include "platform/engine/lifetime.h"
 #include "platform/engine/reflect.h"
 
-namespace hunt {
+namespace platform {
 
 class SceneObject;
 class World;
@@ -87,4 +87,4 @@ template <class T> TypeBuilder<T> reflectComponent(std::string name) {
     return TypeBuilder<T>(info);
 }
 
-} // namespace hunt
+} // namespace platform

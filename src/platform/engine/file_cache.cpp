@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace hunt::file_cache {
+namespace platform::file_cache {
 
 namespace {
 
@@ -203,4 +203,4 @@ const unsigned char* Reader::take(size_t n) {
     return p;
 }
 
-} // namespace hunt::file_cache
+} // namespace platform::file_cache

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hunt::file_cache {
+namespace platform::file_cache {
 
 // $XDG_CACHE_HOME/hunt, or ~/.cache/hunt; empty when neither can be worked out.
 std::string defaultDirectory();
@@ -58,4 +58,4 @@ private:
     size_t at_ = 0;
 };
 
-} // namespace hunt::file_cache
+} // namespace platform::file_cache

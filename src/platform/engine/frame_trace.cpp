@@ -11,7 +11,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/service.h"
 
-namespace hunt::frame_trace {
+namespace platform::frame_trace {
 
 namespace {
 std::atomic<const Component*> runningComponent{nullptr};
@@ -61,4 +61,4 @@ std::string describe() {
     return moment;
 }
 
-} // namespace hunt::frame_trace
+} // namespace platform::frame_trace

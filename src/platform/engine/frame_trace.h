@@ -4,7 +4,7 @@
 // that hangs.
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 class Component;
 class Service;
@@ -32,4 +32,4 @@ private:
 std::string describe();
 
 } // namespace frame_trace
-} // namespace hunt
+} // namespace platform

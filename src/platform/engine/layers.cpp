@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace hunt::layers {
+namespace platform::layers {
 namespace {
 const std::array<std::string, kCount>& table() {
     static const std::array<std::string, kCount> t = {"Default",
@@ -60,4 +60,4 @@ uint32_t mask(std::initializer_list<std::string_view> names) {
     return m;
 }
 
-} // namespace hunt::layers
+} // namespace platform::layers

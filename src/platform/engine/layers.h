@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace hunt {
+namespace platform {
 
 // 32 named layers; a mask is a set of them.
 namespace layers {
@@ -13,4 +13,4 @@ const std::string& name(int layer); // "" for unnamed layers
 uint32_t mask(std::initializer_list<std::string_view> names);
 } // namespace layers
 
-} // namespace hunt
+} // namespace platform

@@ -3,7 +3,7 @@
 // target and reads as empty once the target has been torn down.
 #include <memory>
 
-namespace hunt {
+namespace platform {
 
 struct LifeToken {
     bool alive = true;
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<LifeToken> token_;
 };
 
-} // namespace hunt
+} // namespace platform

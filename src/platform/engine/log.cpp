@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace hunt {
+namespace platform {
 namespace {
 struct LogState {
     bool enabled = true;
@@ -52,4 +52,4 @@ void setErrorObserver(std::function<void(const std::string&)> observer) {
     state().errorObserver = std::move(observer);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hunt {
+namespace platform {
 
 class DebugLog {
 public:
@@ -25,4 +25,4 @@ public:
 void reportError(std::string_view message);
 void setErrorObserver(std::function<void(const std::string&)> observer);
 
-} // namespace hunt
+} // namespace platform

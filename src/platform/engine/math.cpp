@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace hunt {
+namespace platform {
 
 Quat eulerDegrees(Vec3 e) {
     Quat qx = glm::angleAxis(glm::radians(e.x), Vec3(1, 0, 0));
@@ -43,4 +43,4 @@ Quat lookRotation(Vec3 dir, Vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace hunt {
+namespace platform {
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
@@ -28,4 +28,4 @@ Vec3 toEulerDegrees(const Quat& q);
 // Rotation whose forward axis (+z) points along dir with the given up.
 Quat lookRotation(Vec3 dir, Vec3 up = Vec3(0, 1, 0));
 
-} // namespace hunt
+} // namespace platform

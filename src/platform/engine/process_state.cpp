@@ -5,7 +5,7 @@
 
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 struct Reset {
@@ -36,4 +36,4 @@ void resetProcessState() {
         if (r.run) r.run();
 }
 
-} // namespace hunt
+} // namespace platform

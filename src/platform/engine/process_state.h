@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 // Registers (or replaces) the reset of `owner`'s process-wide state.
 void addProcessReset(const std::string& owner, std::function<void()> reset);
@@ -14,4 +14,4 @@ void addProcessReset(const std::string& owner, std::function<void()> reset);
 // The debug log on, unechoed and empty, then every registered reset in registration order.
 void resetProcessState();
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <random>
 
-namespace hunt {
+namespace platform {
 
 // One seedable generator for all game draws, so a seed replays a session.
 class Random {
@@ -26,4 +26,4 @@ private:
     std::mt19937_64 gen_;
 };
 
-} // namespace hunt
+} // namespace platform

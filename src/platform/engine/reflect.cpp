@@ -6,7 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 template <class V> const auto* findNamed(const V& list, std::string_view n) {
@@ -271,4 +271,4 @@ void limitField(FieldInfo& f, Limit kind) {
     };
 }
 
-} // namespace hunt
+} // namespace platform

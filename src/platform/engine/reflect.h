@@ -21,7 +21,7 @@
 #include "platform/engine/lifetime.h"
 #include "platform/engine/value.h"
 
-namespace hunt {
+namespace platform {
 
 class Component;
 class SceneObject;
@@ -622,4 +622,4 @@ template <class T> TypeBuilder<T> reflectRecord(std::string name) {
 
 Json valueToJson(const Value& v);
 
-} // namespace hunt
+} // namespace platform

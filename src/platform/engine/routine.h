@@ -9,7 +9,7 @@
 #include <exception>
 #include <utility>
 
-namespace hunt {
+namespace platform {
 
 class Routine {
 public:
@@ -76,4 +76,4 @@ inline NextFrame nextFrame() {
     return {};
 }
 
-} // namespace hunt
+} // namespace platform

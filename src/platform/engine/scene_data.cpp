@@ -10,7 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 Json readSceneFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -393,4 +393,4 @@ SceneObject* loadTemplateFile(World& world, const std::string& name, std::string
     return roots.front();
 }
 
-} // namespace hunt
+} // namespace platform

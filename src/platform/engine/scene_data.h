@@ -19,7 +19,7 @@
 
 #include "platform/engine/reflect.h"
 
-namespace hunt {
+namespace platform {
 
 class World;
 class SceneObject;
@@ -30,4 +30,4 @@ bool buildObjects(World& world, const Json& doc, const std::string& fileName, bo
 bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error);
 SceneObject* loadTemplateFile(World& world, const std::string& name, std::string* error);
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 SceneObject::~SceneObject() = default;
 
@@ -134,4 +134,4 @@ Component* SceneObject::addByType(const TypeInfo& type) {
     return raw;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -9,7 +9,7 @@
 #include "platform/engine/lifetime.h"
 #include "platform/engine/math.h"
 
-namespace hunt {
+namespace platform {
 
 class World;
 
@@ -155,4 +155,4 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 // Engine services (physics, navigation, input, audio, the store, the host bridge) plug into
 // the frame through these hooks; the world calls them in the order they were added.
 
-namespace hunt {
+namespace platform {
 
 class World;
 
@@ -18,4 +18,4 @@ public:
     virtual void quit(World&) {} // after every component's quit moment
 };
 
-} // namespace hunt
+} // namespace platform

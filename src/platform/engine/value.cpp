@@ -5,7 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 bool Value::isNumber() const {
     return is<int64_t>() || is<float>() || is<double>();
@@ -66,4 +66,4 @@ std::string formatValue(const Value& val) {
     return std::visit(Visitor{}, val.v);
 }
 
-} // namespace hunt
+} // namespace platform

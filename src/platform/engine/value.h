@@ -8,7 +8,7 @@
 
 #include "platform/engine/math.h"
 
-namespace hunt {
+namespace platform {
 
 class SceneObject;
 class Component;
@@ -70,4 +70,4 @@ std::string formatValue(const Value& v);
 std::string formatFloat(float f);
 std::string formatDouble(double d);
 
-} // namespace hunt
+} // namespace platform

@@ -3,7 +3,7 @@
 
 #include "platform/engine/world_internal.h"
 
-namespace hunt {
+namespace platform {
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {}
 
@@ -384,4 +384,4 @@ void World::compactLists() const {
         if (list.hasDead) list.dropLeavers();
 }
 
-} // namespace hunt
+} // namespace platform

@@ -15,7 +15,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/service.h"
 
-namespace hunt {
+namespace platform {
 
 class SceneData;
 
@@ -240,4 +240,4 @@ private:
     Random random_;
 };
 
-} // namespace hunt
+} // namespace platform

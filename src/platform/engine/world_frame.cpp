@@ -3,7 +3,7 @@
 
 #include "platform/engine/world_internal.h"
 
-namespace hunt {
+namespace platform {
 
 // ---- frame -----------------------------------------------------------------------------------
 
@@ -287,4 +287,4 @@ void World::sendTap(SceneObject& o) {
     }
 }
 
-} // namespace hunt
+} // namespace platform

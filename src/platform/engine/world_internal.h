@@ -8,7 +8,7 @@
 #include "platform/engine/scene_data.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // Runs a component moment; a fault in one component is reported, not fatal to the frame.
 template <class F> void guarded(Component& c, const char* moment, F&& f) {
@@ -27,4 +27,4 @@ struct AsyncJob {
     std::string error;
 };
 
-} // namespace hunt
+} // namespace platform

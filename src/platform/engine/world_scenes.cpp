@@ -4,7 +4,7 @@
 
 #include "platform/engine/world_internal.h"
 
-namespace hunt {
+namespace platform {
 
 // ---- scenes ----------------------------------------------------------------------------------
 
@@ -140,4 +140,4 @@ SceneObject* World::templateObject(std::string_view name, std::string* error) {
     return t;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 namespace {
 
 // What the desktop hosts hold: the player class, its current activity and that one's class.
@@ -243,4 +243,4 @@ void SimulatedHost::advanceTo(double now) {
         messages().post({options_.rewardTarget, std::string(kRewardOperation), text});
 }
 
-} // namespace hunt
+} // namespace platform

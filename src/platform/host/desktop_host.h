@@ -13,7 +13,7 @@
 
 #include "platform/host/host_bridge.h"
 
-namespace hunt {
+namespace platform {
 
 enum class RewardOutcome { Granted, Failed };
 std::optional<RewardOutcome> parseRewardOutcome(std::string_view name); // "reward", "fail"
@@ -128,4 +128,4 @@ private:
     std::vector<double> answersDue_; // on that clock
 };
 
-} // namespace hunt
+} // namespace platform

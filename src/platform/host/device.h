@@ -5,7 +5,7 @@
 
 #include "platform/engine/service.h"
 
-namespace hunt {
+namespace platform {
 
 class DeviceInfo : public Service {
 public:
@@ -18,4 +18,4 @@ public:
     int sleepTimeout = kSleepSystemSetting;
 };
 
-} // namespace hunt
+} // namespace platform

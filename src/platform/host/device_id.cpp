@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-namespace hunt {
+namespace platform {
 namespace {
 
 std::string makeIdentifier() {
@@ -91,4 +91,4 @@ std::string deviceIdentifier(const std::filesystem::path& saveFile,
     return id;
 }
 
-} // namespace hunt
+} // namespace platform

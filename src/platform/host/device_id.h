@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 // The file that holds the identifier for a given save file.
 std::filesystem::path deviceIdFile(const std::filesystem::path& saveFile);
@@ -20,4 +20,4 @@ std::string deviceIdentifier(const std::filesystem::path& saveFile,
 // 32 lower-case hex digits.
 bool isDeviceIdentifier(const std::string& text);
 
-} // namespace hunt
+} // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 namespace {
 std::atomic<HostBridge*> currentBridge{nullptr};
 } // namespace
@@ -154,4 +154,4 @@ std::string joinHostCalls(const std::vector<std::string>& calls) {
     return out;
 }
 
-} // namespace hunt
+} // namespace platform

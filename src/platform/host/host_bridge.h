@@ -18,7 +18,7 @@
 
 #include "platform/engine/service.h"
 
-namespace hunt {
+namespace platform {
 
 class World;
 
@@ -129,13 +129,13 @@ private:
 // Joins recorded calls the way the script driver prints them.
 std::string joinHostCalls(const std::vector<std::string>& calls);
 
-} // namespace hunt
+} // namespace platform
 
-namespace hunt {
+namespace platform {
 
 // Delivers each message to the active object of that name: every component of it whose type
 // has an operation of that name runs it, with the text when the operation takes one. A
 // message nobody can take is reported and dropped. Returns the number of operations run.
 size_t deliverHostMessages(World& world, std::vector<HostMessage> messages);
 
-} // namespace hunt
+} // namespace platform

@@ -5,7 +5,7 @@
 
 #include "platform/input/input.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 std::string_view trim(std::string_view s) {
@@ -47,4 +47,4 @@ std::string driverAxis(World& world, std::string_view name, std::string_view val
     return {};
 }
 
-} // namespace hunt
+} // namespace platform

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace hunt {
+namespace platform {
 
 class World;
 
 std::string driverKey(World& world, std::string_view name, std::string_view state);
 std::string driverAxis(World& world, std::string_view name, std::string_view value);
 
-} // namespace hunt
+} // namespace platform

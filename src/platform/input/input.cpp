@@ -7,7 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 bool isStandardAxis(std::string_view name) {
@@ -112,4 +112,4 @@ PointerRay Input::screenRay(const SceneObject& camera, float fieldOfView, float 
     return {camera.position(), glm::normalize(camera.rotation() * local)};
 }
 
-} // namespace hunt
+} // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // A ray from a camera through a point of the screen.
 struct PointerRay {
@@ -68,4 +68,4 @@ private:
     mutable std::unordered_set<std::string> reportedUnknown_;
 };
 
-} // namespace hunt
+} // namespace platform

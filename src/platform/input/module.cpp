@@ -4,7 +4,7 @@
 #include "platform/physics/module.h"
 #include "platform/physics/physics.h"
 
-namespace hunt::input_module {
+namespace platform::input_module {
 
 void registerTypes() {
     physics_module::registerTypes();
@@ -15,4 +15,4 @@ void install(World& world, const AppOptions&) {
     Input::of(world);
 }
 
-} // namespace hunt::input_module
+} // namespace platform::input_module

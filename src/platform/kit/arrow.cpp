@@ -10,7 +10,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/kit/weapon_holder.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 constexpr float kGravity = 9.81f; // flight without a rigid body
@@ -143,4 +143,4 @@ void Pickup::onContactBegin(const Contact& c) {
     world().destroy(&object());
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/kit/layer_mask.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 class BoxCollider;
 class Pickup;
@@ -61,4 +61,4 @@ public:
     void onContactBegin(const Contact& c) override;
 };
 
-} // namespace hunt
+} // namespace platform

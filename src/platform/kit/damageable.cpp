@@ -4,7 +4,7 @@
 
 #include "platform/engine/layers.h"
 
-namespace hunt {
+namespace platform {
 
 void Damageable::ApplyDamage(float amount) {
     if (broken() || !std::isfinite(amount) || amount <= 0) return;
@@ -23,4 +23,4 @@ void Damageable::damageStruck(SceneObject& struck, float amount) {
         d->ApplyDamage(amount);
 }
 
-} // namespace hunt
+} // namespace platform

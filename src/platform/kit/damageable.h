@@ -3,7 +3,7 @@
 // are gone the object is removed. Animals are the game's business and never carry this.
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class Damageable : public Component {
 public:
@@ -19,4 +19,4 @@ public:
     static void damageStruck(SceneObject& struck, float amount);
 };
 
-} // namespace hunt
+} // namespace platform

@@ -13,7 +13,7 @@
 #include "platform/kit/weapon_holder.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -148,4 +148,4 @@ std::string kitTeleportNear(World& world, SceneObject& target, float distance) {
            " with ground and a clear view of it";
 }
 
-} // namespace hunt
+} // namespace platform

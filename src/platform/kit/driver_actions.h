@@ -5,7 +5,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // Turns the view at once at `point`.
 std::string kitAim(World& world, Vec3 point);
@@ -19,4 +19,4 @@ std::string kitTeleportNear(World& world, SceneObject& target, float distance);
 // Where `aim` looks on an object: the centre of its body collider, else its position.
 Vec3 kitAimPoint(const SceneObject& target);
 
-} // namespace hunt
+} // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/kit/hooks.h"
 
-namespace hunt {
+namespace platform {
 
 void KitHooks::reset() {
     weaponHit = nullptr;
@@ -8,4 +8,4 @@ void KitHooks::reset() {
     deathFadeEnd = nullptr;
 }
 
-} // namespace hunt
+} // namespace platform

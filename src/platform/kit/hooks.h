@@ -5,7 +5,7 @@
 
 #include "platform/engine/math.h"
 
-namespace hunt {
+namespace platform {
 
 struct RaycastHit;
 class Arrow;
@@ -24,4 +24,4 @@ struct KitHooks {
     static void reset();
 };
 
-} // namespace hunt
+} // namespace platform

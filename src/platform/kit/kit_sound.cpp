@@ -2,7 +2,7 @@
 
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 void playKitSound(SceneObject& on, const SoundRef& clip, float volume) {
     if (!clip) return;
@@ -14,4 +14,4 @@ void playKitSound(SceneObject& on, const SoundRef& clip, float volume) {
     source->playOneShot(clip, volume);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -3,7 +3,7 @@
 // object that makes them.
 #include "platform/audio/audio.h"
 
-namespace hunt {
+namespace platform {
 
 using SoundRef = AssetRef<SoundClip>;
 
@@ -11,4 +11,4 @@ using SoundRef = AssetRef<SoundClip>;
 // An empty clip plays nothing; a clip with no source to play it is reported.
 void playKitSound(SceneObject& on, const SoundRef& clip, float volume = 1);
 
-} // namespace hunt
+} // namespace platform

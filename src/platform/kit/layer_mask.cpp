@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace hunt {
+namespace platform {
 
 namespace {
 // Adds the named layer to `bits`; returns why it cannot when the name is no layer.
@@ -63,4 +63,4 @@ void FieldCodec<LayerMask>::load(LayerMask& f, const Json& j, LoadContext&) {
     f.bits = bits;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/engine/layers.h"
 #include "platform/engine/reflect.h"
 
-namespace hunt {
+namespace platform {
 
 struct LayerMask {
     uint32_t bits = 0;
@@ -29,4 +29,4 @@ template <> struct FieldCodec<LayerMask> {
     static void copy(const LayerMask& a, LayerMask& b, const RemapTable&) { b = a; }
 };
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/kit/player_body.h"
 #include "platform/render/render.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 // How much faster than the look speed the view closes the gap to where the input points.
@@ -106,4 +106,4 @@ void LookPad::drag(Vec2 pixels) {
     if (look) look->addLookInput(pixels * unitsPerPixel);
 }
 
-} // namespace hunt
+} // namespace platform

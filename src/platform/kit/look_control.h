@@ -4,7 +4,7 @@
 // actual view follows it at a rate set by the process-wide look speed, and stays put at 0.
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class LookControl : public Component {
 public:
@@ -69,4 +69,4 @@ public:
     void DragY(float pixels) { drag({0, pixels}); }
 };
 
-} // namespace hunt
+} // namespace platform

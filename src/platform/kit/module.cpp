@@ -13,7 +13,7 @@
 #include "platform/kit/weapon_holder.h"
 #include "platform/physics/physics.h"
 
-namespace hunt::kit_module {
+namespace platform::kit_module {
 
 void registerTypes() {
     static bool done = false;
@@ -139,4 +139,4 @@ void install(World& world, const AppOptions&) {
     KitHooks::reset();
 }
 
-} // namespace hunt::kit_module
+} // namespace platform::kit_module

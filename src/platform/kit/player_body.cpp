@@ -11,7 +11,7 @@
 #include "platform/kit/screen_fade.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 constexpr float kSkin = 0.02f; // gap kept to walls so the next sweep does not start inside
@@ -222,4 +222,4 @@ void PlayerBody::stepSounds(float walked) {
     playKitSound(object(), stepSound, 0.5f);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/kit_sound.h"
 
-namespace hunt {
+namespace platform {
 
 class CapsuleCollider;
 class ScreenFade;
@@ -66,4 +66,4 @@ private:
     Ref<Component> fade_;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 
 #include "platform/render/screen_feedback.h"
 
-namespace hunt::kit_screen {
+namespace platform::kit_screen {
 
 void install(World& world) {
     ScreenFeedback::of(world);
@@ -56,4 +56,4 @@ bool crosshairShown(World& world) {
     return s && s->crosshair;
 }
 
-} // namespace hunt::kit_screen
+} // namespace platform::kit_screen

@@ -2,7 +2,7 @@
 // What the kit shows on the screen, handed to the window through the screen feedback service.
 #include "platform/engine/world.h"
 
-namespace hunt::kit_screen {
+namespace platform::kit_screen {
 
 // Adds the screen feedback service when the world lacks it.
 void install(World& world);
@@ -18,4 +18,4 @@ bool scopeShown(World& world);
 void crosshair(World& world, bool on);
 bool crosshairShown(World& world);
 
-} // namespace hunt::kit_screen
+} // namespace platform::kit_screen

@@ -5,7 +5,7 @@
 #include "platform/kit/hooks.h"
 #include "platform/kit/screen.h"
 
-namespace hunt {
+namespace platform {
 
 void ScreenFade::onCreate() {
     texture_ = std::make_shared<FadeTexture>();
@@ -47,4 +47,4 @@ void ScreenFade::onDestroy() {
     texture_.reset();
 }
 
-} // namespace hunt
+} // namespace platform

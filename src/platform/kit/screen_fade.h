@@ -5,7 +5,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // The colour the fade covers the screen with; owned by the fade object.
 struct FadeTexture {
@@ -36,4 +36,4 @@ private:
     float elapsed_ = 0;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 // Whether `o` is `root` itself or lies beneath it.
 inline bool inTree(const SceneObject& o, const SceneObject& root) {
     return &o == &root || o.isDescendantOf(&root);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -15,7 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/screen_feedback.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -235,4 +235,4 @@ void Weapon::onDisable() {
     if (LookControl* look = object().getInParents<LookControl>()) look->setZoom(0);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/kit/kit_sound.h"
 #include "platform/kit/layer_mask.h"
 
-namespace hunt {
+namespace platform {
 
 struct RaycastHit;
 class PlayerBody;
@@ -90,4 +90,4 @@ private:
     double nextMelee_ = 0;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include "platform/kit/weapon.h"
 
-namespace hunt {
+namespace platform {
 
 Weapon* WeaponHolder::weaponAt(int index) const {
     if (index < 0 || size_t(index) >= weaponOrder.size()) return nullptr;
@@ -44,4 +44,4 @@ void WeaponHolder::Melee() {
     if (Weapon* w = current()) w->tryMelee();
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class Weapon;
 
@@ -38,4 +38,4 @@ private:
     bool fireHeld_ = false;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/nav/nav.h"
 #include "platform/render/render.h"
 
-namespace hunt::nav_module {
+namespace platform::nav_module {
 
 namespace {
 
@@ -41,4 +41,4 @@ void install(World& world, const AppOptions&) {
     nav.view = cameraView;
 }
 
-} // namespace hunt::nav_module
+} // namespace platform::nav_module

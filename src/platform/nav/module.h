@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
 }
 
-namespace hunt::nav_module {
+namespace platform::nav_module {
 // NavAgent.
 void registerTypes();
 // Adds the navigation service, baking each scene's terrains and static colliders when it loads.
 void install(World& world, const AppOptions& options);
-} // namespace hunt::nav_module
+} // namespace platform::nav_module

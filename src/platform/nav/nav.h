@@ -32,7 +32,7 @@
 
 class dtCrowd;
 
-namespace hunt {
+namespace platform {
 
 class Navigation;
 
@@ -214,4 +214,4 @@ uint64_t navGeometryDigest(const NavGeometry& geometry, const NavBakeSettings& s
 
 void registerNavTypes();
 
-} // namespace hunt
+} // namespace platform

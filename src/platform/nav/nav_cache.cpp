@@ -12,7 +12,7 @@
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_mesh.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -119,4 +119,4 @@ NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettin
     return r;
 }
 
-} // namespace hunt
+} // namespace platform

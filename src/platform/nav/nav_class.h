@@ -8,7 +8,7 @@
 
 class dtCrowd;
 
-namespace hunt {
+namespace platform {
 
 namespace nav_detail {
 // An agent this close (horizontally) to its path target has arrived, whatever its stopping
@@ -30,4 +30,4 @@ struct NavClass {
     std::vector<NavAgent*> members; // gathered anew every frame
 };
 
-} // namespace hunt
+} // namespace platform

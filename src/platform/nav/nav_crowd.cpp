@@ -13,7 +13,7 @@
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_class.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -310,4 +310,4 @@ void Navigation::glide(World& world, NavAgent& a, float dt) {
     updateArrival(a, p);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -17,7 +17,7 @@
 #include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 
-namespace hunt {
+namespace platform {
 
 // ---- geometry helpers ------------------------------------------------------------------------
 
@@ -595,4 +595,4 @@ NavBakeResult bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& se
     return finish();
 }
 
-} // namespace hunt
+} // namespace platform

@@ -13,7 +13,7 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 
-namespace hunt {
+namespace platform {
 
 // Something agents must walk around: a vertical prism over a convex footprint (x, z points in
 // world space, either winding), standing from minY to maxY. Ground inside the footprint where an
@@ -128,4 +128,4 @@ NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettin
 // The mesh's tiles as Detour stores them, in tile order (tests compare two meshes with it).
 std::vector<std::vector<unsigned char>> navMeshTiles(const NavMesh& mesh);
 
-} // namespace hunt
+} // namespace platform

@@ -13,7 +13,7 @@
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_class.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -457,4 +457,4 @@ void registerNavTypes() {
         .property("onMesh", [](NavAgent& a) { return Value(a.onMesh()); });
 }
 
-} // namespace hunt
+} // namespace platform

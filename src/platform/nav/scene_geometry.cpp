@@ -7,7 +7,7 @@
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::optional<float> sceneGroundHeight(World& world, Vec3 p) {
     return std::nullopt;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -613,4 +613,4 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     partialVersion = ~uint64_t(0);
 }
 
-} // namespace hunt
+} // namespace platform

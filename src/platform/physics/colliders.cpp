@@ -4,7 +4,7 @@
 
 #include "platform/physics/physics_impl.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -179,4 +179,4 @@ void RigidBody::onDestroy() {
     onDisable();
 }
 
-} // namespace hunt
+} // namespace platform

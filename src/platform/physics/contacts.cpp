@@ -4,7 +4,7 @@
 
 #include "platform/physics/physics_impl.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -120,4 +120,4 @@ bool Physics::inContact(const Collider& a, const Collider& b) const {
     return it != impl_->contacts.end();
 }
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/engine/reflect.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -62,4 +62,4 @@ void loadHeightsFromFiles(TypeInfo& terrain) {
     }
 }
 
-} // namespace hunt
+} // namespace platform

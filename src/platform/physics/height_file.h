@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace hunt {
+namespace platform {
 
-class TypeInfo;
+struct TypeInfo;
 
 // The heights of the file at `path`; throws SceneDataError naming the file and what is wrong.
 std::vector<float> readHeightFile(const std::string& path);
@@ -21,4 +21,4 @@ std::vector<float> readHeightFile(const std::string& path);
 // Lets Terrain's "heights" field load from a height file when scene data gives a file name.
 void loadHeightsFromFiles(TypeInfo& terrain);
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/physics/height_file.h"
 #include "platform/physics/physics.h"
 
-namespace hunt::physics_module {
+namespace platform::physics_module {
 
 namespace {
 // The component's own enabled flag as a field, so scene data and the driver can write
@@ -80,4 +80,4 @@ void install(World& world, const AppOptions&) {
     Physics::of(world);
 }
 
-} // namespace hunt::physics_module
+} // namespace platform::physics_module

@@ -7,7 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -244,4 +244,4 @@ void RigidBody::wakeUp() {
     if (auto* rb = liveBody(upToDate())) rb->activate(true);
 }
 
-} // namespace hunt
+} // namespace platform

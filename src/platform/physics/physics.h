@@ -23,7 +23,7 @@
 #include "platform/engine/layers.h"
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class Collider;
 class RigidBody;
@@ -301,4 +301,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace hunt
+} // namespace platform

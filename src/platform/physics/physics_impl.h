@@ -8,7 +8,7 @@
 
 #include "platform/physics/physics.h"
 
-namespace hunt::physics_detail {
+namespace platform::physics_detail {
 
 // Broadphase groups: two static colliders never meet; a terrain meets dynamic bodies only (a
 // trigger or a kinematic body standing in the ground would be tested against its triangles
@@ -130,9 +130,9 @@ bool terrainRay(const ColliderSlot& s, Vec3 origin, Vec3 unit, float maxT, float
 bool terrainSweep(const ColliderSlot& s, float radius, Vec3 origin, Vec3 unit, float maxT, float& t,
                   Vec3& normal);
 
-} // namespace hunt::physics_detail
+} // namespace platform::physics_detail
 
-namespace hunt {
+namespace platform {
 
 struct Physics::Impl {
     using ColliderSlot = physics_detail::ColliderSlot;
@@ -223,4 +223,4 @@ struct Physics::Impl {
     static int layerOf(const btCollisionObject* o);
 };
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/physics/query_common.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -128,4 +128,4 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_
     return out;
 }
 
-} // namespace hunt
+} // namespace platform

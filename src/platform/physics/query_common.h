@@ -5,7 +5,7 @@
 
 #include "platform/physics/physics_impl.h"
 
-namespace hunt::physics_detail {
+namespace platform::physics_detail {
 
 using Slot = Physics::Impl::ColliderSlot;
 
@@ -71,4 +71,4 @@ inline RaycastHit makeHit(const Found& f, Vec3 origin, Vec3 unit) {
     return h;
 }
 
-} // namespace hunt::physics_detail
+} // namespace platform::physics_detail

@@ -11,7 +11,7 @@
 
 #include "platform/physics/query_common.h"
 
-namespace hunt {
+namespace platform {
 
 using namespace physics_detail;
 
@@ -283,4 +283,4 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 dir, float maxDist
     return out;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/physics.h"
 
-namespace hunt {
+namespace platform {
 
 struct Terrain::Cache {
     // What the grid was built from.
@@ -304,4 +304,4 @@ Vec3 Terrain::normalAt(float worldX, float worldZ) const {
     return glm::normalize(n);
 }
 
-} // namespace hunt
+} // namespace platform

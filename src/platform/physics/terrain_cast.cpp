@@ -12,7 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
 
-namespace hunt::physics_detail {
+namespace platform::physics_detail {
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -313,4 +313,4 @@ bool terrainSweep(const ColliderSlot& s, float radius, Vec3 origin, Vec3 unit, f
     return false;
 }
 
-} // namespace hunt::physics_detail
+} // namespace platform::physics_detail

@@ -1,6 +1,6 @@
 #include "platform/push/push_client.h"
 
-namespace hunt {
+namespace platform {
 
 PushInitBuilder& PushInitBuilder::handleNotificationOpened(NotificationOpenedHandler handler) {
     client_->setOpenedHandler(std::move(handler));
@@ -69,4 +69,4 @@ bool DesktopPushClient::openNotification(const OpenedNotification& notification)
     return true;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -10,7 +10,7 @@
 
 #include "platform/engine/service.h"
 
-namespace hunt {
+namespace platform {
 
 enum class PushDisplay { Nothing = 0, InAppAlert = 1, Notification = 2 };
 
@@ -74,4 +74,4 @@ private:
     NotificationOpenedHandler handler_;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 
 #include "platform/render/render.h"
 
-namespace hunt {
+namespace platform {
 
 float Effect::progress() const {
     if (!(lifetime > 0)) return 1;
@@ -45,4 +45,4 @@ void registerEffectTypes() {
         .property("age", [](Effect& e) { return Value(e.age()); });
 }
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class Effect : public Component {
 public:
@@ -34,4 +34,4 @@ private:
 
 void registerEffectTypes();
 
-} // namespace hunt
+} // namespace platform

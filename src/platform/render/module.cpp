@@ -4,7 +4,7 @@
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
 
-namespace hunt::render_module {
+namespace platform::render_module {
 
 void registerTypes() {
     registerRenderTypes();
@@ -15,4 +15,4 @@ void install(World& world, const AppOptions&) {
     ScreenFeedback::of(world);
 }
 
-} // namespace hunt::render_module
+} // namespace platform::render_module

@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/engine/app_options.h"
 
-namespace hunt {
+namespace platform {
 class World;
 }
 
-namespace hunt::render_module {
+namespace platform::render_module {
 // Renderer, Camera, Light, Environment, Water and Effect.
 void registerTypes();
 // Adds the ScreenFeedback service.
 void install(World& world, const AppOptions& options);
-} // namespace hunt::render_module
+} // namespace platform::render_module

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace hunt {
+namespace platform {
 
 Mat4 Renderer::modelMatrix() const {
     return glm::scale(object().worldMatrix(), size);
@@ -111,4 +111,4 @@ void registerRenderTypes() {
         .field("color", &Water::color);
 }
 
-} // namespace hunt
+} // namespace platform

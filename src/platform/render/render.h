@@ -7,7 +7,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 // Unit shapes, centred on the object's origin before `size` scales them:
 //   Box       a cube of edge 1
@@ -117,4 +117,4 @@ SceneView collectScene(const World& world);
 
 void registerRenderTypes();
 
-} // namespace hunt
+} // namespace platform

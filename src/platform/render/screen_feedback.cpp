@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace hunt {
+namespace platform {
 
 namespace {
 float unit(float v) {
@@ -51,4 +51,4 @@ void ScreenFeedback::sceneLoaded(World&) {
     hitMarker = 0;
 }
 
-} // namespace hunt
+} // namespace platform

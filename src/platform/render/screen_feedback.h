@@ -6,7 +6,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 class ScreenFeedback : public Service {
 public:
@@ -43,4 +43,4 @@ public:
     void sceneLoaded(World& world) override;
 };
 
-} // namespace hunt
+} // namespace platform

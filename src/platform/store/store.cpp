@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -578,4 +578,4 @@ std::vector<Store::Entry> Store::entries() const {
     return out;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -22,7 +22,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace hunt {
+namespace platform {
 
 class WalCheckpointer;
 
@@ -128,4 +128,4 @@ private:
     friend class StoreOpener;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/store/store.h"
 
-namespace hunt {
+namespace platform {
 
 class StoreService : public Service {
 public:
@@ -33,4 +33,4 @@ inline Store& prefs(World& world) {
     return world.service<StoreService>()->store();
 }
 
-} // namespace hunt
+} // namespace platform

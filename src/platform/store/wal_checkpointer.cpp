@@ -5,7 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace hunt {
+namespace platform {
 
 WalCheckpointer::WalCheckpointer(std::string path) : path_(std::move(path)) {
     thread_ = std::thread([this] { run(); });
@@ -84,4 +84,4 @@ bool WalCheckpointer::checkpointOnce() {
     return rc == SQLITE_OK;
 }
 
-} // namespace hunt
+} // namespace platform

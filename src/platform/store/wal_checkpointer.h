@@ -11,7 +11,7 @@
 
 struct sqlite3;
 
-namespace hunt {
+namespace platform {
 
 class WalCheckpointer {
 public:
@@ -44,4 +44,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace hunt
+} // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -275,4 +275,4 @@ void registerBoundCallTypes() {
     reflectCall<SliderCall>("SliderCall");
 }
 
-} // namespace hunt
+} // namespace platform

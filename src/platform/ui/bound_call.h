@@ -9,7 +9,7 @@
 
 #include "platform/engine/reflect.h"
 
-namespace hunt {
+namespace platform {
 
 // The argument of a bound call, read as the operation's argument kind asks: an integer, a
 // number, true/false, text, or an object path for operations that take an object.
@@ -99,4 +99,4 @@ template <> struct FieldCodec<SliderCall> {
 
 void registerBoundCallTypes();
 
-} // namespace hunt
+} // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/widgets.h"
 
-namespace hunt::ui_module {
+namespace platform::ui_module {
 
 void registerTypes() {
     registerBoundCallTypes();
@@ -15,4 +15,4 @@ void registerTypes() {
 
 void install(World&, const AppOptions&) {}
 
-} // namespace hunt::ui_module
+} // namespace platform::ui_module

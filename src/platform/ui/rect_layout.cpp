@@ -4,7 +4,7 @@
 
 #include "platform/ui/widgets.h"
 
-namespace hunt {
+namespace platform {
 
 float Canvas::scaleFor(Vec2 screenSize) const {
     if (screenSize.x <= 0 || screenSize.y <= 0) return 1;
@@ -164,4 +164,4 @@ void registerLayoutTypes() {
         .field("vertical", &ScrollArea::vertical);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
+namespace platform {
 
 struct Rect {
     Vec2 min{0, 0};
@@ -120,4 +120,4 @@ LayoutFrame layoutFrame(const SceneObject& object, Vec2 screenSize);
 
 void registerLayoutTypes();
 
-} // namespace hunt
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool UiPointer::wheel(World& world, Vec2 point, float amount, Vec2 screenSize) {
     return true;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/ui/widgets.h"
 
-namespace hunt {
+namespace platform {
 
 // One shown object that carries widgets; the pointers are its enabled widgets (null when it
 // has none of that kind).
@@ -63,4 +63,4 @@ private:
     float grab_ = 0; // where on the scrollbar's handle it was grabbed, in value units
 };
 
-} // namespace hunt
+} // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/widgets.h"
 
-namespace hunt {
+namespace platform {
 
 std::optional<Value> readWidget(SceneObject& o, std::string_view prop) {
     if (prop == "text") {
@@ -75,4 +75,4 @@ std::string writeWidget(SceneObject& o, std::string_view prop, const Value& v) {
     return "no widget property '" + std::string(prop) + "' (text, value or fill)";
 }
 
-} // namespace hunt
+} // namespace platform

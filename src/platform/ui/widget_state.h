@@ -7,7 +7,7 @@
 
 #include "platform/engine/value.h"
 
-namespace hunt {
+namespace platform {
 
 class SceneObject;
 
@@ -20,4 +20,4 @@ std::optional<Value> readWidget(SceneObject& object, std::string_view prop);
 // is clamped to 0..1; a text takes text, or a number or true/false written out.
 std::string writeWidget(SceneObject& object, std::string_view prop, const Value& value);
 
-} // namespace hunt
+} // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
-namespace hunt {
+namespace platform {
 
 Vec2 alignmentFraction(TextAlignment a) {
     int i = int(a);
@@ -321,4 +321,4 @@ void registerWidgetTypes() {
         .field("alignment", &Text3D::alignment);
 }
 
-} // namespace hunt
+} // namespace platform

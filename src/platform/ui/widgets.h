@@ -9,7 +9,7 @@
 #include "platform/ui/bound_call.h"
 #include "platform/ui/rect_layout.h"
 
-namespace hunt {
+namespace platform {
 
 enum class TextAlignment {
     TopLeft,
@@ -185,4 +185,4 @@ void runBoundCalls(const std::vector<SliderCall>& calls, const Component& owner,
 
 void registerWidgetTypes();
 
-} // namespace hunt
+} // namespace platform

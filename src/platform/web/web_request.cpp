@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace hunt {
+namespace platform {
 namespace {
 
 void initCurlOnce() {
@@ -157,4 +157,4 @@ void WebRequests::perform(const std::string& url) {
     curl_easy_cleanup(curl);
 }
 
-} // namespace hunt
+} // namespace platform

@@ -17,7 +17,7 @@
 
 #include "platform/engine/service.h"
 
-namespace hunt {
+namespace platform {
 
 struct WebRequestOptions {
     std::chrono::milliseconds connectTimeout{3000};
@@ -70,4 +70,4 @@ private:
     std::thread worker_;
 };
 
-} // namespace hunt
+} // namespace platform

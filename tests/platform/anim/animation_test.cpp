@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 // Degrees a part is turned away from its rest rotation about a local axis.

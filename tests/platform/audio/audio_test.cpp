@@ -8,6 +8,7 @@
 #include "platform/engine/process_state.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 // A clip of `seconds` at a constant level, so mixed amplitudes read as gains.

@@ -6,6 +6,7 @@
 #include <random>
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

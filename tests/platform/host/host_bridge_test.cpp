@@ -5,6 +5,7 @@
 #include <thread>
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;

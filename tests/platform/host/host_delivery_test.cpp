@@ -5,6 +5,7 @@
 #include "platform/host/desktop_host.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;

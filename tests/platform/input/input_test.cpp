@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 class TapCounter : public Component {
 public:

@@ -2,6 +2,7 @@
 #include "platform/kit/arrow.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // The player stands at the origin looking along +z with a bow.

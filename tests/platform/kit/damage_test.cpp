@@ -3,6 +3,7 @@
 #include "platform/kit/screen_fade.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // Deals damage from inside a frame, as an attacking animal does.

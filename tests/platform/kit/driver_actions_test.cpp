@@ -2,6 +2,7 @@
 #include "platform/kit/driver_actions.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class DriverActionsTest : public KitTest {

@@ -8,6 +8,7 @@
 #include "platform/render/screen_feedback.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // The player stands at the origin looking along +z; the camera is at (0, 1.6, 0).

@@ -25,6 +25,7 @@
 #include "platform/render/render.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 inline int layerOf(const char* name) {
     return layers::byName(name);

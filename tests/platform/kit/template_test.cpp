@@ -6,6 +6,7 @@
 #include "platform/render/effect.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 // The player template as the hunt scenes instance it.

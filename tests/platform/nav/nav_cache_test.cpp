@@ -10,6 +10,7 @@
 #include "platform/nav/nav.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include "platform/nav/nav.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 // A 40 x 40 m floor with a wall across the middle (x = 0, z from -8 to 8) between the two

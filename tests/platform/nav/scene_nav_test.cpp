@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

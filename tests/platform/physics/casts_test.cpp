@@ -6,6 +6,7 @@
 #include "platform/engine/random.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 const Vec3 kEast(1, 0, 0);

@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 TEST_F(PhysicsTest, SceneDataBuildsCollidersBodiesAndTerrain) {

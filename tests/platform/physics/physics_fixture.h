@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 class PhysicsTest : public ::testing::Test {
 protected:

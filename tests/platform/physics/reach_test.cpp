@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class Reach : public PhysicsTest {

@@ -7,6 +7,7 @@
 #include "platform/engine/random.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class TerrainTest : public PhysicsTest {

@@ -8,6 +8,7 @@
 #include "platform/render/screen_feedback.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 class RenderTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "platform/store/store.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 class StoreTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 using LayoutTest = UiTest;

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 
 namespace hunt::test {
+using namespace ::platform;
 
 inline std::vector<std::string>& journal() {
     static std::vector<std::string> j;

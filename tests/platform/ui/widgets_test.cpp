@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 using WidgetsTest = UiTest;

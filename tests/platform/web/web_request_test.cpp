@@ -9,6 +9,7 @@
 #include "tests/platform/web/capture_server.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 using namespace std::chrono_literals;

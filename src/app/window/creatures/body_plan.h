@@ -11,6 +11,7 @@
 #include "platform/engine/math.h"
 
 namespace hunt::window::creatures {
+using namespace ::platform;
 
 // What a bone does in the motions.
 enum class BoneRole { Root, Chest, Neck, Head, Jaw, Tail, Leg, Ear, Wing, Arm, Fixed };

@@ -6,6 +6,7 @@
 #include "platform/anim/clip_motion.h"
 
 namespace hunt::window::creatures {
+using namespace ::platform;
 
 namespace {
 

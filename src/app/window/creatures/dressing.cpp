@@ -14,6 +14,7 @@
 #include "platform/render/render.h"
 
 namespace hunt::window::creatures {
+using namespace ::platform;
 
 namespace {
 

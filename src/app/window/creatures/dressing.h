@@ -16,6 +16,7 @@
 #include "platform/engine/world.h"
 
 namespace hunt::window::creatures {
+using namespace ::platform;
 
 // The plan for an object's name: the species' own name, or it followed by a mark that is not
 // a letter ("Zebra(Clone)", "Zebra 2"); null otherwise.
