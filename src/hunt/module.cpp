@@ -3,6 +3,7 @@
 #include "core/module.h"
 #include "hunt/floating_text.h"
 #include "hunt/game_manager.h"
+#include "hunt/hud_readouts.h"
 #include "hunt/link_opener.h"
 #include "hunt/load_progress.h"
 #include "hunt/safe_region.h"
@@ -22,6 +23,7 @@ void registerTypes() {
     registerFloatingTexts();
     registerSafeRegion();
     registerLoadProgress();
+    registerHudReadouts();
 }
 
 void install(World&, const AppOptions&) {

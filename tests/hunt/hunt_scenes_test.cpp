@@ -340,6 +340,48 @@ TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
     EXPECT_TRUE(f.compass);
 }
 
+TEST_P(HuntSceneTest, ThePanelShowsHealthAsAColouredNumberAndNamesTheGunInHand) {
+    statics.menu.Levelno = 1;
+    prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
+    prefs(*world).setText("GUN", "SHORTGUN");
+    prefs(*world).setInt("G", 1);
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    for (int i = 0; i < 3; ++i) world->step(1.f / 60);
+    SceneObject* health = world->findPath("/HuntCanvas/GamePanel/Health");
+    ASSERT_NE(health, nullptr);
+    // The game manager's slider is still the one at that path; the bar reads it.
+    EXPECT_EQ(gm->HealthSlider.get(), health->get<Slider>());
+    auto* fill = world->findPath("/HuntCanvas/GamePanel/Health/Fill")->get<Image>();
+    auto* number = world->findPath("/HuntCanvas/GamePanel/Health/Value")->get<Text>();
+    auto* gun = world->findPath("/HuntCanvas/GamePanel/GunName")->get<Text>();
+    ASSERT_TRUE(fill && number && gun);
+    EXPECT_EQ(number->text, "100");
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 1.f);
+    EXPECT_GT(fill->color.g, fill->color.r);
+    EXPECT_EQ(gun->text, "霰弹枪 Shotgun");
+
+    gm->playerBody->hitPoints = 30;
+    world->step(1.f / 60);
+    EXPECT_FLOAT_EQ(gm->HealthSlider->value, 30.f);
+    EXPECT_EQ(number->text, "30");
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.3f);
+    EXPECT_GT(fill->color.r, fill->color.g);
+
+    // The hunt hands over another gun when the stored one changes; the name follows it.
+    prefs(*world).setText("GUN", "SNIPER");
+    prefs(*world).setInt("G", 5);
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    EXPECT_EQ(gun->text, "狙击枪 Sniper");
+    // Paused, the panel and its readouts are hidden with it.
+    gm->GamePanelSelect("PausePanel");
+    EXPECT_FALSE(gun->object().activeInHierarchy());
+    EXPECT_FALSE(number->object().activeInHierarchy());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));
 
 } // namespace

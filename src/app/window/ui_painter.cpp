@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/window/fonts.h"
+#include "app/window/glyphs.h"
 #include "platform/render/screen_feedback.h"
 
 namespace hunt::window {
@@ -31,10 +32,14 @@ unsigned packColor(Color c, float alphaScale) {
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alphaScale));
 }
 
-void UiPainter::text(ImDrawList* dl, const std::string& s, float size, const Rect& box,
+void UiPainter::text(ImDrawList* dl, const std::string& given, float size, const Rect& box,
                      const Rect& clip, Color color, TextAlignment alignment) {
-    if (s.empty() || !(size > 0.5f) || color.a <= 0) return;
-    fonts_.check(s);
+    if (given.empty() || !(size > 0.5f) || color.a <= 0) return;
+    fonts_.check(given);
+    // Characters beyond the font's 16-bit range may have a glyph of the game's own.
+    std::string own;
+    if (given.find('\xf0') != std::string::npos) own = withOwnGlyphs(given);
+    const std::string& s = own.empty() ? given : own;
     ImFont* font = fonts_.font();
     if (!font) return;
     float scale = size / font->FontSize;
@@ -134,6 +139,10 @@ void UiPainter::slider(ImDrawList* dl, const UiItem& item) {
     const Slider& s = *item.slider;
     const Rect& r = item.rect;
     float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
+    if (!s.interactable) {
+        meter(dl, item, t);
+        return;
+    }
     bool live = s.draggable();
     unsigned track = IM_COL32(20, 20, 24, 170),
              fill = live ? IM_COL32(250, 200, 40, 235) : IM_COL32(150, 150, 150, 200);
@@ -152,6 +161,27 @@ void UiPainter::slider(ImDrawList* dl, const UiItem& item) {
         dl->AddCircleFilled(ImVec2(cx, y), std::max(6.f, r.width() * 0.42f),
                             IM_COL32(245, 245, 245, 255));
     }
+}
+
+void UiPainter::meter(ImDrawList* dl, const UiItem& item, float t) {
+    // A slider nobody can drag is a gauge: a framed bar filled to its value, with no knob to
+    // suggest otherwise. The fill is inset by 2 reference pixels, where a coloured fill laid
+    // over it (the health bar's) covers it exactly.
+    const Rect& r = item.rect;
+    const Slider& s = *item.slider;
+    float inset = 2 * item.scale, rounding = 3 * item.scale;
+    dl->AddRectFilled(iv(r.min), iv(r.max), IM_COL32(12, 12, 16, 190), rounding);
+    Rect inner{r.min + Vec2(inset), r.max - Vec2(inset)};
+    if (!inner.empty() && t > 0) {
+        Rect f = inner;
+        if (s.vertical)
+            f.min.y = inner.max.y - inner.height() * t;
+        else
+            f.max.x = inner.min.x + inner.width() * t;
+        dl->AddRectFilled(iv(f.min), iv(f.max), IM_COL32(250, 200, 40, 235));
+    }
+    dl->AddRect(iv(r.min), iv(r.max), IM_COL32(255, 255, 255, 110), rounding, 0,
+                std::max(1.f, item.scale * 1.5f));
 }
 
 void UiPainter::scrollbar(ImDrawList* dl, const UiItem& item) {

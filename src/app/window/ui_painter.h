@@ -48,6 +48,7 @@ private:
     void image(ImDrawList* dl, const UiItem& item, bool rounded);
     void picture(ImDrawList* dl, const UiItem& item);
     void slider(ImDrawList* dl, const UiItem& item);
+    void meter(ImDrawList* dl, const UiItem& item, float fraction);
     void scrollbar(ImDrawList* dl, const UiItem& item);
 
     Fonts& fonts_;
