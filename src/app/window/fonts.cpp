@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -50,9 +51,40 @@ bool Fonts::bake(std::string* why) {
         if (why)
             *why = "no font with CJK glyphs found (install fonts-wqy-microhei or set HUNT_FONT)";
     }
+    // The game's own glyphs, drawn into the atlas once it is packed.
+    const int lockW = int(std::lround(kBakeSize * 0.62f)),
+              lockH = int(std::lround(kBakeSize * 0.78f));
+    int lockRect = io.Fonts->AddCustomRectFontGlyph(font_, kPadlockGlyph, lockW, lockH,
+                                                    float(lockW) + kBakeSize * 0.16f,
+                                                    ImVec2(kBakeSize * 0.08f, 0));
     io.Fonts->Build();
+    paintOwnGlyphs(lockRect);
     checked_.clear();
     return !path_.empty();
+}
+
+void Fonts::paintOwnGlyphs(int lockRect) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(lockRect);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (!r || !r->IsPacked() || !pixels) return;
+    for (int y = 0; y < r->Height; ++y)
+        for (int x = 0; x < r->Width; ++x) {
+            float a = padlockCoverage(x, y, r->Width, r->Height);
+            auto* px =
+                reinterpret_cast<ImU32*>(pixels) + size_t(r->Y + y) * size_t(width) + r->X + x;
+            *px = IM_COL32(255, 255, 255, int(std::lround(a * 255)));
+        }
+    // Stand it on the baseline, as tall as a digit.
+    const ImFontGlyph* digit = font_->FindGlyphNoFallback('0');
+    for (ImFontGlyph& g : font_->Glyphs)
+        if (g.Codepoint == kPadlockGlyph && digit) {
+            float dy = digit->Y1 - g.Y1;
+            g.Y0 += dy;
+            g.Y1 += dy;
+        }
 }
 
 void Fonts::check(const std::string& text) {

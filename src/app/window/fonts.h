@@ -35,6 +35,8 @@ public:
 
 private:
     bool bake(std::string* why);
+    // Draws the glyphs the game makes itself into the packed atlas (see glyphs.h).
+    void paintOwnGlyphs(int lockRect);
 
     ImFont* font_ = nullptr;
     std::string path_;

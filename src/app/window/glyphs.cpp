@@ -1,5 +1,7 @@
 #include "app/window/glyphs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -79,10 +81,82 @@ const std::vector<std::string_view>& fixedTexts() {
         "观看广告解锁", "使用别的武器需要观看奖励解锁", "你不能拿这个武器打这个小火车", "成功设置",
         "退出", "击杀", "时间", "生命", "得分", "分数", "猎物", "暂停", "继续", "重新开始",
         "主菜单", "下一关", "确定", "取消", "观看", "加载中…", "·",
+        // The names of the gun in hand on the hunt panel.
+        "匕首", "斧头", "手枪", "霰弹枪", "冲锋枪", "步枪", "狙击枪", "弓",
         // The placeholder ads the window draws.
         "广告", "关闭", "秒", "奖励", "隐私政策", "更多游戏", "开屏广告", "插屏广告", "横幅广告",
         "原生广告", "激励视频", "退出广告", "跳过", "返回", "模拟宿主", "×"};
     return texts;
+}
+
+namespace {
+
+std::string utf8Of(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xc0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += char(0xe0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    } else {
+        out += char(0xf0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3f));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    }
+    return out;
+}
+
+// The padlock's outline in pixels of a w x h box.
+bool insidePadlock(float x, float y, float w, float h) {
+    const float cx = 0.5f * w;
+    // The keyhole: a round hole over a slot, cut out of the body.
+    const float holeY = 0.64f * h, holeR = 0.10f * w;
+    float hx = x - cx, hy = y - holeY;
+    if (hx * hx + hy * hy <= holeR * holeR) return false;
+    if (std::abs(hx) <= 0.045f * w && y >= holeY && y <= 0.84f * h) return false;
+    // The body: a rectangle with rounded corners.
+    const float left = 0.06f * w, right = 0.94f * w, top = 0.44f * h, bottom = 0.98f * h;
+    const float corner = 0.14f * w;
+    if (x >= left && x <= right && y >= top && y <= bottom) {
+        float dx = std::max({left + corner - x, x - (right - corner), 0.f});
+        float dy = std::max({top + corner - y, y - (bottom - corner), 0.f});
+        return dx * dx + dy * dy <= corner * corner;
+    }
+    // The shackle: a half ring standing on two short legs that reach into the body.
+    const float cy = 0.40f * h, outer = 0.32f * w, inner = 0.19f * w;
+    float sx = x - cx, sy = y - cy;
+    if (y <= cy) {
+        float d = sx * sx + sy * sy;
+        return d <= outer * outer && d >= inner * inner;
+    }
+    return y <= top + corner && std::abs(sx) >= inner && std::abs(sx) <= outer;
+}
+
+} // namespace
+
+std::string withOwnGlyphs(std::string_view utf8) {
+    static const std::string from = utf8Of(kPadlock), to = utf8Of(kPadlockGlyph);
+    std::string out(utf8);
+    for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+        out.replace(at, from.size(), to);
+    return out;
+}
+
+float padlockCoverage(int x, int y, int w, int h) {
+    // 4 x 4 samples a pixel: edges fade over about one pixel.
+    constexpr int n = 4;
+    int hits = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            if (insidePadlock(float(x) + (float(i) + 0.5f) / n, float(y) + (float(j) + 0.5f) / n,
+                              float(w), float(h)))
+                ++hits;
+    return float(hits) / float(n * n);
 }
 
 std::vector<uint16_t> glyphRanges(const std::set<uint32_t>& codepoints) {
