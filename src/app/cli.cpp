@@ -161,32 +161,10 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
 
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
               std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(scriptPath, ec)) {
-        err << "hunt: cannot read the script " << scriptPath << ": it is a directory\n";
-        return 2;
-    }
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        err << "hunt: cannot read the script " << scriptPath << ": " << std::strerror(errno)
-            << "\n";
-        return 2;
-    }
-    // Read with the stream's own calls: a failing read (an I/O error) then marks the stream
-    // bad instead of passing for the end of an empty script.
-    std::string text;
-    char chunk[1 << 16];
-    errno = 0;
-    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
-    if (in.bad()) {
-        err << "hunt: cannot read the script " << scriptPath
-            << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << "\n";
-        return 2;
-    }
-    // Every line is checked before the game starts.
-    ParsedScript script = parseScript(text, scriptPath);
-    if (!script.error.empty()) {
-        err << script.error << "\n";
+    ParsedScript script;
+    std::string bad;
+    if (!readScriptFile(scriptPath, script, &bad)) {
+        err << bad << "\n";
         return 2;
     }
     std::string why;
@@ -290,6 +268,12 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         ->type_name("N")
         ->check(CLI::Range(1, 10000000));
     play->add_flag("--fullscreen", fullscreen, "Window: start full screen (F11 toggles)");
+    std::string playScript;
+    play->add_option("--script", playScript,
+                     "Window: run this driver script in place of the player, drawing every "
+                     "frame it runs; --screenshot then writes its last frame")
+        ->type_name("FILE")
+        ->check(nonEmptyPath());
 
     CLI::App* gallery = app.add_subcommand(
         "gallery", "Window: write pictures of every animal and gun into DIR, then leave");
@@ -350,6 +334,25 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         if (headless && (!screenshot.empty() || benchFrames > 0)) {
             err << "hunt: --screenshot and --bench-frames need the window; leave out --headless\n";
             return 2;
+        }
+        if (!playScript.empty()) {
+            if (headless || autoplay || benchFrames > 0) {
+                err << "hunt: play --script drives the window; without one, use `hunt run "
+                       "--script`, and leave out --autoplay and --bench-frames\n";
+                return 2;
+            }
+            if (screenshotAfter > 0) {
+                err << "hunt: --after does not go with --script: the screenshot is the "
+                       "script's last frame\n";
+                return 2;
+            }
+            ParsedScript checked;
+            std::string bad;
+            if (!readScriptFile(playScript, checked, &bad)) {
+                err << bad << "\n";
+                return 2;
+            }
+            l.options.scriptPath = playScript;
         }
         if (autoplayLevels != 1 && !autoplay) {
             err << "hunt: --levels is for the built-in player; add --autoplay\n";

@@ -1,7 +1,11 @@
 #include "app/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 namespace hunt {
@@ -323,6 +327,31 @@ ParsedScript parseScript(std::string_view text, const std::string& name) {
         pos = nl + 1;
     }
     return out;
+}
+
+bool readScriptFile(const std::string& path, ParsedScript& out, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "hunt: cannot read the script " + path + why;
+        return false;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail(": it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::string(": ") + std::strerror(errno));
+    // Read with the stream's own calls: a failing read (an I/O error) then marks the stream
+    // bad instead of passing for the end of an empty script.
+    std::string text;
+    char chunk[1 << 16];
+    errno = 0;
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
+    if (in.bad()) return fail(errno ? std::string(": ") + std::strerror(errno) : std::string());
+    // Every line is checked before the game starts.
+    out = parseScript(text, path);
+    if (!out.error.empty()) {
+        if (error) *error = out.error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace hunt

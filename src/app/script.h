@@ -59,6 +59,10 @@ struct ParsedScript {
 // `name` is used in messages (usually the file name).
 ParsedScript parseScript(std::string_view text, const std::string& name);
 
+// Reads and parses the script file at `path`. False with *error set when the file cannot be
+// read ("hunt: cannot read the script PATH: why") or a line is bad (the parse error).
+bool readScriptFile(const std::string& path, ParsedScript& out, std::string* error);
+
 // Lexical helpers shared with the driver.
 namespace script_text {
 // Splits off the next blank-separated token; a token starting with a double quote runs to the

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/driver.h"
 #include "app/runner.h"
 #include "app/watchdog.h"
 #include "app/window/ad_overlay.h"
@@ -147,54 +148,35 @@ int runWindow(World& world, const AppOptions& options) {
     Clock::time_point last = start;
     int code = 0;
     bool running = true;
-    while (running) {
-        Clock::time_point frameStart = Clock::now();
-        int w = 0, h = 0, pw = 0, ph = 0;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    Vec2 screen{0, 0};
+    window::FramePhases phases;
+    Clock::time_point mark = start;
+    // Ends the phase that started at the last mark.
+    auto phaseEnd = [&](int phase) {
+        Clock::time_point now = Clock::now();
+        phases.ms[phase] += seconds(now - mark) * 1000;
+        mark = now;
+    };
+    // The start of a frame: the window's size, its events, the host's placeholder ads.
+    auto beginFrame = [&](Clock::time_point frameStart, bool takeInput) {
         SDL_GetWindowSize(sdl.window, &w, &h);
         SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
-        Vec2 screen{float(w), float(h)};
-
+        screen = Vec2{float(w), float(h)};
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) running = false;
-            if (!bench) input.handle(e, screen);
+            if (takeInput) input.handle(e, screen);
         }
-        if (input.exitChosen()) running = false;
-        if (!running) break;
-
         const double wall = seconds(frameStart - start);
         if (host)
             for (const AdRequest& r : host->takeAdRequests()) ads.show(r, wall);
         ads.update(wall);
-        window::FramePhases phases;
-        Clock::time_point mark = frameStart;
-        // Ends the phase that started at the last mark.
-        auto phaseEnd = [&](int phase) {
-            Clock::time_point now = Clock::now();
-            phases.ms[phase] += seconds(now - mark) * 1000;
-            mark = now;
-        };
-
-        // The game's frame: measured runs use the fixed frame time, play the real one.
-        float dt = options.dt;
-        if (!measured) dt = float(std::min(seconds(frameStart - last), 0.1));
-        last = frameStart;
-        bool drawOnly = bench && bench->emptyFrame();
-        if (!drawOnly) {
-            if (!bench) input.updateCapture();
-            input.apply(dt, screen);
-            phaseEnd(0);
-            {
-                Watchdog::Busy busy; // a frame that hangs is ended with a message
-                world.step(dt);
-            }
-            if (player) player->afterFrame();
-        }
-        phaseEnd(drawOnly ? 0 : 1);
-        if (world.exitRequested() || world.quitting() || stopRequested()) break;
-
-        // Draw: the 3D view, then everything over it.
+        return wall;
+    };
+    // Draws the 3D view and everything over it (or only a cleared screen).
+    auto drawFrame = [&](bool drawOnly, double wall) {
         Camera* camera = nullptr;
         if (drawOnly)
             scene->clear(pw, ph, Color{0.1f, 0.1f, 0.1f, 1});
@@ -214,25 +196,89 @@ int runWindow(World& world, const AppOptions& options) {
         }
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-        if (!options.screenshotPath.empty() && world.realTime() + 1e-9 >= options.screenshotAfter) {
-            std::string why = window::writeScreenshot(options.screenshotPath, pw, ph);
-            if (!why.empty()) {
-                std::cerr << "hunt: screenshot: " << why << "\n";
-                code = 2;
-            } else {
-                std::cout << "hunt: wrote " << options.screenshotPath << " (" << pw << "x" << ph
-                          << ", scene " << world.activeSceneName() << ")" << std::endl;
-            }
-            running = false;
+    };
+    auto screenshot = [&]() {
+        std::string why = window::writeScreenshot(options.screenshotPath, pw, ph);
+        if (!why.empty()) {
+            std::cerr << "hunt: screenshot: " << why << "\n";
+            return 2;
         }
-        phaseEnd(3);
+        std::cout << "hunt: wrote " << options.screenshotPath << " (" << pw << "x" << ph
+                  << ", scene " << world.activeSceneName() << ")" << std::endl;
+        return 0;
+    };
+    auto endFrame = [&]() {
         SDL_GL_SwapWindow(sdl.window);
         if (fonts.rebuildIfNeeded()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
         }
         phaseEnd(4);
+    };
+
+    if (!options.scriptPath.empty()) {
+        // The script plays in place of the player: each frame it runs is drawn, and the
+        // window's own input stays out of the game. Closing the window stops the script.
+        ParsedScript script;
+        std::string bad;
+        if (!readScriptFile(options.scriptPath, script, &bad)) {
+            std::cerr << bad << "\n";
+            return 2;
+        }
+        HeadlessRunner runner(world, options.dt);
+        runner.afterFrame = [&] {
+            double wall = beginFrame(Clock::now(), false);
+            if (!running) requestStop();
+            drawFrame(false, wall);
+            endFrame();
+        };
+        ScriptDriver driver(runner, std::cout, std::cerr);
+        code = driver.run(script, options.scriptPath);
+        if (!options.screenshotPath.empty() && code == 0) {
+            if (driver.quitRan()) {
+                std::cerr << "hunt: no screenshot: the script quit the game\n";
+                return 2;
+            }
+            // The last frame again, drawn to be kept.
+            drawFrame(false, beginFrame(Clock::now(), false));
+            code = screenshot();
+        }
+        return code;
+    }
+
+    while (running) {
+        Clock::time_point frameStart = Clock::now();
+        phases = {};
+        mark = frameStart;
+        const double wall = beginFrame(frameStart, !bench);
+        if (input.exitChosen()) running = false;
+        if (!running) break;
+
+        // The game's frame: measured runs use the fixed frame time, play the real one.
+        float dt = options.dt;
+        if (!measured) dt = float(std::min(seconds(frameStart - last), 0.1));
+        last = frameStart;
+        bool drawOnly = bench && bench->emptyFrame();
+        if (!drawOnly) {
+            if (!bench) input.updateCapture();
+            input.apply(dt, screen);
+            phaseEnd(0);
+            {
+                Watchdog::Busy busy; // a frame that hangs is ended with a message
+                world.step(dt);
+            }
+            if (player) player->afterFrame();
+        }
+        phaseEnd(drawOnly ? 0 : 1);
+        if (world.exitRequested() || world.quitting() || stopRequested()) break;
+
+        drawFrame(drawOnly, wall);
+        if (!options.screenshotPath.empty() && world.realTime() + 1e-9 >= options.screenshotAfter) {
+            code = screenshot();
+            running = false;
+        }
+        phaseEnd(3);
+        endFrame();
         if (bench) {
             glFinish(); // the frame is done when its pixels are
             phaseEnd(5);
