@@ -128,6 +128,32 @@ TEST_F(CliTest, PlayWithoutAWindowSaysSo) {
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
+TEST_F(CliTest, PlayScriptIsForTheWindowAndIsCheckedFirst) {
+    std::string good = (dir / "good.hunt").string(), bad = (dir / "bad.hunt").string();
+    std::ofstream(good) << "step 1\n";
+    std::ofstream(bad) << "step 1\nstep many\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--script", good, "--headless"}, "use `hunt run --script`"},
+        {{"--script", good, "--autoplay"}, "leave out --autoplay"},
+        {{"--script", good, "--screenshot", (dir / "a.png").string(), "--after", "2"},
+         "--after does not go with --script"},
+        // Every line is read before a window opens: this build has none, and says so later.
+        {{"--script", bad}, "bad.hunt:2"},
+        {{"--script", (dir / "none.hunt").string()}, "cannot read the script"},
+        {{"--script", good}, "no window"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--scenes", fixtures(), "--save", save()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = runArgs(args);
+        EXPECT_EQ(r.code, 2) << c.says << "\n" << describe(r);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << "\n" << r.err;
+    }
+}
+
 TEST_F(CliTest, HeadlessPlayRunsTheLoopAndQuits) {
     RunResult r = runArgs(
         {"play", "--headless", "--seconds", "0.5", "--scenes", fixtures(), "--save", save()});

@@ -106,6 +106,58 @@ TEST(Glyphs, SceneTextsEscapesIncludedAndRanges) {
     }
 }
 
+TEST(Glyphs, ThePadlockGoesOnTheGamesOwnGlyph) {
+    const std::string own = "\xee\x80\x80"; // U+E000
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"\xf0\x9f\x94\x92 2", own + " 2"},
+        {"\xf0\x9f\x94\x92\xf0\x9f\x94\x92x\xf0\x9f\x94\x92", own + own + "x" + own},
+        {"观看广告解锁 \xf0\x9f\x99\x82", "观看广告解锁 \xf0\x9f\x99\x82"}, // other emoji stay
+        {"\xf0\x9f\x94", "\xf0\x9f\x94"},                                   // a cut-off one too
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withOwnGlyphs(c.text), c.shown) << c.text;
+    std::set<uint32_t> cps;
+    addCodepoints(own, cps);
+    EXPECT_EQ(cps, (std::set<uint32_t>{kPadlockGlyph}));
+}
+
+TEST(Glyphs, ThePadlockIsAShackleOverABodyWithAKeyhole) {
+    const int w = 25, h = 31;
+    // Coverage of the pixel at a fraction of the box.
+    auto at = [&](float u, float v) { return padlockCoverage(int(u * w), int(v * h), w, h); };
+    struct Case {
+        const char* where;
+        float u, v, coverage;
+    } cases[] = {
+        {"body, left", 0.2f, 0.6f, 1},
+        {"body, right low", 0.8f, 0.9f, 1},
+        {"body, under the keyhole", 0.5f, 0.92f, 1},
+        {"keyhole", 0.5f, 0.64f, 0},
+        {"keyhole slot", 0.5f, 0.78f, 0},
+        {"top of the shackle", 0.5f, 0.2f, 1},
+        {"inside the shackle", 0.5f, 0.33f, 0},
+        {"left leg", 0.25f, 0.42f, 1},
+        {"above the shackle", 0.5f, 0.02f, 0},
+        {"top corner", 0.04f, 0.1f, 0},
+        {"beside the shackle", 0.95f, 0.3f, 0},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(at(c.u, c.v), c.coverage) << c.where;
+    // Smoothed: the outline has pixels part covered, and the body fills most of its half.
+    int partial = 0;
+    float lower = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float k = padlockCoverage(x, y, w, h);
+            EXPECT_TRUE(k >= 0 && k <= 1);
+            if (k > 0 && k < 1) ++partial;
+            if (y >= h / 2) lower += k;
+        }
+    EXPECT_GT(partial, 10);
+    EXPECT_GT(lower, 0.7f * float(w * (h - h / 2)));
+}
+
 // Every vertex of a unit mesh inside its unit box, normals of unit length, triangles facing
 // outwards (closed shapes), and the extremes the shapes are defined by.
 TEST(Meshes, UnitShapesHaveTheirSizeAndFaceOutwards) {

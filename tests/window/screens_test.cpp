@@ -6,12 +6,16 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,9 +114,33 @@ protected:
         output = r.output;
         return img;
     }
+    // A driver script played in the window; the picture is its last frame.
+    Image scripted(const std::string& script, const std::string& name) {
+        fs::path file = dir / (name + ".hunt");
+        std::ofstream(file) << script;
+        return shot("--host recording --script " + file.string(), name);
+    }
     fs::path dir;
     std::string output;
 };
+
+// Mean brightness of a box, 0..255.
+double brightness(const Image& img, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto c = img.at(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
+// The menu's level panel, Zebra's levels, everything but level 1 locked (a new save).
+const char* const kLevelPanel = "load Menu\n"
+                                "step 3\n"
+                                "call MenuManager.PanelSelect LevelSelectionPanel\n"
+                                "step 3\n"
+                                "expect /UI/LevelSelectionPanel/ZebraLevels/Lock2.active true\n";
 
 TEST_F(Screens, StartupSceneShowsItsTitleAndYellowLoadingLine) {
     Image img = shot("--after 1", "startup");
@@ -207,6 +235,159 @@ TEST_F(Screens, TheHuntsCompassMarksTheTargetAndAHitShowsAtTheCrosshair) {
         }
     // Once the target is dead it leaves the strip.
     EXPECT_LT(hit.count(320, 97, 960, 130, red), 5);
+}
+
+TEST_F(Screens, LockedLevelsShowADrawnPadlockBesideTheirNumber) {
+    Image img = scripted(kLevelPanel, "locks");
+    ASSERT_EQ(img.w, 1280);
+    // The light grey label on each dark badge, glyph by glyph (runs of columns with lit pixels).
+    struct Glyph {
+        int x0, x1, y0, y1, lit;
+    };
+    auto glyphs = [&](int bx, int by) {
+        auto lit = [&](int x, int y) {
+            auto c = img.at(x, y);
+            return c[0] + c[1] + c[2] > 300;
+        };
+        std::vector<Glyph> out;
+        bool open = false;
+        for (int x = bx; x < bx + 150; ++x) {
+            int n = 0, top = 999, bottom = -1;
+            for (int y = by; y < by + 130; ++y)
+                if (lit(x, y)) {
+                    ++n;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            if (n == 0) {
+                open = false;
+                continue;
+            }
+            if (!open) out.push_back({x, x, top, bottom, 0});
+            open = true;
+            Glyph& g = out.back();
+            g.x1 = x;
+            g.y0 = std::min(g.y0, top);
+            g.y1 = std::max(g.y1, bottom);
+            g.lit += n;
+        }
+        return std::pair(out, lit);
+    };
+    struct Badge {
+        const char* name;
+        int x, y;
+        size_t glyphCount; // the padlock and the digits
+    } badges[] = {{"Lock2", 365, 235, 2}, {"Lock6", 165, 405, 2}, {"Lock10", 965, 405, 3}};
+    for (const Badge& b : badges) {
+        auto [found, lit] = glyphs(b.x, b.y);
+        ASSERT_EQ(found.size(), b.glyphCount) << b.name;
+        const Glyph& lock = found[0];
+        const Glyph& digit = found.back();
+        int w = lock.x1 - lock.x0 + 1, h = lock.y1 - lock.y0 + 1;
+        // A solid shape, not the thin stroke of a question mark...
+        EXPECT_GT(lock.lit, w * h / 2) << b.name << ": " << lock.lit << " of " << w << "x" << h;
+        // ...as tall as the number beside it, standing on the same line...
+        int dh = digit.y1 - digit.y0 + 1;
+        EXPECT_NEAR(h, dh, dh * 0.35) << b.name;
+        EXPECT_NEAR(lock.y1, digit.y1, 3) << b.name;
+        // ...with a keyhole: an unlit pixel in its lower half walled in on four sides.
+        bool hole = false;
+        for (int y = lock.y0 + h / 2; y < lock.y1 && !hole; ++y)
+            for (int x = lock.x0 + 1; x < lock.x1 && !hole; ++x) {
+                if (lit(x, y)) continue;
+                auto walled = [&](int dx, int dy) {
+                    for (int k = 1; k < 8; ++k)
+                        if (lit(x + dx * k, y + dy * k)) return true;
+                    return false;
+                };
+                hole = walled(-1, 0) && walled(1, 0) && walled(0, -1) && walled(0, 1);
+            }
+        EXPECT_TRUE(hole) << b.name;
+    }
+}
+
+TEST_F(Screens, TheRewardDialogOverTheLevelPanelDimsWhatLiesBehindItsBox) {
+    Image panel = scripted(kLevelPanel, "levels");
+    // A locked gun's button opens the reward dialog; the panel under it then changes to the
+    // level panel (as a scene's code may do), and the dialog stays over it.
+    Image dialog = scripted(std::string("load Menu\n"
+                                        "step 3\n"
+                                        "call MenuManager.PanelSelect GunSlectionPanel\n"
+                                        "step 2\n"
+                                        "call MenuManager.ButtonClickedGun 2\n"
+                                        "step 2\n"
+                                        "call MenuManager.PanelSelect LevelSelectionPanel\n"
+                                        "step 3\n") +
+                                "expect /AdManager/CustomCanvas/Panel/RewardDialog.active true\n"
+                                "expect /UI/LevelSelectionPanel.active true\n"
+                                "expect /AdManager/CustomCanvas/Panel/RewardDialog/Text_Dialog"
+                                ".text 观看广告解锁\n",
+                            "dialog");
+    ASSERT_EQ(panel.w, 1280);
+    ASSERT_EQ(dialog.w, 1280);
+    // Outside the box (x 320..960, y 180..540) the panel shows through at 40%: the level 1
+    // button, the badges of levels 5 and 10, the title and the sky.
+    struct Region {
+        const char* what;
+        int x0, y0, x1, y1;
+    } behind[] = {{"level 1", 175, 245, 305, 355},  {"lock 5", 975, 245, 1105, 355},
+                  {"lock 10", 975, 415, 1105, 525}, {"title", 440, 15, 840, 60},
+                  {"sky", 20, 120, 300, 200},       {"ground", 300, 560, 980, 640}};
+    for (const Region& r : behind) {
+        double before = brightness(panel, r.x0, r.y0, r.x1, r.y1),
+               after = brightness(dialog, r.x0, r.y0, r.x1, r.y1);
+        EXPECT_GT(before, 20) << r.what;
+        EXPECT_NEAR(after / before, 0.4, 0.08) << r.what << ": " << before << " -> " << after;
+    }
+    // The box itself in its own dark blue, where the panel had level buttons and badges.
+    const std::array<int, 3> box{20, 26, 36};
+    for (auto [x, y] : {std::pair(340, 200), std::pair(940, 200), std::pair(340, 520),
+                        std::pair(940, 520), std::pair(640, 380), std::pair(440, 300)})
+        EXPECT_TRUE(near(dialog.at(x, y), box, 8))
+            << x << "," << y << " = " << dialog.at(x, y)[0] << " " << dialog.at(x, y)[1] << " "
+            << dialog.at(x, y)[2];
+    EXPECT_FALSE(near(panel.at(440, 300), box, 8)) << "the box is what covers the badge";
+    // Its two buttons, grey No and orange Yes, beside their labels, and the white text.
+    EXPECT_TRUE(near(dialog.at(400, 430), {115, 115, 128}, 12));
+    EXPECT_TRUE(near(dialog.at(690, 430), {230, 140, 26}, 12));
+    auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    EXPECT_GT(dialog.count(480, 265, 800, 320, white), 300) << "观看广告解锁";
+    EXPECT_EQ(panel.count(480, 265, 800, 320, white), 0);
+}
+
+TEST_F(Screens, TheHuntsHealthBarIsColouredByHealthWithItsNumberAndTheGunNamed) {
+    auto hunt = [&](const char* hitPoints, const char* name) {
+        return scripted(std::string("set key Animal text Zebra\n"
+                                    "set key GUN text SHORTGUN\n"
+                                    "set key G int 1\n"
+                                    "set LevelSelection.Levelno 1\n"
+                                    "load Jungle\n"
+                                    "wait 0.5\n"
+                                    "set PlayerBody.hitPoints ") +
+                            hitPoints + "\nstep 2\n",
+                        name);
+    };
+    Image full = hunt("100", "healthy"), low = hunt("15", "hurt");
+    ASSERT_EQ(full.w, 1280);
+    ASSERT_EQ(low.w, 1280);
+    // The bar: x 150..450, y 664..686, filled 2 px in from its frame.
+    auto green = [](int r, int g, int b) { return g > r + 80 && g > b + 80; };
+    auto red = [](int r, int g, int b) { return r > g + 120 && r > b + 120; };
+    const int inner = 290 * 14;
+    EXPECT_GT(full.count(155, 668, 445, 682, green), inner * 9 / 10);
+    EXPECT_EQ(full.count(155, 668, 445, 682, red), 0);
+    // At 15 of 100: the first 15% red, the rest the bar's dark track.
+    EXPECT_GT(low.count(155, 668, 190, 682, red), 35 * 14 * 9 / 10);
+    EXPECT_EQ(low.count(155, 668, 445, 682, green), 0);
+    EXPECT_LT(brightness(low, 210, 668, 445, 682), 40);
+    // The number beside the bar: "100" is wider than "15".
+    auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
+    int hundred = full.count(458, 652, 560, 698, white),
+        fifteen = low.count(458, 652, 560, 698, white);
+    EXPECT_GT(fifteen, 40);
+    EXPECT_GT(hundred, fifteen * 5 / 4);
+    // The gun in hand, in its row above: "霰弹枪 Shotgun".
+    EXPECT_GT(full.count(150, 610, 450, 650, white), 300);
 }
 
 TEST_F(Screens, ChineseTextsRenderWithTheirOwnGlyphs) {
