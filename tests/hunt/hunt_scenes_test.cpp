@@ -4,6 +4,8 @@
 #include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -380,6 +382,43 @@ TEST_P(HuntSceneTest, ThePanelShowsHealthAsAColouredNumberAndNamesTheGunInHand) 
     gm->GamePanelSelect("PausePanel");
     EXPECT_FALSE(gun->object().activeInHierarchy());
     EXPECT_FALSE(number->object().activeInHierarchy());
+}
+
+TEST_P(HuntSceneTest, EveryChineseLabelOfThePanelsHasItsEnglishBeside) {
+    // Each panel in turn, as the player sees it: a text in Chinese alone (the result lines
+    // included, which the panel writes when it opens) has an English text of its own, named
+    // after it with "En", beside it or within it.
+    auto latin = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(uint8_t(c)); });
+    };
+    auto chinese = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0xe0; });
+    };
+    int checked = 0;
+    for (const char* panel :
+         {"GamePanel", "PausePanel", "CompletePanel", "GameOverPanel", "LoadingPanel"}) {
+        gm->GamePanelSelect(panel);
+        SceneObject* root = world->findPath(std::string("/HuntCanvas/") + panel);
+        ASSERT_NE(root, nullptr) << panel;
+        std::vector<SceneObject*> open{root};
+        while (!open.empty()) {
+            SceneObject* o = open.back();
+            open.pop_back();
+            for (SceneObject* c : o->children()) open.push_back(c);
+            const Text* t = o->get<Text>();
+            if (!t || !o->activeInHierarchy() || !chinese(t->text) || latin(t->text)) continue;
+            const std::string en = o->name() + "En";
+            SceneObject* twin = o->find(en);
+            if (!twin && o->parent()) twin = o->parent()->find(en);
+            ASSERT_NE(twin, nullptr) << o->path() << " \"" << t->text << "\" has no " << en;
+            const Text* english = twin->get<Text>();
+            ASSERT_NE(english, nullptr) << twin->path();
+            EXPECT_TRUE(latin(english->text)) << twin->path() << " \"" << english->text << "\"";
+            EXPECT_TRUE(twin->activeInHierarchy()) << twin->path();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20) << "the titles, buttons, labels and result lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));
