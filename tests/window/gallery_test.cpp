@@ -70,7 +70,7 @@ TEST(Gallery, EveryAnimalAndGunIsPicturedWhole) {
     fs::remove_all(dir);
     int code = -1;
     std::string out = run("SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
-                          "'-screen 0 1280x720x24' " HUNT_EXE " gallery " +
+                          "'-screen 0 1280x720x24 -noreset' " HUNT_EXE " gallery " +
                               dir.string() + " --save " + (dir.string() + ".db"),
                           code);
     ASSERT_EQ(code, 0) << out;

@@ -96,10 +96,12 @@ protected:
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);
     }
-    // `hunt play` in a fresh 1280x720 Xvfb screen, with a save file of its own.
+    // `hunt play` in a fresh 1280x720 Xvfb screen, with a save file of its own. The server is
+    // kept from resetting when the game leaves: a reset signals xvfb-run, which can then fail
+    // its own clean-up (exit 5) whatever the game returned.
     Outcome play(const std::string& args) {
         std::string cmd = "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
-                          "'-screen 0 1280x720x24' " HUNT_EXE " play --save " +
+                          "'-screen 0 1280x720x24 -noreset' " HUNT_EXE " play --save " +
                           (dir / "save.db").string() + " " + args;
         return shell(cmd);
     }
@@ -353,6 +355,29 @@ TEST_F(Screens, TheRewardDialogOverTheLevelPanelDimsWhatLiesBehindItsBox) {
     auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
     EXPECT_GT(dialog.count(480, 265, 800, 320, white), 300) << "观看广告解锁";
     EXPECT_EQ(panel.count(480, 265, 800, 320, white), 0);
+}
+
+TEST_F(Screens, AScriptInTheWindowEndsAsTheDriverDoesAndKeepsNoPictureOfAFailure) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"load Menu\nexpect scene Startup\n", 1, "expect failed"},
+        {"load Menu\nget /UI/Nowhere.active\n", 2, "/UI/Nowhere"},
+        {"load Menu\nquit\n", 2, "no screenshot: the script quit"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path file = dir / ("case" + std::to_string(n) + ".hunt"),
+                 png = dir / ("case" + std::to_string(n++) + ".png");
+        std::ofstream(file) << c.script;
+        Outcome r =
+            play("--host recording --script " + file.string() + " --screenshot " + png.string());
+        EXPECT_EQ(r.code, c.code) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.script << r.output;
+        EXPECT_FALSE(fs::exists(png)) << c.script;
+    }
 }
 
 TEST_F(Screens, TheHuntsHealthBarIsColouredByHealthWithItsNumberAndTheGunNamed) {
