@@ -6,12 +6,15 @@
 
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class Slider;
 class Image;
 class Text;
 class WeaponHolder;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 // Shows a health slider as health: a fill over the bar, green when full, through yellow, to red
 // as it empties, and its value as a whole number beside it. It only reads the slider, whose

@@ -8,6 +8,7 @@
 #include "platform/kit/weapon_holder.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 TEST(HealthBarColour, GreenWhenFullYellowAtHalfRedWhenLow) {
