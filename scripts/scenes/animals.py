@@ -92,6 +92,22 @@ def eyes(x, y, z, size=0.06, color=EYE):
     return [shape("EyeL", (-x, y, z), (size, size, size), color, "Sphere"),
             shape("EyeR", (x, y, z), (size, size, size), color, "Sphere")]
 
+# How far each animal's voice carries: full loudness within the first distance (a big animal is
+# a big source), fading as 1/distance beyond it and gone at the second. A T-rex's roar is heard
+# across the level; a goat's bleat only near by.
+HEARING = {
+    "Zebra": (4, 120), "Stag": (5, 150), "Boar": (3, 80), "Bear": (6, 160),
+    "Velociraptor": (5, 140), "Tiranosaurus": (15, 350), "Triceratops": (10, 250),
+    "Apatosaurus": (18, 400), "Goat": (2, 60), "Cow": (4, 120), "Crow": (3, 150),
+}
+
+def voice(name, **fields):
+    near, far = HEARING[name]
+    f = {"volume": 1.0, "spatial": True, "loop": False, "playOnAwake": False}
+    f.update(fields)
+    f.update({"minDistance": near, "maxDistance": far})
+    return {"type": "AudioSource", "fields": f}
+
 def sounds(prefix):
     return {"DeathSound": f"sounds/{prefix}Death", "RunSound": f"sounds/{prefix}Run",
             "IdleSound": f"sounds/{prefix}Idle", "AttackSound": f"sounds/{prefix}Attack"}
@@ -105,8 +121,7 @@ def animal(name, tag, behaviour, body_center, body_size, agent, mass, parts, snd
                                          "freezeRotation": True, "drag": 8, "angularDrag": 8}},
         {"type": "BoxCollider", "fields": {"center": r3(body_center), "size": r3(body_size)}},
         {"type": "NavAgent", "fields": agent},
-        {"type": "AudioSource", "fields": {"volume": 1.0, "spatial": True, "loop": False,
-                                           "playOnAwake": False}},
+        voice(name),
     ]
     f = {"agent": ".", "Anim": "./Model", "Audio": ".", "DeathSound": snd["DeathSound"],
          "ShotText": "template:ShotText", "ScoreText": "template:ScoreText",
@@ -376,8 +391,7 @@ def bystander(name, center, size, ag, mass, parts, prefix):
                                          "freezeRotation": True, "drag": 8, "angularDrag": 8}},
         {"type": "BoxCollider", "fields": {"center": r3(center), "size": r3(size)}},
         {"type": "NavAgent", "fields": ag},
-        {"type": "AudioSource", "fields": {"volume": 1.0, "spatial": True, "loop": False,
-                                           "playOnAwake": False}},
+        voice(name),
         {"type": "OtherAnimalAI", "fields": {"agent": ".", "Anim": "./Model", "Audio": ".",
                                              "DeathSound": f"sounds/{prefix}Death",
                                              "ShotText": "template:ShotText", "ScoreText": "template:ScoreText",
@@ -398,9 +412,7 @@ def crow():
     return {"name": "Crow", "layer": "Default", "position": [0, 12, 0],
             "components": [{"type": "Animation", "fields": {"clips": ["Spin"], "defaultClip": "Spin",
                                                             "playAutomatically": True}},
-                           {"type": "AudioSource", "fields": {"clip": "sounds/CrowCall", "loop": False,
-                                                              "playOnAwake": True, "volume": 0.6,
-                                                              "spatial": True}}],
+                           voice("Crow", clip="sounds/CrowCall", playOnAwake=True, volume=0.6)],
             "children": parts}
 
 def floating(name, component, text, color):

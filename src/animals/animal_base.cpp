@@ -4,6 +4,7 @@
 
 #include "animals/platform_parts.h"
 #include "animals/positions.h"
+#include "hunt/kill_cue.h"
 
 namespace hunt {
 
@@ -134,6 +135,9 @@ void AnimalBehaviour::die(const DeathRow& row) {
     }
     if (RigidBody* body = object().get<RigidBody>()) body->setKinematic(true);
     if (AudioSource* a = Audio.get()) a->playOneShot(DeathSound, 1.0f);
+    KillCue::announce(world(), row.counter == Counter::None        ? KillCue::Kill::Bystander
+                               : row.counter == Counter::HeadShots ? KillCue::Kill::Head
+                                                                   : KillCue::Kill::Body);
     if (steps.off & kOffComponent) setEnabled(false);
     if (steps.off & kOffBoxCollider)
         if (BoxCollider* c = object().get<BoxCollider>()) c->setEnabled(false);

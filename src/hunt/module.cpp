@@ -4,6 +4,7 @@
 #include "hunt/floating_text.h"
 #include "hunt/game_manager.h"
 #include "hunt/hud_readouts.h"
+#include "hunt/kill_cue.h"
 #include "hunt/link_opener.h"
 #include "hunt/load_progress.h"
 #include "hunt/safe_region.h"
@@ -21,6 +22,7 @@ void registerTypes() {
     });
     registerGameManager();
     registerFloatingTexts();
+    registerKillCue();
     registerSafeRegion();
     registerLoadProgress();
     registerHudReadouts();

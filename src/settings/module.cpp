@@ -3,6 +3,7 @@
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
 #include "settings/presentation.h"
+#include "settings/startup_sound.h"
 #include "settings/volume_control.h"
 
 namespace hunt::settings_module {
@@ -13,6 +14,7 @@ void registerTypes() {
         registerCompassSetting();
         registerCameraMove();
         registerPresentation();
+        registerStartupSound();
         return true;
     }();
     (void)done;

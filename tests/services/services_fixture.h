@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/module.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/module.h"
 #include "services/module.h"
 #include "services/services_config.h"
+#include "settings/module.h"
 
 namespace hunt::testing {
 using namespace ::platform;
@@ -42,6 +44,9 @@ protected:
     void SetUp() override {
         ui_module::registerTypes();
         services_module::registerTypes();
+        // The start-up scene's sting.
+        audio_module::registerTypes();
+        settings_module::registerTypes();
         resetProcessState();
         setErrorObserver([this](const std::string& m) { errors.push_back(m); });
         dir = makeTempDir("hunt-services");

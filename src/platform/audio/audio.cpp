@@ -34,7 +34,13 @@ void Audio::setListenerVolume(float volume) {
 
 Audio& Audio::of(World& world) {
     if (auto* a = world.service<Audio>()) return *a;
-    return *world.addService(std::make_unique<Audio>());
+    return *world.addService(std::make_unique<Audio>(world.config().seed));
+}
+
+uint64_t Audio::nextSeed() {
+    uint64_t x = seed_ * 0x9e3779b97f4a7c15ull + ++started_;
+    x = (x ^ (x >> 31)) * 0xbf58476d1ce4e5b9ull;
+    return x ^ (x >> 29);
 }
 
 void Audio::add(AudioSource& source) {
@@ -112,10 +118,10 @@ std::vector<MixVoice> Audio::voices(World& world) const {
         float rate = std::max(s->pitch, 0.f) * timeScale;
         if (s->clipPlaying())
             out.push_back(MixVoice{s->main_->id, s->main_->sound, s->main_->time, rate, s->loop,
-                                   left, right});
+                                   left, right, s->main_->seed});
         for (const auto& v : s->oneShots_)
-            out.push_back(
-                MixVoice{v.id, v.sound, v.time, rate, false, left * v.gain, right * v.gain});
+            out.push_back(MixVoice{v.id, v.sound, v.time, rate, false, left * v.gain,
+                                   right * v.gain, v.seed});
     }
     return out;
 }
@@ -124,7 +130,9 @@ float distanceGain(float distance, float minDistance, float maxDistance) {
     float lo = std::max(minDistance, 1e-3f);
     if (distance >= maxDistance) return 0;
     if (distance <= lo) return 1;
-    return lo / distance;
+    // 1 - u^2 keeps the near field as it was and reaches 0 at the edge.
+    float u = (distance - lo) / std::max(maxDistance - lo, 1e-3f);
+    return lo / distance * (1 - u * u);
 }
 
 // ---- mixer -----------------------------------------------------------------------------------
@@ -141,16 +149,25 @@ size_t AudioMixer::voiceCount() const {
 void AudioMixer::publish(std::vector<MixVoice> voices) {
     std::lock_guard lock(mutex_);
     std::unordered_map<uint64_t, double> kept;
+    std::unordered_map<uint64_t, std::unique_ptr<EndlessReader>> readers;
     for (const MixVoice& v : voices) {
         auto it = cursors_.find(v.id);
         double cursor = it == cursors_.end() ? v.time : it->second;
         double drift = std::abs(cursor - v.time);
         double len = v.sound ? v.sound->length() : 0;
-        if (v.loop && len > 0) drift = std::min(drift, len - std::fmod(drift, len));
+        bool endless = v.sound && v.sound->endless();
+        // A looped endless voice never wraps round, so its time is compared as it is.
+        if (v.loop && !endless && len > 0) drift = std::min(drift, len - std::fmod(drift, len));
         if (drift > kResync) cursor = v.time;
         kept[v.id] = cursor;
+        if (endless) {
+            auto r = readers_.find(v.id);
+            readers[v.id] = r != readers_.end() ? std::move(r->second)
+                                                : std::make_unique<EndlessReader>(v.sound, v.seed);
+        }
     }
     cursors_ = std::move(kept);
+    readers_ = std::move(readers);
     voices_ = std::move(voices);
 }
 
@@ -167,12 +184,15 @@ void AudioMixer::pull(float* out, int frames) {
         double len = s.length();
         if (len <= 0) continue;
         double step = double(v.rate) / outRate;
+        EndlessReader* endless = nullptr;
+        if (s.endless())
+            if (auto r = readers_.find(v.id); r != readers_.end()) endless = r->second.get();
         for (int i = 0; i < frames; ++i) {
-            if (cursor >= len) {
+            if (cursor >= len && !(endless && v.loop)) {
                 if (!v.loop) break;
                 cursor = std::fmod(cursor, len);
             }
-            float x = s.sampleAt(cursor);
+            float x = endless ? endless->at(cursor) : s.sampleAt(cursor);
             out[2 * i] += x * v.gainLeft;
             out[2 * i + 1] += x * v.gainRight;
             cursor += step;

@@ -65,10 +65,12 @@ private:
     friend class Audio;
     struct Voice {
         std::shared_ptr<const SoundClip> sound;
-        double time = 0; // seconds into the sound
-        float gain = 1;  // volume scale of a one-shot
-        uint64_t id = 0; // what the mixer knows it by
+        double time = 0;   // seconds into the sound
+        float gain = 1;    // volume scale of a one-shot
+        uint64_t id = 0;   // what the mixer knows it by
+        uint64_t seed = 0; // what an endless clip draws its pieces from
     };
+    Voice voice(const AssetRef<SoundClip>& sound, float gain);
     // Game time passed: every voice moves on; ended ones go.
     void advance(float dt);
     bool clipPlaying() const;
@@ -89,6 +91,7 @@ struct MixVoice {
     float rate = 1;  // seconds of sound per second of real time (pitch × time scale)
     bool loop = false;
     float gainLeft = 1, gainRight = 1;
+    uint64_t seed = 0; // an endless clip's draws
 };
 
 // Mixes the voices published after each frame into interleaved float stereo. The game thread
@@ -116,6 +119,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<MixVoice> voices_;
     std::unordered_map<uint64_t, double> cursors_; // seconds into each voice, as mixed
+    std::unordered_map<uint64_t, std::unique_ptr<EndlessReader>> readers_; // endless voices
     std::atomic<int> rate_{48000};
     float limiterGain_ = 1; // device thread, under the lock
     std::atomic<bool> active_{false};
@@ -131,6 +135,8 @@ struct ListenerPose {
 // and hands the sounding voices to the mixer at its end.
 class Audio : public Service {
 public:
+    explicit Audio(uint64_t seed = 1) : seed_(seed) {}
+
     // The volume of everything heard (0..1), for the whole process.
     static float listenerVolume();
     static void setListenerVolume(float volume);
@@ -151,14 +157,20 @@ public:
 
     void add(AudioSource& source);
     void remove(AudioSource& source);
+    // A seed for the next sound started: from the world's seed and the count of sounds started,
+    // so a replayed session hears the same (the game's own random draws are left alone).
+    uint64_t nextSeed();
 
 private:
+    uint64_t seed_;
+    uint64_t started_ = 0;
     std::vector<AudioSource*> sources_;
     AudioMixer mixer_;
 };
 
 // The gain of a source at `distance` metres: 1 within minDistance, then minDistance /
-// distance, and 0 beyond maxDistance.
+// distance, eased down to 0 at maxDistance so that a sound leaving the range fades out
+// instead of stopping short.
 float distanceGain(float distance, float minDistance, float maxDistance);
 
 void registerAudioTypes();

@@ -32,13 +32,17 @@ float AudioSource::time() const {
     return (main_ && clip.asset == main_->sound) ? float(main_->time) : 0.f;
 }
 
+AudioSource::Voice AudioSource::voice(const AssetRef<SoundClip>& sound, float gain) {
+    return Voice{sound.asset, 0, gain, nextVoiceId(), audio_ ? audio_->nextSeed() : 0};
+}
+
 void AudioSource::play() {
     paused_ = false;
     if (!clip) {
         main_.reset();
         return;
     }
-    main_ = Voice{clip.asset, 0, 1, nextVoiceId()};
+    main_ = voice(clip, 1);
 }
 
 void AudioSource::playOneShot(const AssetRef<SoundClip>& sound, float volumeScale) {
@@ -50,7 +54,7 @@ void AudioSource::playOneShot(const AssetRef<SoundClip>& sound, float volumeScal
         return;
     }
     if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
-    oneShots_.push_back(Voice{sound.asset, 0, std::max(volumeScale, 0.f), nextVoiceId()});
+    oneShots_.push_back(voice(sound, std::max(volumeScale, 0.f)));
 }
 
 void AudioSource::stop() {
@@ -78,10 +82,10 @@ void AudioSource::advance(float dt) {
         if (len <= 0)
             main_.reset();
         else if (main_->time >= len) {
-            if (loop)
-                main_->time = std::fmod(main_->time, len);
-            else
+            if (!loop)
                 main_.reset();
+            else if (!main_->sound->endless()) // an endless clip plays on, never round again
+                main_->time = std::fmod(main_->time, len);
         }
     }
     for (Voice& v : oneShots_) v.time += step;

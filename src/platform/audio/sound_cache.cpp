@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,53 @@ std::string cacheKey(const std::string& name) {
     return "synth " + std::to_string(kSoundSynthVersion) + "\n" + name;
 }
 
+// An endless clip's layers follow its samples, after a mark that no sample can be (it reads
+// as a float far outside -1..1); other clips end with their samples. Anything out of place
+// reads as no entry.
+constexpr uint32_t kLayersMark = 0x5259414c;
+
+bool readLayers(file_cache::Reader& in, SoundClip& clip) {
+    if (in.atEnd()) return true;
+    uint32_t mark = 0, layers = 0;
+    if (!in.get(mark) || mark != kLayersMark || !in.get(layers) || layers == 0 || layers > 64)
+        return false;
+    clip.layers.resize(layers);
+    for (SoundLayer& l : clip.layers) {
+        uint32_t pieces = 0;
+        if (!in.get(l.slot) || !in.get(l.chance) || !in.get(l.delayMax) || !in.get(l.delayStep) ||
+            !in.get(l.gainMin) || !in.get(l.gainMax) || !in.get(pieces) || pieces > 4096)
+            return false;
+        if (!(l.slot > 0) || !std::isfinite(l.slot) || !std::isfinite(l.delayMax) ||
+            !std::isfinite(l.delayStep) || !std::isfinite(l.gainMin) || !std::isfinite(l.gainMax))
+            return false;
+        l.pieces.resize(pieces);
+        for (SoundLayer::Piece& p : l.pieces)
+            if (!in.get(p.begin) || !in.get(p.end) || p.begin > p.end ||
+                p.end > clip.samples.size())
+                return false;
+    }
+    return true;
+}
+
+void writeLayers(file_cache::Writer& out, const SoundClip& clip) {
+    if (clip.layers.empty()) return;
+    out.put(kLayersMark);
+    out.put(uint32_t(clip.layers.size()));
+    for (const SoundLayer& l : clip.layers) {
+        out.put(l.slot);
+        out.put(l.chance);
+        out.put(l.delayMax);
+        out.put(l.delayStep);
+        out.put(l.gainMin);
+        out.put(l.gainMax);
+        out.put(uint32_t(l.pieces.size()));
+        for (const SoundLayer::Piece& p : l.pieces) {
+            out.put(p.begin);
+            out.put(p.end);
+        }
+    }
+}
+
 std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
     auto bytes = file_cache::read(kKind, cacheKey(name));
     if (!bytes) return nullptr;
@@ -39,13 +87,14 @@ std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
         count > bytes->size() / sizeof(float))
         return nullptr;
     const unsigned char* samples = in.take(size_t(count) * sizeof(float));
-    if (!samples || !in.atEnd()) return nullptr;
+    if (!samples) return nullptr;
     auto clip = std::make_shared<SoundClip>();
     clip->name = name;
     clip->sampleRate = rate;
     clip->seamless = seamless != 0;
     clip->samples.resize(size_t(count));
     std::memcpy(clip->samples.data(), samples, size_t(count) * sizeof(float));
+    if (!readLayers(in, *clip) || !in.atEnd()) return nullptr;
     return clip;
 }
 
@@ -55,6 +104,7 @@ void toCache(const SoundClip& clip) {
     out.put(uint8_t(clip.seamless ? 1 : 0));
     out.put(uint64_t(clip.samples.size()));
     out.raw(clip.samples.data(), clip.samples.size() * sizeof(float));
+    writeLayers(out, clip);
     file_cache::write(kKind, cacheKey(clip.name), out.bytes().data(), out.bytes().size());
 }
 

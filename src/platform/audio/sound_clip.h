@@ -3,6 +3,7 @@
 // ("sounds/Shot", "sounds/ZebraDeath"); the words in its last part pick a family of sound
 // (shot, growl, roar, click, music, step, death, ...) and the whole name varies it a little, so
 // two names of one family do not sound the same. A name of no family is no sound clip.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,16 +13,67 @@
 
 namespace platform {
 
+// One layer of an endless clip: time is cut into slots, and each slot draws afresh whether a
+// piece sounds in it, which one, how late into the slot it starts and how loud. Pieces may be
+// longer than a slot (a phrase's tail rings on under the next one).
+struct SoundLayer {
+    struct Piece {
+        uint64_t begin = 0, end = 0; // the clip's samples [begin, end)
+    };
+    double slot = 1;           // seconds from one slot's start to the next
+    std::vector<Piece> pieces; // never the same piece in two slots running (with two or more)
+    float chance = 1;          // that a slot has a piece
+    double delayMax = 0;       // a piece starts up to this many seconds into its slot...
+    double delayStep = 0;      // ...on a grid of this many seconds (0: anywhere)
+    float gainMin = 1, gainMax = 1;
+};
+
 class SoundClip {
 public:
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples; // mono, -1..1
     bool seamless = false;      // made to loop without a click (music, steps, ambience)
+    // An endless clip: what sounds is the layers' pieces (cut from `samples`) as each voice's
+    // seed draws them, so it never comes round to its start; looped, it plays on for ever.
+    std::vector<SoundLayer> layers;
 
+    bool endless() const { return !layers.empty(); }
     float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0; }
-    // The sound `seconds` into the clip, between samples by straight lines; 0 outside it.
+    // The samples `seconds` in, between samples by straight lines; 0 outside them. An endless
+    // clip sounds through an EndlessReader instead.
     float sampleAt(double seconds) const;
+};
+
+// An endless clip as one voice hears it. The draws of a slot depend only on the seed, the layer
+// and the slot (and on the slot before, so that a piece does not follow itself): the same seed
+// plays the same at any time. Reading forward is cheap; the draws are kept while they can
+// still sound.
+class EndlessReader {
+public:
+    EndlessReader(std::shared_ptr<const SoundClip> clip, uint64_t seed);
+    float at(double seconds);
+    // The piece drawn for a slot of a layer, -1 when it has none.
+    int pieceAt(size_t layer, int64_t slot);
+    const SoundClip& clip() const { return *clip_; }
+
+private:
+    struct Draw {
+        int piece = -1;
+        double start = 0; // seconds after the slot's start
+        float gain = 0;
+    };
+    struct Drawn {
+        int64_t first = 0;       // slot of draws.front()
+        std::vector<Draw> draws; // consecutive slots
+        int reach = 1;           // slots back a piece can still sound from
+    };
+    const Draw& draw(size_t layer, int64_t slot);
+    Draw drawFresh(size_t layer, int64_t slot, int previous) const;
+
+    std::shared_ptr<const SoundClip> clip_;
+    uint64_t seed_;
+    std::vector<Drawn> drawn_;
 };
 
 template <> struct AssetKind<SoundClip> { static constexpr const char* name = "sound clip"; };
@@ -45,7 +97,10 @@ enum class SoundFamily {
     Music,
     Ambience,
     Win,
-    Lose
+    Lose,
+    Sting, // the start-up screen's
+    Chime, // a kill that counts
+    Buzz   // a kill that costs
 };
 
 // The family of a clip name: the first family (in a fixed order, most specific first) with a
@@ -53,7 +108,7 @@ enum class SoundFamily {
 SoundFamily soundFamily(std::string_view name);
 // Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
 // the disk cache from another version are then made afresh.
-constexpr int kSoundSynthVersion = 1;
+constexpr int kSoundSynthVersion = 2;
 
 // The clip for a name, synthesised; null when the name is of no family.
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);

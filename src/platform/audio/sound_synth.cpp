@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/audio/sound_clip.h"
+#include "platform/audio/sound_synth_parts.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr double kTau = 6.283185307179586;
+using namespace synth;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -38,6 +37,10 @@ const std::vector<FamilyWords>& familyTable() {
         {SoundFamily::Music, {"music", "theme", "song", "background", "bgm"}},
         {SoundFamily::Ambience,
          {"ambience", "ambient", "wind", "jungle", "desert", "forest", "nature", "birds"}},
+        // Before the deaths: "KillChime" is a chime, "WrongKill" a buzz.
+        {SoundFamily::Sting, {"sting", "startup", "intro", "jingle", "logo"}},
+        {SoundFamily::Chime, {"chime", "confirm"}},
+        {SoundFamily::Buzz, {"wrong", "buzz", "mistake"}},
         {SoundFamily::Lose, {"gameover", "game_over", "lose", "fail", "defeat"}},
         {SoundFamily::Win, {"complete", "win", "victory", "success", "clear"}},
         {SoundFamily::Click, {"click", "button", "press", "tap", "back", "select", "beep"}},
@@ -60,53 +63,6 @@ const std::vector<FamilyWords>& familyTable() {
           "crow", "bird", "call", "voice", "cry", "sound", "animal", "horse"}},
     };
     return *t;
-}
-
-uint64_t hashName(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-// Small, fast, deterministic noise.
-struct Noise {
-    uint64_t state;
-    explicit Noise(uint64_t seed) : state(seed | 1) {}
-    float next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return float(double(state >> 11) / double(1ull << 53)) * 2.f - 1.f;
-    }
-};
-
-// One-pole low-pass, cutoff in Hz.
-struct LowPass {
-    float y = 0;
-    float operator()(float x, float cutoff) {
-        float a = 1.f - float(std::exp(-kTau * double(cutoff) / kRate));
-        y += a * (x - y);
-        return y;
-    }
-};
-
-float saw(double phase) {
-    return float(2 * (phase - std::floor(phase + 0.5)));
-}
-
-// Attack-release envelope over a length.
-float envelope(double t, double length, double attack, double release) {
-    if (t < 0 || t > length) return 0;
-    if (t < attack) return float(t / attack);
-    if (t > length - release) return float(std::max(0.0, (length - t) / release));
-    return 1;
-}
-
-double noteHz(int semitonesFromA4) {
-    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 
 class Builder {
@@ -147,7 +103,7 @@ auto thud(Noise& n, double pitch) {
     };
 }
 
-std::vector<float> make(SoundFamily family, uint64_t h, bool& seamless) {
+std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, bool& seamless) {
     // Up to ±12% pitch, ±10% length, from the name.
     double pitch = 0.88 + 0.24 * double(h % 1000) / 999.0;
     double stretch = 0.9 + 0.2 * double((h / 1000) % 1000) / 999.0;
@@ -301,59 +257,9 @@ std::vector<float> make(SoundFamily family, uint64_t h, bool& seamless) {
         b.normalise(0.7f);
         return b.out;
     }
-    case SoundFamily::Music: {
-        // Am F C G, two seconds a chord: a pad, a plucked arpeggio and a bass.
-        Builder b(8.0, seed);
-        seamless = true;
-        const int chords[4][3] = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
-        for (int c = 0; c < 4; ++c) {
-            double at = 2.0 * c;
-            for (int k = 0; k < 3; ++k) {
-                double f = noteHz(chords[c][k] - 12);
-                b.event(at, 2.0, [f](double t) {
-                    return float(0.18 * std::sin(kTau * f * t) * envelope(t, 2.0, 0.3, 0.5));
-                });
-            }
-            double bass = noteHz(chords[c][0] - 24);
-            b.event(at, 2.0, [bass](double t) {
-                return float(0.3 * std::sin(kTau * bass * t) * envelope(t, 2.0, 0.05, 0.4));
-            });
-            for (int step = 0; step < 8; ++step) {
-                double f = noteHz(chords[c][step % 3] + (step >= 4 ? 12 : 0));
-                b.event(
-                    at + 0.25 * step, 0.5,
-                    [f](double t) {
-                        return float(0.22 * std::sin(kTau * f * t) * std::exp(-t / 0.12));
-                    },
-                    true);
-            }
-        }
-        b.normalise(0.6f);
-        return b.out;
-    }
-    case SoundFamily::Ambience: {
-        Builder b(6.0, seed);
-        seamless = true;
-        LowPass lp;
-        b.each([&](double t) {
-            double gust = 0.6 + 0.4 * std::sin(kTau * t / 6.0);
-            return float(0.4 * lp(b.noise.next(), 500) * gust);
-        });
-        Noise pick(seed + 7);
-        for (int i = 0; i < 5; ++i) {
-            double at = 0.3 + 1.1 * i + 0.3 * double(pick.next());
-            double f0 = 2500 + 800 * double(pick.next());
-            b.event(
-                at, 0.12,
-                [f0](double t) {
-                    double f = f0 + 6000 * t;
-                    return float(0.25 * std::sin(kTau * f * t) * std::sin(M_PI * t / 0.12));
-                },
-                true);
-        }
-        b.normalise(0.35f);
-        return b.out;
-    }
+    case SoundFamily::Music:
+    case SoundFamily::Ambience:
+        break; // endless: synthesizeSound makes them
     case SoundFamily::Win: {
         Builder b(1.3, seed);
         const int notes[] = {3, 7, 10, 15};
@@ -376,6 +282,65 @@ std::vector<float> make(SoundFamily family, uint64_t h, bool& seamless) {
                              envelope(t, len, 0.01, len * 0.5));
             });
         }
+        b.normalise(0.6f);
+        return b.out;
+    }
+    case SoundFamily::Sting: {
+        // A hunting horn's call, A E A, that opens into a held A minor chord and dies away.
+        Builder b(4.6, seed);
+        LowPass lp;
+        struct Note {
+            double at, length;
+            int semitone;
+        };
+        const Note call[] = {{0.0, 0.4, -12}, {0.38, 0.4, -5}, {0.76, 1.6, 0}};
+        for (const Note& n : call) {
+            double f = noteHz(n.semitone);
+            b.event(
+                n.at, n.length + 0.3, [&, f, len = n.length + 0.3, phase = 0.0](double t) mutable {
+                    phase += f / kRate;
+                    double bright = 900 + 2600 * std::exp(-t / 0.25);
+                    double x = lp(saw(phase) + 0.4f * float(std::sin(kTau * phase)), float(bright));
+                    return float(0.8 * x * envelope(t, len, 0.04, 0.3));
+                });
+        }
+        for (int k : {-12, -9, -5, 0, 3})
+            b.event(1.1, 3.5, [f = noteHz(k)](double t) {
+                return float(0.16 * std::sin(kTau * f * t) * std::min(1.0, t / 0.6) *
+                             std::exp(-t / 1.3));
+            });
+        for (int i = 0; i < 4; ++i) // a shimmer of bells over the chord
+            b.event(1.3 + 0.22 * i, 1.5,
+                    [f = noteHz(12 + (i % 2 ? 7 : 3) + 12 * (i / 2))](double t) {
+                        return float(0.12 * std::sin(kTau * f * t) * std::exp(-t / 0.5));
+                    });
+        b.normalise(0.7f);
+        return b.out;
+    }
+    case SoundFamily::Chime: {
+        // Two bright bell notes going up (three for a head shot), after a breath so that the
+        // shot's own crack has gone by: the player hears it over everything.
+        bool head = lower(name).find("head") != std::string::npos;
+        Builder b(head ? 0.8 : 0.65, seed);
+        const int notes[] = {7, 12, 19};
+        for (int i = 0; i < (head ? 3 : 2); ++i)
+            b.event(0.06 + 0.09 * i, 0.5, [f = noteHz(12 + notes[i])](double t) {
+                double e = std::exp(-t / 0.18) * std::min(1.0, t / 0.004);
+                return float(e * (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * 2.01 * f * t)));
+            });
+        b.normalise(0.8f);
+        return b.out;
+    }
+    case SoundFamily::Buzz: {
+        // Two dull notes going down: that one should not have been shot.
+        Builder b(0.55, seed);
+        LowPass lp;
+        const double notes[] = {220, 165};
+        for (int i = 0; i < 2; ++i)
+            b.event(0.06 + 0.2 * i, 0.22, [&, f = notes[i]](double t) {
+                double sq = std::sin(kTau * f * t) > 0 ? 1 : -1;
+                return float(lp(float(sq), 900) * envelope(t, 0.22, 0.01, 0.08));
+            });
         b.normalise(0.6f);
         return b.out;
     }
@@ -412,7 +377,16 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     auto clip = std::make_shared<SoundClip>();
     clip->name = name;
     clip->sampleRate = kRate;
-    clip->samples = make(family, hashName(name), clip->seamless);
+    const uint64_t h = hashName(name);
+    if (family == SoundFamily::Music)
+        makeMusic(h, *clip);
+    else if (family == SoundFamily::Ambience) {
+        const std::string n = lower(lastPart(name));
+        const bool open =
+            n.find("desert") != std::string::npos || n.find("wind") != std::string::npos;
+        makeAmbience(h, open, *clip);
+    } else
+        clip->samples = make(family, name, h, clip->seamless);
     return clip;
 }
 

@@ -1,0 +1,291 @@
+// The endless sounds: music made of phrases that follow each other in a drawn order, with a
+// bell melody drawn on top of them, and ambience made of a noise bed with calls, insects and
+// gusts at drawn moments. The pieces are made once from the name; which of them sounds when is
+// the voice's (sound_layers.cpp). Made at half the one-off sounds' rate: there is nothing up
+// there, and it halves the cost at start-up.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "platform/audio/sound_synth_parts.h"
+
+namespace hunt::synth {
+
+namespace {
+
+constexpr int kEndlessRate = kRate / 2;
+
+// A sine oscillator by rotation: two multiply-adds a sample instead of a sine call.
+struct Sine {
+    double c, s1, s2;
+    explicit Sine(double hz, double phase = 0) {
+        double w = kTau * hz / kEndlessRate;
+        c = 2 * std::cos(w);
+        s1 = std::sin(phase - w);
+        s2 = std::sin(phase - 2 * w);
+    }
+    double next() {
+        double s0 = c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        return s0;
+    }
+};
+
+// The pieces of one layer, laid one after another into the clip's samples.
+class Layer {
+public:
+    Layer(SoundClip& clip, SoundLayer shape) : clip_(clip), shape_(std::move(shape)) {}
+    // A piece of `seconds`, zeroed, to be filled; it stays valid until the next add.
+    std::span<float> add(double seconds) {
+        size_t n = size_t(seconds * kEndlessRate);
+        uint64_t begin = clip_.samples.size();
+        clip_.samples.resize(begin + n, 0.f);
+        shape_.pieces.push_back({begin, begin + n});
+        return {clip_.samples.data() + begin, n};
+    }
+    // All pieces scaled together so the loudest reaches `peak`; the layer joins the clip.
+    void finish(float peak) {
+        float m = 0;
+        for (const auto& p : shape_.pieces)
+            for (uint64_t i = p.begin; i < p.end; ++i) m = std::max(m, std::abs(clip_.samples[i]));
+        if (m > 1e-6f)
+            for (const auto& p : shape_.pieces)
+                for (uint64_t i = p.begin; i < p.end; ++i) clip_.samples[i] *= peak / m;
+        clip_.layers.push_back(std::move(shape_));
+    }
+
+private:
+    SoundClip& clip_;
+    SoundLayer shape_;
+};
+
+// Adds a note of `hz` into `out` from `at` seconds for `length` seconds: `timbre(sine, t)`
+// gives each sample from the oscillator and the time into the note.
+template <class F>
+void note(std::span<float> out, double at, double length, double hz, F&& timbre) {
+    Sine osc(hz);
+    size_t start = size_t(at * kEndlessRate), n = size_t(length * kEndlessRate);
+    for (size_t k = 0; k < n && start + k < out.size(); ++k)
+        out[start + k] += float(timbre(osc.next(), double(k) / kEndlessRate));
+}
+
+// ---- music -----------------------------------------------------------------------------------
+
+// A minor and its neighbours, as semitones from A4.
+using Chord = std::array<int, 3>;
+constexpr Chord kAm{0, 3, 7}, kF{-4, 0, 3}, kC{3, 7, 10}, kG{-2, 2, 5}, kDm{-7, -4, 0},
+    kEm{-5, -2, 2};
+constexpr std::array<std::array<Chord, 2>, 8> kPairs{
+    {{kAm, kF}, {kC, kG}, {kDm, kAm}, {kF, kG}, {kAm, kEm}, {kF, kC}, {kG, kAm}, {kDm, kG}}};
+constexpr int kPentatonic[] = {0, 3, 5, 7, 10}; // A C D E G
+
+constexpr double kBeat = 0.25;    // seconds an arpeggio step
+constexpr double kChordLen = 2.0; // seconds a chord
+constexpr double kTail = 1.5;     // what rings on under the next phrase
+
+void phrase(std::span<float> out, const std::array<Chord, 2>& pair, Noise& pick) {
+    // Each phrase walks its chords in a pattern of its own, with a rest here and there.
+    std::array<int, 8> steps;
+    for (int& s : steps) s = pick.below(6); // chord tone, two octaves
+    const int rest = pick.below(8);
+    for (int c = 0; c < 2; ++c) {
+        const Chord& chord = pair[size_t(c)];
+        double at = kChordLen * c;
+        for (int k : chord)
+            note(out, at, kChordLen + kTail, noteHz(k - 12), [](double x, double t) {
+                return 0.16 * x * envelope(t, kChordLen + kTail, 0.3, kTail + 0.3);
+            });
+        note(out, at, kChordLen + 0.5, noteHz(chord[0] - 24), [](double x, double t) {
+            return 0.3 * x * std::exp(-t / 0.9) * std::min(1.0, t / 0.02);
+        });
+        for (int i = 0; i < 8; ++i) {
+            if (i == rest) continue;
+            int s = steps[size_t(i)];
+            double hz = noteHz(chord[size_t(s % 3)] + (s >= 3 ? 12 : 0));
+            note(out, at + kBeat * i, 0.6, hz, [](double x, double t) {
+                return 0.2 * x * std::exp(-t / 0.14) * std::min(1.0, t / 0.004);
+            });
+        }
+    }
+}
+
+void motif(std::span<float> out, Noise& pick) {
+    // Two to four bell notes of the pentatonic scale, which sits over every chord above.
+    int notes = 2 + pick.below(3);
+    double at = 0;
+    int degree = pick.below(5);
+    for (int i = 0; i < notes; ++i) {
+        double hz = noteHz(12 + kPentatonic[degree]);
+        note(out, at, 1.2, hz,
+             [](double x, double t) { return x * std::exp(-t / 0.35) * std::min(1.0, t / 0.003); });
+        note(out, at, 0.5, hz * 2, [](double x, double t) { return 0.2 * x * std::exp(-t / 0.1); });
+        at += kBeat * (1 + pick.below(2));
+        degree = std::clamp(degree + pick.below(5) - 2, 0, 4);
+    }
+}
+
+// ---- ambience --------------------------------------------------------------------------------
+
+// Noise bed pieces overlap by half; a sine window on each keeps the summed power steady.
+constexpr double kBedSlot = 2.0;
+
+void bed(std::span<float> out, Noise& n, bool desert) {
+    LowPass body{0, kEndlessRate}, air{0, kEndlessRate}, low{0, kEndlessRate};
+    const double len = double(out.size()) / kEndlessRate;
+    const double swell = n.range(0.15, 0.45), phase = n.range(0, kTau);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kEndlessRate;
+        double window = std::sin(M_PI * t / len);
+        double mod = 1 + swell * std::sin(kTau * t / len * 1.5 + phase);
+        double x;
+        if (desert) {
+            float cutoff = float(350 + 250 * mod);
+            x = body(n.next(), cutoff) * 1.4 * mod + 0.3 * low(n.next(), 120);
+        } else {
+            // Leaves: noise above a few hundred hertz, and a low murmur beneath.
+            float hiss = n.next() - air(n.next(), 500);
+            x = 0.5 * body(hiss, 2500) * mod + 0.5 * low(n.next(), 220);
+        }
+        out[i] += float(x * window);
+    }
+}
+
+void bird(std::span<float> out, Noise& n, int kind) {
+    switch (kind % 4) {
+    case 0: { // a trill of quick upward chirps
+        int chirps = 4 + n.below(5);
+        double f0 = n.range(2400, 3400), gap = n.range(0.07, 0.11);
+        for (int i = 0; i < chirps; ++i) {
+            size_t start = size_t(i * gap * kEndlessRate), len = size_t(0.05 * kEndlessRate);
+            double phase = 0;
+            for (size_t k = 0; k < len && start + k < out.size(); ++k) {
+                double t = double(k) / kEndlessRate;
+                phase += (f0 + 16000 * t) / kEndlessRate;
+                out[start + k] += float(std::sin(kTau * phase) * std::sin(M_PI * t / 0.05));
+            }
+        }
+        break;
+    }
+    case 1: { // a two-note whistle, high then lower
+        double f = n.range(1700, 2300);
+        for (int i = 0; i < 2; ++i)
+            note(out, 0.3 * i, 0.26, f * (i ? 0.8 : 1),
+                 [](double x, double t) { return x * envelope(t, 0.26, 0.03, 0.1); });
+        break;
+    }
+    case 2: { // a warble: a tone wobbling fast
+        double f = n.range(2600, 3400), phase = 0, len = n.range(0.4, 0.7);
+        size_t count = size_t(len * kEndlessRate);
+        for (size_t k = 0; k < count && k < out.size(); ++k) {
+            double t = double(k) / kEndlessRate;
+            phase += (f + 350 * std::sin(kTau * 14 * t)) / kEndlessRate;
+            out[k] += float(std::sin(kTau * phase) * envelope(t, len, 0.04, 0.15));
+        }
+        break;
+    }
+    default: { // a low call falling a third, as a dove or a cuckoo far off
+        double f = n.range(520, 720);
+        for (int i = 0; i < 2; ++i)
+            note(out, 0.45 * i, 0.38, f * (i ? 0.8 : 1),
+                 [](double x, double t) { return x * envelope(t, 0.38, 0.08, 0.18); });
+        break;
+    }
+    }
+}
+
+void insects(std::span<float> out, Noise& n, bool cricket) {
+    const double len = double(out.size()) / kEndlessRate;
+    if (cricket) { // pulses of a pure high tone, three at a time
+        double f = n.range(3800, 4600), every = n.range(0.4, 0.6);
+        for (double at = 0; at + 0.12 < len; at += every)
+            for (int p = 0; p < 3; ++p)
+                note(out, at + 0.035 * p, 0.025, f,
+                     [](double x, double t) { return x * std::sin(M_PI * t / 0.025); });
+        return;
+    }
+    // A cicada: bright noise buzzing fast, swelling and fading.
+    LowPass lp{0, kEndlessRate}, hp{0, kEndlessRate};
+    double buzz = n.range(35, 60);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kEndlessRate;
+        float x = n.next();
+        float band = lp(x, 6500) - hp(x, 3500);
+        double am = 0.5 + 0.5 * std::sin(kTau * buzz * t);
+        out[i] += float(band * am * std::sin(M_PI * t / len));
+    }
+}
+
+void gust(std::span<float> out, Noise& n) {
+    LowPass lp{0, kEndlessRate};
+    const double len = double(out.size()) / kEndlessRate;
+    const double peak = n.range(0.35, 0.6);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kEndlessRate;
+        double rise = t / len < peak ? t / (len * peak) : (len - t) / (len * (1 - peak));
+        out[i] += float(lp(n.next(), float(300 + 1500 * rise)) * rise * rise * 2);
+    }
+}
+
+void hawk(std::span<float> out, Noise& n) {
+    // A screech falling away, with a rasp in it.
+    double f0 = n.range(2600, 3200), phase = 0, len = n.range(0.6, 0.9);
+    LowPass lp{0, kEndlessRate};
+    size_t count = std::min(out.size(), size_t(len * kEndlessRate));
+    for (size_t k = 0; k < count; ++k) {
+        double t = double(k) / kEndlessRate;
+        phase += f0 * (1 - 0.35 * t / len) / kEndlessRate;
+        double rasp = 0.7 + 0.3 * lp(n.next(), 800);
+        out[k] += float(std::sin(kTau * phase) * rasp * envelope(t, len, 0.05, len * 0.6));
+    }
+}
+
+} // namespace
+
+void makeMusic(uint64_t hash, SoundClip& clip) {
+    clip.sampleRate = kEndlessRate;
+    clip.seamless = true;
+    Noise pick(hash ^ 0x5bd1e995ull);
+    // Six phrases of two chords each, from the eight pairs in an order of the name's.
+    std::array<int, kPairs.size()> order;
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    for (size_t i = order.size() - 1; i > 0; --i)
+        std::swap(order[i], order[size_t(pick.below(int(i + 1)))]);
+    Layer phrases(clip, SoundLayer{2 * kChordLen, {}, 1, 0, 0, 1, 1});
+    for (int i = 0; i < 6; ++i)
+        phrase(phrases.add(2 * kChordLen + kTail), kPairs[size_t(order[size_t(i)])], pick);
+    phrases.finish(0.45f);
+    // Bell motifs on the beat, in about half the two-second slots, near or far.
+    Layer bells(clip, SoundLayer{kChordLen, {}, 0.55f, 1.0, kBeat, 0.55f, 1});
+    for (int i = 0; i < 8; ++i) motif(bells.add(2.2), pick);
+    bells.finish(0.22f);
+}
+
+void makeAmbience(uint64_t hash, bool desert, SoundClip& clip) {
+    clip.sampleRate = kEndlessRate;
+    clip.seamless = true;
+    Noise n(hash ^ 0x27d4eb2full);
+    Layer beds(clip, SoundLayer{kBedSlot, {}, 1, 0, 0, 0.8f, 1});
+    for (int i = 0; i < 6; ++i) bed(beds.add(2 * kBedSlot), n, desert);
+    beds.finish(0.3f);
+    if (desert) {
+        Layer gusts(clip, SoundLayer{4.0, {}, 0.45f, 2.0, 0, 0.4f, 1});
+        for (int i = 0; i < 4; ++i) gust(gusts.add(n.range(3, 4.5)), n);
+        gusts.finish(0.3f);
+        Layer calls(clip, SoundLayer{2.5, {}, 0.3f, 1.5, 0, 0.25f, 0.8f});
+        for (int i = 0; i < 2; ++i) hawk(calls.add(1.0), n);
+        insects(calls.add(2.0), n, true);
+        calls.finish(0.3f);
+    } else {
+        Layer bugs(clip, SoundLayer{3.0, {}, 0.5f, 2.0, 0, 0.3f, 0.8f});
+        insects(bugs.add(4.0), n, false);
+        insects(bugs.add(3.0), n, true);
+        insects(bugs.add(5.0), n, false);
+        bugs.finish(0.12f);
+        Layer birds(clip, SoundLayer{1.7, {}, 0.45f, 1.2, 0, 0.25f, 0.9f});
+        for (int i = 0; i < 8; ++i) bird(birds.add(1.2), n, i);
+        birds.finish(0.35f);
+    }
+}
+
+} // namespace hunt::synth

@@ -1,0 +1,20 @@
+#pragma once
+// The start-up screen's sting, played as the screen appears. The settings component lives in
+// the menu, which comes after, so the sting reads the player's music volume from the store
+// itself and is heard at it, as the menu's music will be.
+#include "platform/engine/world.h"
+
+namespace hunt {
+
+class AudioSource;
+
+class StartupSound : public Component {
+public:
+    Ref<AudioSource> audio;
+
+    void onStart() override;
+};
+
+void registerStartupSound();
+
+} // namespace hunt
