@@ -251,14 +251,15 @@ void makeMusic(uint64_t hash, SoundClip& clip) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     for (size_t i = order.size() - 1; i > 0; --i)
         std::swap(order[i], order[size_t(pick.below(int(i + 1)))]);
-    Layer phrases(clip, SoundLayer{2 * kChordLen, {}, 1, 0, 0, 1, 1});
+    Layer phrases(clip, SoundLayer{2 * kChordLen, {}, 1, 0, 0, 0.8f, 1});
     for (int i = 0; i < 6; ++i)
         phrase(phrases.add(2 * kChordLen + kTail), kPairs[size_t(order[size_t(i)])], pick);
     phrases.finish(0.45f);
-    // Bell motifs on the beat, in about half the two-second slots, near or far.
-    Layer bells(clip, SoundLayer{kChordLen, {}, 0.55f, 1.0, kBeat, 0.55f, 1});
+    // Bell motifs on the beat, in most slots of three seconds: against the phrases' four
+    // they fall differently each time a phrase comes back.
+    Layer bells(clip, SoundLayer{12 * kBeat, {}, 0.75f, 1.0, kBeat, 0.6f, 1});
     for (int i = 0; i < 8; ++i) motif(bells.add(2.2), pick);
-    bells.finish(0.22f);
+    bells.finish(0.3f);
 }
 
 void makeAmbience(uint64_t hash, bool desert, SoundClip& clip) {
