@@ -32,6 +32,25 @@ struct Sine {
     }
 };
 
+// exp(-t / tau) sample by sample, by one multiply each.
+struct Decay {
+    double k, e = 1;
+    explicit Decay(double tau) : k(std::exp(-1.0 / (tau * kEndlessRate))) {}
+    double next() {
+        double v = e;
+        e *= k;
+        return v;
+    }
+};
+
+// A one-pole low-pass whose cutoff is set, not worked out again every sample.
+struct Pole {
+    float a = 1, y = 0;
+    explicit Pole(double cutoff) { tune(cutoff); }
+    void tune(double cutoff) { a = 1.f - float(std::exp(-kTau * cutoff / kEndlessRate)); }
+    float operator()(float x) { return y += a * (x - y); }
+};
+
 // The pieces of one layer, laid one after another into the clip's samples.
 class Layer {
 public:
@@ -70,6 +89,17 @@ void note(std::span<float> out, double at, double length, double hz, F&& timbre)
         out[start + k] += float(timbre(osc.next(), double(k) / kEndlessRate));
 }
 
+// A struck note: a quick rise over `attack` seconds, then dying away with time constant `tau`.
+void pluck(std::span<float> out, double at, double length, double hz, double gain, double attack,
+           double tau) {
+    Sine osc(hz);
+    Decay decay(tau);
+    size_t start = size_t(at * kEndlessRate), n = size_t(length * kEndlessRate);
+    const double rise = 1.0 / (attack * kEndlessRate);
+    for (size_t k = 0; k < n && start + k < out.size(); ++k)
+        out[start + k] += float(gain * osc.next() * decay.next() * std::min(1.0, double(k) * rise));
+}
+
 // ---- music -----------------------------------------------------------------------------------
 
 // A minor and its neighbours, as semitones from A4.
@@ -96,16 +126,12 @@ void phrase(std::span<float> out, const std::array<Chord, 2>& pair, Noise& pick)
             note(out, at, kChordLen + kTail, noteHz(k - 12), [](double x, double t) {
                 return 0.16 * x * envelope(t, kChordLen + kTail, 0.3, kTail + 0.3);
             });
-        note(out, at, kChordLen + 0.5, noteHz(chord[0] - 24), [](double x, double t) {
-            return 0.3 * x * std::exp(-t / 0.9) * std::min(1.0, t / 0.02);
-        });
+        pluck(out, at, kChordLen + 0.5, noteHz(chord[0] - 24), 0.3, 0.02, 0.9);
         for (int i = 0; i < 8; ++i) {
             if (i == rest) continue;
             int s = steps[size_t(i)];
             double hz = noteHz(chord[size_t(s % 3)] + (s >= 3 ? 12 : 0));
-            note(out, at + kBeat * i, 0.6, hz, [](double x, double t) {
-                return 0.2 * x * std::exp(-t / 0.14) * std::min(1.0, t / 0.004);
-            });
+            pluck(out, at + kBeat * i, 0.6, hz, 0.2, 0.004, 0.14);
         }
     }
 }
@@ -117,9 +143,8 @@ void motif(std::span<float> out, Noise& pick) {
     int degree = pick.below(5);
     for (int i = 0; i < notes; ++i) {
         double hz = noteHz(12 + kPentatonic[degree]);
-        note(out, at, 1.2, hz,
-             [](double x, double t) { return x * std::exp(-t / 0.35) * std::min(1.0, t / 0.003); });
-        note(out, at, 0.5, hz * 2, [](double x, double t) { return 0.2 * x * std::exp(-t / 0.1); });
+        pluck(out, at, 1.2, hz, 1, 0.003, 0.35);
+        pluck(out, at, 0.5, hz * 2, 0.2, 0.001, 0.1);
         at += kBeat * (1 + pick.below(2));
         degree = std::clamp(degree + pick.below(5) - 2, 0, 4);
     }
@@ -131,23 +156,23 @@ void motif(std::span<float> out, Noise& pick) {
 constexpr double kBedSlot = 2.0;
 
 void bed(std::span<float> out, Noise& n, bool desert) {
-    LowPass body{0, kEndlessRate}, air{0, kEndlessRate}, low{0, kEndlessRate};
+    Pole body(desert ? 600 : 2500), air(500), low(desert ? 120 : 220);
     const double len = double(out.size()) / kEndlessRate;
-    const double swell = n.range(0.15, 0.45), phase = n.range(0, kTau);
+    const double swell = n.range(0.15, 0.45);
+    Sine window(0.5 / len), wave(1.5 / len, n.range(0, kTau));
     for (size_t i = 0; i < out.size(); ++i) {
-        double t = double(i) / kEndlessRate;
-        double window = std::sin(M_PI * t / len);
-        double mod = 1 + swell * std::sin(kTau * t / len * 1.5 + phase);
+        double mod = 1 + swell * wave.next();
         double x;
         if (desert) {
-            float cutoff = float(350 + 250 * mod);
-            x = body(n.next(), cutoff) * 1.4 * mod + 0.3 * low(n.next(), 120);
+            // Wind: low noise, its brightness breathing with its loudness.
+            if (i % 64 == 0) body.tune(350 + 250 * mod);
+            x = body(n.next()) * 1.4 * mod + 0.3 * low(n.next());
         } else {
             // Leaves: noise above a few hundred hertz, and a low murmur beneath.
-            float hiss = n.next() - air(n.next(), 500);
-            x = 0.5 * body(hiss, 2500) * mod + 0.5 * low(n.next(), 220);
+            float hiss = n.next() - air(n.next());
+            x = 0.5 * body(hiss) * mod + 0.5 * low(n.next());
         }
-        out[i] += float(x * window);
+        out[i] += float(x * window.next());
     }
 }
 
@@ -205,42 +230,76 @@ void insects(std::span<float> out, Noise& n, bool cricket) {
         return;
     }
     // A cicada: bright noise buzzing fast, swelling and fading.
-    LowPass lp{0, kEndlessRate}, hp{0, kEndlessRate};
-    double buzz = n.range(35, 60);
+    Pole lp(6500), hp(3500);
+    Sine am(n.range(35, 60)), swell(0.5 / len);
     for (size_t i = 0; i < out.size(); ++i) {
-        double t = double(i) / kEndlessRate;
         float x = n.next();
-        float band = lp(x, 6500) - hp(x, 3500);
-        double am = 0.5 + 0.5 * std::sin(kTau * buzz * t);
-        out[i] += float(band * am * std::sin(M_PI * t / len));
+        float band = lp(x) - hp(x);
+        out[i] += float(band * (0.5 + 0.5 * am.next()) * swell.next());
     }
 }
 
 void gust(std::span<float> out, Noise& n) {
-    LowPass lp{0, kEndlessRate};
+    Pole lp(300);
     const double len = double(out.size()) / kEndlessRate;
     const double peak = n.range(0.35, 0.6);
     for (size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / kEndlessRate;
         double rise = t / len < peak ? t / (len * peak) : (len - t) / (len * (1 - peak));
-        out[i] += float(lp(n.next(), float(300 + 1500 * rise)) * rise * rise * 2);
+        if (i % 64 == 0) lp.tune(300 + 1500 * rise);
+        out[i] += float(lp(n.next()) * rise * rise * 2);
     }
 }
 
 void hawk(std::span<float> out, Noise& n) {
     // A screech falling away, with a rasp in it.
     double f0 = n.range(2600, 3200), phase = 0, len = n.range(0.6, 0.9);
-    LowPass lp{0, kEndlessRate};
+    Pole lp(800);
     size_t count = std::min(out.size(), size_t(len * kEndlessRate));
     for (size_t k = 0; k < count; ++k) {
         double t = double(k) / kEndlessRate;
         phase += f0 * (1 - 0.35 * t / len) / kEndlessRate;
-        double rasp = 0.7 + 0.3 * lp(n.next(), 800);
+        double rasp = 0.7 + 0.3 * lp(n.next());
         out[k] += float(std::sin(kTau * phase) * rasp * envelope(t, len, 0.05, len * 0.6));
     }
 }
 
 } // namespace
+
+void makeSting(SoundClip& clip) {
+    // A hunting horn's call, A E A, that opens into a held A minor chord and dies away.
+    clip.sampleRate = kEndlessRate;
+    clip.samples.assign(size_t(4.6 * kEndlessRate), 0.f);
+    std::span<float> out(clip.samples);
+    struct Call {
+        double at, length;
+        int semitone;
+    };
+    for (const Call& c : {Call{0.0, 0.7, -12}, Call{0.38, 0.7, -5}, Call{0.76, 1.9, 0}}) {
+        const double hz = noteHz(c.semitone);
+        Pole brass(3500);
+        Sine body(hz);
+        Decay bright(0.25);
+        double phase = 0;
+        size_t start = size_t(c.at * kEndlessRate), n = size_t(c.length * kEndlessRate);
+        for (size_t k = 0; k < n && start + k < out.size(); ++k) {
+            double b = bright.next();
+            if (k % 32 == 0) brass.tune(900 + 2600 * b);
+            phase += hz / kEndlessRate;
+            float x = brass(saw(phase) + 0.4f * float(body.next()));
+            out[start + k] +=
+                float(0.8 * x * envelope(double(k) / kEndlessRate, c.length, 0.04, 0.3));
+        }
+    }
+    for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 3.5, noteHz(k), 0.16, 0.6, 1.3);
+    for (int i = 0; i < 4; ++i) // a shimmer of bells over the chord
+        pluck(out, 1.3 + 0.22 * i, 1.5, noteHz(12 + (i % 2 ? 7 : 3) + 12 * (i / 2)), 0.12, 0.002,
+              0.5);
+    float m = 0;
+    for (float v : clip.samples) m = std::max(m, std::abs(v));
+    if (m > 1e-6f)
+        for (float& v : clip.samples) v *= 0.7f / m;
+}
 
 void makeMusic(uint64_t hash, SoundClip& clip) {
     clip.sampleRate = kEndlessRate;

@@ -285,38 +285,8 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         b.normalise(0.6f);
         return b.out;
     }
-    case SoundFamily::Sting: {
-        // A hunting horn's call, A E A, that opens into a held A minor chord and dies away.
-        Builder b(4.6, seed);
-        LowPass lp;
-        struct Note {
-            double at, length;
-            int semitone;
-        };
-        const Note call[] = {{0.0, 0.4, -12}, {0.38, 0.4, -5}, {0.76, 1.6, 0}};
-        for (const Note& n : call) {
-            double f = noteHz(n.semitone);
-            b.event(
-                n.at, n.length + 0.3, [&, f, len = n.length + 0.3, phase = 0.0](double t) mutable {
-                    phase += f / kRate;
-                    double bright = 900 + 2600 * std::exp(-t / 0.25);
-                    double x = lp(saw(phase) + 0.4f * float(std::sin(kTau * phase)), float(bright));
-                    return float(0.8 * x * envelope(t, len, 0.04, 0.3));
-                });
-        }
-        for (int k : {-12, -9, -5, 0, 3})
-            b.event(1.1, 3.5, [f = noteHz(k)](double t) {
-                return float(0.16 * std::sin(kTau * f * t) * std::min(1.0, t / 0.6) *
-                             std::exp(-t / 1.3));
-            });
-        for (int i = 0; i < 4; ++i) // a shimmer of bells over the chord
-            b.event(1.3 + 0.22 * i, 1.5,
-                    [f = noteHz(12 + (i % 2 ? 7 : 3) + 12 * (i / 2))](double t) {
-                        return float(0.12 * std::sin(kTau * f * t) * std::exp(-t / 0.5));
-                    });
-        b.normalise(0.7f);
-        return b.out;
-    }
+    case SoundFamily::Sting:
+        break; // synthesizeSound makes it at the endless sounds' rate
     case SoundFamily::Chime: {
         // Two bright bell notes going up (three for a head shot), after a breath so that the
         // shot's own crack has gone by: the player hears it over everything.
@@ -380,6 +350,8 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
     const uint64_t h = hashName(name);
     if (family == SoundFamily::Music)
         makeMusic(h, *clip);
+    else if (family == SoundFamily::Sting)
+        makeSting(*clip);
     else if (family == SoundFamily::Ambience) {
         const std::string n = lower(lastPart(name));
         const bool open =

@@ -67,5 +67,7 @@ inline double noteHz(int semitonesFromA4) {
 // The endless families: their samples and layers, made from the name's hash.
 void makeMusic(uint64_t hash, SoundClip& clip);
 void makeAmbience(uint64_t hash, bool desert, SoundClip& clip);
+// The start-up sting: one clip, made as cheaply as the endless ones.
+void makeSting(SoundClip& clip);
 
 } // namespace hunt::synth
