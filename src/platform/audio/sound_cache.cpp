@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,19 +83,30 @@ std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
     if (!bytes) return nullptr;
     file_cache::Reader in(*bytes);
     int32_t rate = 0;
-    uint8_t seamless = 0;
+    uint8_t flags = 0; // 1: seamless, 2: samples in 16 bits
     uint64_t count = 0;
-    if (!in.get(rate) || !in.get(seamless) || !in.get(count) || rate <= 0 || seamless > 1 ||
-        count > bytes->size() / sizeof(float))
-        return nullptr;
-    const unsigned char* samples = in.take(size_t(count) * sizeof(float));
+    if (!in.get(rate) || !in.get(flags) || !in.get(count) || rate <= 0 || flags > 3) return nullptr;
+    const bool pcm16 = flags & 2;
+    const size_t width = pcm16 ? sizeof(int16_t) : sizeof(float);
+    if (count > bytes->size() / width) return nullptr;
+    const unsigned char* samples = in.take(size_t(count) * width);
     if (!samples) return nullptr;
     auto clip = std::make_shared<SoundClip>();
     clip->name = name;
     clip->sampleRate = rate;
-    clip->seamless = seamless != 0;
+    clip->seamless = flags & 1;
+    clip->pcm16 = pcm16;
     clip->samples.resize(size_t(count));
-    std::memcpy(clip->samples.data(), samples, size_t(count) * sizeof(float));
+    if (pcm16) {
+        for (size_t i = 0; i < size_t(count); ++i) {
+            int16_t k;
+            std::memcpy(&k, samples + i * sizeof k, sizeof k);
+            if (k == INT16_MIN) return nullptr; // never written
+            clip->samples[i] = float(k) / 32767.f;
+        }
+    } else {
+        std::memcpy(clip->samples.data(), samples, size_t(count) * sizeof(float));
+    }
     if (!readLayers(in, *clip) || !in.atEnd()) return nullptr;
     return clip;
 }
@@ -101,9 +114,16 @@ std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
 void toCache(const SoundClip& clip) {
     file_cache::Writer out;
     out.put(int32_t(clip.sampleRate));
-    out.put(uint8_t(clip.seamless ? 1 : 0));
+    out.put(uint8_t((clip.seamless ? 1 : 0) | (clip.pcm16 ? 2 : 0)));
     out.put(uint64_t(clip.samples.size()));
-    out.raw(clip.samples.data(), clip.samples.size() * sizeof(float));
+    if (clip.pcm16) {
+        std::vector<int16_t> steps(clip.samples.size());
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] = int16_t(std::lrint(clip.samples[i] * 32767.f));
+        out.raw(steps.data(), steps.size() * sizeof(int16_t));
+    } else {
+        out.raw(clip.samples.data(), clip.samples.size() * sizeof(float));
+    }
     writeLayers(out, clip);
     file_cache::write(kKind, cacheKey(clip.name), out.bytes().data(), out.bytes().size());
 }

@@ -34,6 +34,9 @@ public:
     int sampleRate = 44100;
     std::vector<float> samples; // mono, -1..1
     bool seamless = false;      // made to loop without a click (music, steps, ambience)
+    // Every sample is a whole number of 1/32767 steps, so the disk cache keeps it in two bytes
+    // (the endless clips, whose minute of pieces would otherwise be the bulk of the cache).
+    bool pcm16 = false;
     // An endless clip: what sounds is the layers' pieces (cut from `samples`) as each voice's
     // seed draws them, so it never comes round to its start; looped, it plays on for ever.
     std::vector<SoundLayer> layers;

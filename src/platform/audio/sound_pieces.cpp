@@ -1,8 +1,8 @@
 // The endless sounds: music made of phrases that follow each other in a drawn order, with a
 // bell melody drawn on top of them, and ambience made of a noise bed with calls, insects and
 // gusts at drawn moments. The pieces are made once from the name; which of them sounds when is
-// the voice's (sound_layers.cpp). Made at half the one-off sounds' rate: there is nothing up
-// there, and it halves the cost at start-up.
+// the voice's (sound_layers.cpp). Made at 16 kHz, as is the start-up sting: nothing in them
+// goes above a few kilohertz, and it keeps start-up's synthesis and cache reads small.
 #include <array>
 #include <span>
 #include <vector>
@@ -13,7 +13,7 @@ namespace hunt::synth {
 
 namespace {
 
-constexpr int kEndlessRate = kRate / 2;
+constexpr int kEndlessRate = 16000;
 
 // A sine oscillator by rotation: two multiply-adds a sample instead of a sine call.
 struct Sine {
@@ -112,7 +112,7 @@ constexpr int kPentatonic[] = {0, 3, 5, 7, 10}; // A C D E G
 
 constexpr double kBeat = 0.25;    // seconds an arpeggio step
 constexpr double kChordLen = 2.0; // seconds a chord
-constexpr double kTail = 1.5;     // what rings on under the next phrase
+constexpr double kTail = 1.25;    // what rings on under the next phrase
 
 void phrase(std::span<float> out, const std::array<Chord, 2>& pair, Noise& pick) {
     // Each phrase walks its chords in a pattern of its own, with a rest here and there.
@@ -264,6 +264,13 @@ void hawk(std::span<float> out, Noise& n) {
     }
 }
 
+// Rounds every sample to 16 bits, as the disk cache keeps it.
+void toSteps(SoundClip& clip) {
+    for (float& v : clip.samples)
+        v = float(std::clamp<long>(std::lrint(v * 32767.f), -32767, 32767)) / 32767.f;
+    clip.pcm16 = true;
+}
+
 } // namespace
 
 void makeSting(SoundClip& clip) {
@@ -317,7 +324,7 @@ void makeMusic(uint64_t hash, SoundClip& clip) {
     // Bell motifs on the beat, in most slots of three seconds: against the phrases' four
     // they fall differently each time a phrase comes back.
     Layer bells(clip, SoundLayer{12 * kBeat, {}, 0.75f, 1.0, kBeat, 0.6f, 1});
-    for (int i = 0; i < 8; ++i) motif(bells.add(2.2), pick);
+    for (int i = 0; i < 8; ++i) motif(bells.add(2.0), pick);
     bells.finish(0.3f);
 }
 
@@ -346,6 +353,7 @@ void makeAmbience(uint64_t hash, bool desert, SoundClip& clip) {
         for (int i = 0; i < 8; ++i) bird(birds.add(1.2), n, i);
         birds.finish(0.35f);
     }
+    toSteps(clip);
 }
 
 } // namespace hunt::synth

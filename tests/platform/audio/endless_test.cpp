@@ -173,6 +173,7 @@ TEST_F(EndlessCacheTest, AnEndlessClipComesBackFromTheCacheWithItsLayers) {
     ASSERT_TRUE(made->endless());
     auto bytes = file_cache::read("sounds", key(name));
     ASSERT_TRUE(bytes.has_value());
+    EXPECT_LT(bytes->size(), 3 * made->samples.size()) << "two bytes a sample";
 
     // The entry under other names: read back, it is that clip (not what those names would
     // make); cut short, it is no entry and the sound is made afresh.
