@@ -96,16 +96,18 @@ std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
     clip->sampleRate = rate;
     clip->seamless = flags & 1;
     clip->pcm16 = pcm16;
-    clip->samples.resize(size_t(count));
-    if (pcm16) {
-        for (size_t i = 0; i < size_t(count); ++i) {
+    clip->samples.reserve(size_t(count));
+    for (size_t i = 0; i < size_t(count); ++i) {
+        if (pcm16) {
             int16_t k;
             std::memcpy(&k, samples + i * sizeof k, sizeof k);
             if (k == INT16_MIN) return nullptr; // never written
-            clip->samples[i] = float(k) / 32767.f;
+            clip->samples.push_back(float(k) / 32767.f);
+        } else {
+            float v;
+            std::memcpy(&v, samples + i * sizeof v, sizeof v);
+            clip->samples.push_back(v);
         }
-    } else {
-        std::memcpy(clip->samples.data(), samples, size_t(count) * sizeof(float));
     }
     if (!readLayers(in, *clip) || !in.atEnd()) return nullptr;
     return clip;

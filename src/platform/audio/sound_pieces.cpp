@@ -1,8 +1,8 @@
 // The endless sounds: music made of phrases that follow each other in a drawn order, with a
 // bell melody drawn on top of them, and ambience made of a noise bed with calls, insects and
 // gusts at drawn moments. The pieces are made once from the name; which of them sounds when is
-// the voice's (sound_layers.cpp). Made at 16 kHz, as is the start-up sting: nothing in them
-// goes above a few kilohertz, and it keeps start-up's synthesis and cache reads small.
+// the voice's (sound_layers.cpp). Made at 12 kHz, as is the start-up sting: nothing in them
+// goes above five kilohertz, and it keeps start-up's synthesis and cache reads small.
 #include <array>
 #include <span>
 #include <vector>
@@ -13,7 +13,7 @@ namespace hunt::synth {
 
 namespace {
 
-constexpr int kEndlessRate = 16000;
+constexpr int kEndlessRate = 12000;
 
 // A sine oscillator by rotation: two multiply-adds a sample instead of a sine call.
 struct Sine {
@@ -230,7 +230,7 @@ void insects(std::span<float> out, Noise& n, bool cricket) {
         return;
     }
     // A cicada: bright noise buzzing fast, swelling and fading.
-    Pole lp(6500), hp(3500);
+    Pole lp(5500), hp(3500);
     Sine am(n.range(35, 60)), swell(0.5 / len);
     for (size_t i = 0; i < out.size(); ++i) {
         float x = n.next();
@@ -283,19 +283,18 @@ void makeSting(SoundClip& clip) {
         int semitone;
     };
     for (const Call& c : {Call{0.0, 0.7, -12}, Call{0.38, 0.7, -5}, Call{0.76, 1.9, 0}}) {
+        // Brass: six harmonics, the upper ones dimming after the note's blare.
         const double hz = noteHz(c.semitone);
-        Pole brass(3500);
-        Sine body(hz);
+        std::array<Sine, 6> partials{Sine(hz),     Sine(2 * hz), Sine(3 * hz),
+                                     Sine(4 * hz), Sine(5 * hz), Sine(6 * hz)};
         Decay bright(0.25);
-        double phase = 0;
         size_t start = size_t(c.at * kEndlessRate), n = size_t(c.length * kEndlessRate);
         for (size_t k = 0; k < n && start + k < out.size(); ++k) {
-            double b = bright.next();
-            if (k % 32 == 0) brass.tune(900 + 2600 * b);
-            phase += hz / kEndlessRate;
-            float x = brass(saw(phase) + 0.4f * float(body.next()));
+            double upper = 0.3 + 0.7 * bright.next(), x = partials[0].next();
+            for (size_t h = 1; h < partials.size(); ++h)
+                x += upper * partials[h].next() / double(h + 1);
             out[start + k] +=
-                float(0.8 * x * envelope(double(k) / kEndlessRate, c.length, 0.04, 0.3));
+                float(0.5 * x * envelope(double(k) / kEndlessRate, c.length, 0.04, 0.3));
         }
     }
     for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 3.5, noteHz(k), 0.16, 0.6, 1.3);
