@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -243,7 +244,14 @@ std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {
             }
         }
     }
-    return {names.begin(), names.end()};
+    // The music and the ambience first: they take longest to make or read, so a load would
+    // wait longest for them.
+    std::vector<std::string> out(names.begin(), names.end());
+    std::stable_partition(out.begin(), out.end(), [](const std::string& n) {
+        SoundFamily f = soundFamily(n);
+        return f == SoundFamily::Music || f == SoundFamily::Ambience;
+    });
+    return out;
 }
 
 } // namespace platform

@@ -126,7 +126,8 @@ void installSoundMaker();
 // Returns at once; the worker stops between two clips when the process exits.
 void prefetchSounds(std::vector<std::string> names);
 // Every text in the scene files of `sceneDir` (and its templates/) naming a sound clip, that is
-// starting with "sounds/", each once.
+// starting with "sounds/", each once: the music and ambience first, then the rest, each part
+// in name order.
 std::vector<std::string> soundNamesInScenes(const std::string& sceneDir);
 
 } // namespace platform

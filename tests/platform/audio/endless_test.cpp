@@ -102,7 +102,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
     auto loop = std::make_shared<SoundClip>(*synthesizeSound("sounds/Footsteps"));
     loop->name = "sounds/EightSecondLoop";
     {
-        auto phrases = synthesizeSound("music_menu");
+        auto phrases = synthesizeSound("sounds/MenuMusic");
         loop->sampleRate = phrases->sampleRate;
         loop->samples.assign(phrases->samples.begin(),
                              phrases->samples.begin() + 8 * phrases->sampleRate);
@@ -110,7 +110,8 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
     }
     EXPECT_LT(closestRepeat(mixOf(loop, 7, 60), 6), 0.01) << "an exact loop is found";
 
-    for (const char* name : {"music_menu", "sounds/JungleAmbience", "sounds/DesertAmbience"}) {
+    for (const char* name :
+         {"sounds/MenuMusic", "sounds/JungleAmbience", "sounds/DesertAmbience"}) {
         auto clip = synthesizeSound(name);
         ASSERT_TRUE(clip->endless()) << name;
         EXPECT_LT(clip->length(), 60.f) << name << ": made of pieces shorter than the minute";
@@ -126,7 +127,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
 }
 
 TEST_F(EndlessTest, OneSeedPlaysTheSameAnotherSeedOther) {
-    for (const char* name : {"music_menu", "sounds/JungleAmbience"}) {
+    for (const char* name : {"sounds/MenuMusic", "sounds/JungleAmbience"}) {
         SCOPED_TRACE(name);
         auto clip = synthesizeSound(name);
         std::vector<float> a = mixOf(clip, 7, 12), b = mixOf(clip, 7, 12), c = mixOf(clip, 8, 12);
@@ -137,7 +138,7 @@ TEST_F(EndlessTest, OneSeedPlaysTheSameAnotherSeedOther) {
 }
 
 TEST_F(EndlessTest, PhrasesComeInADrawnOrderNeverTwiceRunning) {
-    auto music = synthesizeSound("music_menu");
+    auto music = synthesizeSound("sounds/MenuMusic");
     ASSERT_GE(music->layers.size(), 1u);
     const size_t pieces = music->layers[0].pieces.size();
     ASSERT_GE(pieces, 4u);

@@ -140,6 +140,11 @@ TEST(SoundNames, EverySoundTextOfTheScenesOnce) {
     std::ofstream(dir / "notes.txt") << R"("sounds/Click")";
     auto names = soundNamesInScenes(dir.string());
     EXPECT_EQ(names, (std::vector<std::string>{"sounds/BearRun", "sounds/Shot"}));
+    // The long ones are made first.
+    std::ofstream(dir / "B.json") << R"({"m": "sounds/MenuMusic", "w": "sounds/DesertAmbience"})";
+    EXPECT_EQ(soundNamesInScenes(dir.string()),
+              (std::vector<std::string>{"sounds/DesertAmbience", "sounds/MenuMusic",
+                                        "sounds/BearRun", "sounds/Shot"}));
     fs::remove_all(dir);
 }
 
