@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void KillCue::play(Kill kill) {
     AudioSource* source = audio.get();

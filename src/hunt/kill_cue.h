@@ -6,10 +6,13 @@
 // with distance; the animal's own death cry still comes from where it fell.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class AudioSource;
 class SoundClip;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class KillCue : public Component {
 public:

@@ -6,6 +6,7 @@
 #include "platform/store/store_service.h"
 
 namespace hunt {
+using namespace ::platform;
 
 void StartupSound::onStart() {
     AudioSource* source = audio.get();

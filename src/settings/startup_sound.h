@@ -4,9 +4,12 @@
 // itself and is heard at it, as the menu's music will be.
 #include "platform/engine/world.h"
 
-namespace hunt {
-
+namespace platform {
 class AudioSource;
+} // namespace platform
+
+namespace hunt {
+using namespace ::platform;
 
 class StartupSound : public Component {
 public:

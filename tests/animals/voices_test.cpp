@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class VoicesTest : public AnimalsTest {

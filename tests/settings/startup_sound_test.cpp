@@ -5,6 +5,7 @@
 #include "settings_fixture.h"
 
 namespace hunt::test {
+using namespace ::platform;
 namespace {
 
 class StartupSoundTest : public SettingsWorld {

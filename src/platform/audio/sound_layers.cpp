@@ -6,7 +6,7 @@
 
 #include "platform/audio/sound_clip.h"
 
-namespace hunt {
+namespace platform {
 
 namespace {
 
@@ -114,4 +114,4 @@ float EndlessReader::at(double seconds) {
     return sum;
 }
 
-} // namespace hunt
+} // namespace platform

@@ -9,7 +9,7 @@
 
 #include "platform/audio/sound_synth_parts.h"
 
-namespace hunt::synth {
+namespace platform::synth {
 
 namespace {
 
@@ -355,4 +355,4 @@ void makeAmbience(uint64_t hash, bool desert, SoundClip& clip) {
     toSteps(clip);
 }
 
-} // namespace hunt::synth
+} // namespace platform::synth

@@ -8,7 +8,7 @@
 
 #include "platform/audio/sound_clip.h"
 
-namespace hunt::synth {
+namespace platform::synth {
 
 constexpr int kRate = 44100;
 constexpr double kTau = 6.283185307179586;
@@ -70,4 +70,4 @@ void makeAmbience(uint64_t hash, bool desert, SoundClip& clip);
 // The start-up sting: one clip, made as cheaply as the endless ones.
 void makeSting(SoundClip& clip);
 
-} // namespace hunt::synth
+} // namespace platform::synth

@@ -13,6 +13,7 @@
 #include "platform/engine/process_state.h"
 
 namespace hunt {
+using namespace ::platform;
 namespace {
 
 constexpr int kRate = 22050;
