@@ -111,7 +111,7 @@ enum class SoundFamily {
 SoundFamily soundFamily(std::string_view name);
 // Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
 // the disk cache from another version are then made afresh.
-constexpr int kSoundSynthVersion = 2;
+constexpr int kSoundSynthVersion = 3;
 
 // The clip for a name, synthesised; null when the name is of no family.
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);
