@@ -1,17 +1,28 @@
 #include "hunt/kill_cue.h"
 
 #include "platform/audio/audio.h"
+#include "platform/engine/log.h"
 
 namespace hunt {
 using namespace ::platform;
 
 void KillCue::play(Kill kill) {
     AudioSource* source = audio.get();
-    if (!source) return;
-    const AssetRef<SoundClip>& clip = kill == Kill::Bystander          ? bystanderKill
-                                      : kill == Kill::Head && headKill ? headKill
-                                                                       : bodyKill;
-    if (clip) source->playOneShot(clip, volume);
+    const AssetRef<SoundClip>* clip = &bodyKill;
+    if (kill == Kill::Bystander) clip = &bystanderKill;
+    if (kill == Kill::Head && headKill) clip = &headKill;
+    if (source && *clip) {
+        source->playOneShot(*clip, volume);
+        return;
+    }
+    // Said once: the hunt plays on without the cue, but the scene data wants putting right.
+    if (reported_) return;
+    reported_ = true;
+    std::string missing = !source                   ? "audio"
+                          : kill == Kill::Bystander ? "bystanderKill"
+                                                    : "bodyKill";
+    reportError("KillCue on " + object().path() + ": " + missing +
+                " is not set, so a kill goes unheard");
 }
 
 void KillCue::announce(World& world, Kill kill) {

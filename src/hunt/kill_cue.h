@@ -25,6 +25,9 @@ public:
     void play(Kill kill);
     // The cue of the running scene, when it has one (a hunt does).
     static void announce(World& world, Kill kill);
+
+private:
+    bool reported_ = false;
 };
 
 void registerKillCue();

@@ -151,6 +151,15 @@ TEST_F(VoicesTest, EveryKillIsToldByACueThatDoesNotFade) {
     }
     EXPECT_NE(body->samples, head->samples);
     EXPECT_NE(body->samples, wrong->samples);
+
+    // A cue the scene left without its bystander sound says so, once, and names itself.
+    errors.clear();
+    cue->bystanderKill = {};
+    cue->play(KillCue::Kill::Bystander);
+    cue->play(KillCue::Kill::Bystander);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/KillCue"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("bystanderKill"), std::string::npos) << errors[0];
 }
 
 } // namespace
