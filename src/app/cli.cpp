@@ -134,7 +134,8 @@ int withUnsaved(World& world, int code) {
 }
 
 // Ends a run whose frame hangs or will not heed a stop signal (see Watchdog): the message,
-// every quit moment and the store's close, then exit 2, from the watchdog's thread.
+// every quit moment and the store's close, then exit 2, on the main thread; or, when that
+// thread is stuck where it cannot stop, the message and exit 2 from the watchdog's.
 // $HUNT_FRAME_LIMIT (seconds) changes the frame limit, for a slow machine or a test.
 std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostream& err) {
     Watchdog::Limits limits;
@@ -152,6 +153,13 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
             err << "hunt: " << why << "\n";
             err.flush();
             world.quit();
+            out.flush();
+            std::fflush(nullptr);
+            std::_Exit(2);
+        },
+        [&out, &err](const std::string& why) {
+            err << "hunt: " << why << "\n";
+            err.flush();
             out.flush();
             std::fflush(nullptr);
             std::_Exit(2);

@@ -37,8 +37,9 @@ Watchdog::Busy::~Busy() {
     if (--busyDepth == 0) busySince.store(0, std::memory_order_relaxed);
 }
 
-Watchdog::Watchdog(std::function<void(const std::string&)> end, Limits limits)
-    : end_(std::move(end)), limits_(limits), thread_([this] { watch(); }) {}
+Watchdog::Watchdog(Ending end, Ending abandon, Limits limits)
+    : end_(std::move(end)), abandon_(std::move(abandon)), limits_(limits),
+      thread_([this] { watch(); }) {}
 
 Watchdog::~Watchdog() {
     {
@@ -47,6 +48,10 @@ Watchdog::~Watchdog() {
     }
     wake_.notify_all();
     thread_.join();
+}
+
+bool Watchdog::doneWithin(std::unique_lock<std::mutex>& lock, double seconds) {
+    return wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; });
 }
 
 void Watchdog::watch() {
@@ -63,8 +68,21 @@ void Watchdog::watch() {
                   seconds(limits_.frameSeconds) + " s";
         if (why.empty()) continue;
         why += "; it was running " + frame_trace::describe() + "; ending the run";
-        lock.unlock();
-        end_(why);
+        endOnMain_ = [this, why] { end_(why); };
+        frame_trace::handOver(&endOnMain_);
+        if (doneWithin(lock, limits_.handOverSeconds)) {
+            frame_trace::withdrawHandOver();
+            return;
+        }
+        if (frame_trace::withdrawHandOver()) {
+            abandon_(why + "; the frame reached no point where it could stop within " +
+                     seconds(limits_.handOverSeconds) + " s, so its quit moments were skipped");
+            return;
+        }
+        // The main thread is running the quit moments and exits when they are done.
+        if (doneWithin(lock, limits_.endingSeconds)) return;
+        abandon_("the quit moments did not end within " + seconds(limits_.endingSeconds) +
+                 " s; ending the run without them");
         return;
     }
 }

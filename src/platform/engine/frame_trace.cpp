@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -14,14 +15,33 @@
 namespace platform::frame_trace {
 
 namespace {
-std::atomic<const Component*> runningComponent{nullptr};
-std::atomic<const Service*> runningService{nullptr};
-std::atomic<const char*> runningMoment{nullptr};
+// The marks open on the main thread, outermost first; deeper ones are counted, not kept. The
+// main thread writes an entry before it counts it, and the watcher reads `depth` first.
+struct Entry {
+    std::atomic<const Component*> component{nullptr};
+    std::atomic<const Service*> service{nullptr};
+    std::atomic<const char*> moment{nullptr};
+};
+constexpr int kKept = 32;
+Entry marks[kKept];
+std::atomic<int> depth{0};
+std::atomic<const std::function<void()>*> pendingEnd{nullptr};
 
-void store(const Component* c, const Service* s, const char* moment) {
-    runningComponent.store(c, std::memory_order_relaxed);
-    runningService.store(s, std::memory_order_relaxed);
-    runningMoment.store(moment, std::memory_order_release);
+// Runs a pending hand-over; the exchange makes sure it runs once, and not after a withdrawal.
+void takeHandOver() {
+    if (const auto* end = pendingEnd.exchange(nullptr, std::memory_order_acq_rel)) (*end)();
+}
+
+void open(const Component* c, const Service* s, const char* moment) {
+    if (pendingEnd.load(std::memory_order_relaxed)) [[unlikely]]
+        takeHandOver();
+    const int d = depth.load(std::memory_order_relaxed);
+    if (d < kKept) {
+        marks[d].component.store(c, std::memory_order_relaxed);
+        marks[d].service.store(s, std::memory_order_relaxed);
+        marks[d].moment.store(moment, std::memory_order_relaxed);
+    }
+    depth.store(d + 1, std::memory_order_release);
 }
 
 std::string typeName(const Service& s) {
@@ -31,34 +51,46 @@ std::string typeName(const Service& s) {
                                                 std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(raw);
 }
-} // namespace
 
-Mark::Mark(const Component* component, const char* moment)
-    : component_(runningComponent.load(std::memory_order_relaxed)),
-      service_(runningService.load(std::memory_order_relaxed)),
-      moment_(runningMoment.load(std::memory_order_relaxed)) {
-    store(component, nullptr, moment);
-}
-
-Mark::Mark(const Service* service, const char* moment)
-    : component_(runningComponent.load(std::memory_order_relaxed)),
-      service_(runningService.load(std::memory_order_relaxed)),
-      moment_(runningMoment.load(std::memory_order_relaxed)) {
-    store(nullptr, service, moment);
-}
-
-Mark::~Mark() {
-    store(component_, service_, moment_);
-}
-
-std::string describe() {
-    const char* moment = runningMoment.load(std::memory_order_acquire);
-    const Component* c = runningComponent.load(std::memory_order_relaxed);
-    const Service* s = runningService.load(std::memory_order_relaxed);
+std::string describe(const Entry& e) {
+    const char* moment = e.moment.load(std::memory_order_relaxed);
+    const Component* c = e.component.load(std::memory_order_relaxed);
+    const Service* s = e.service.load(std::memory_order_relaxed);
     if (!moment) return "nothing marked";
     if (c) return c->typeName() + " on " + c->object().path() + " (" + moment + ")";
     if (s) return typeName(*s) + " (" + moment + ")";
     return moment;
+}
+} // namespace
+
+Mark::Mark(const Component* component, const char* moment) {
+    open(component, nullptr, moment);
+}
+
+Mark::Mark(const Service* service, const char* moment) {
+    open(nullptr, service, moment);
+}
+
+Mark::~Mark() {
+    depth.store(depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+    if (pendingEnd.load(std::memory_order_relaxed)) [[unlikely]]
+        takeHandOver();
+}
+
+std::string describe() {
+    const int d = std::min(depth.load(std::memory_order_acquire), kKept);
+    if (d <= 0) return "nothing marked";
+    std::string said = describe(marks[d - 1]);
+    if (d > 1) said += ", within " + describe(marks[0]);
+    return said;
+}
+
+void handOver(const std::function<void()>* end) {
+    pendingEnd.store(end, std::memory_order_release);
+}
+
+bool withdrawHandOver() {
+    return pendingEnd.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
 }
 
 } // namespace platform::frame_trace
