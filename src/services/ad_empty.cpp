@@ -158,11 +158,29 @@ Text* AdEmpty::DialogText() {
     return text ? text->get<Text>() : nullptr;
 }
 
+namespace {
+// The English line shown under a reward dialog's message; empty for a message it does not know.
+std::string inEnglish(const std::string& message) {
+    static const std::pair<const char*, const char*> known[] = {
+        {"观看广告解锁", "Watch an ad to unlock"},
+        {"观看广告领取奖励？", "Watch an ad for a reward?"},
+        {"观看广告增加金币", "Watch an ad for more coins"},
+    };
+    for (auto& [zh, en] : known)
+        if (message == zh) return en;
+    return "";
+}
+} // namespace
+
 void AdEmpty::setDialogText(const std::string& text) {
     if (Text* widget = DialogText())
         widget->text = text;
     else
         reportError("AdEmpty: the reward dialog has no text widget Text_Dialog");
+    // The English partner is optional: a dialog without one still shows its message.
+    if (SceneObject* dialog = RewardDialog())
+        if (SceneObject* en = dialog->find("Text_Dialog_EN"))
+            if (Text* widget = en->get<Text>()) widget->text = inEnglish(text);
 }
 
 // ---- the reward flow ---------------------------------------------------------------------------

@@ -185,6 +185,7 @@ TEST_F(MenuWithAds, ALockedGunOpensOnlyWhenTheRewardIsGranted) {
     m.ButtonClickedGun(4);
     EXPECT_TRUE(dialog().activeSelf());
     EXPECT_EQ(dialog().find("Text_Dialog")->get<Text>()->text, "观看广告解锁");
+    EXPECT_EQ(dialog().find("Text_Dialog_EN")->get<Text>()->text, "Watch an ad to unlock");
     EXPECT_EQ(store().getInt("G"), g);
     EXPECT_EQ(store().getInt("LastGunButton"), 1);
 

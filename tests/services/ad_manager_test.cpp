@@ -262,6 +262,20 @@ TEST_F(AdManager, AnEmptyDialogTextAsksForTheAdAtOnceWithoutPausing) {
     EXPECT_EQ(world->timeScale(), 1.f);
 }
 
+TEST_F(AdManager, TheDialogsMessageHasItsEnglishLineAndNoStaleOne) {
+    AdEmpty* m = start("VIVO");
+    frames(1);
+    Text* english = rewardDialog()->find("Text_Dialog_EN")->get<Text>();
+    ASSERT_TRUE(english);
+    m->ShowRewardPanel("观看广告增加金币", [] {});
+    EXPECT_EQ(m->DialogText()->text, "观看广告增加金币");
+    EXPECT_EQ(english->text, "Watch an ad for more coins");
+    // A message it has no English for shows alone, not under the last one's English.
+    m->ShowRewardPanel("新的消息", [] {});
+    EXPECT_EQ(m->DialogText()->text, "新的消息");
+    EXPECT_EQ(english->text, "");
+}
+
 TEST_F(AdManager, TheOneArgumentFormShowsTheDialogAndAsksAtOnce) {
     AdEmpty* m = start("VIVO");
     frames(1);
