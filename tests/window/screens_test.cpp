@@ -435,6 +435,20 @@ TEST_F(Screens, ChineseTextsRenderWithTheirOwnGlyphs) {
     EXPECT_NE(headShots * 4, score * 3);
 }
 
+TEST_F(Screens, TheBuiltInPlayerPlaysItsLevelsInTheWindowAndEnds) {
+    // Two levels, then the run ends by itself with the player's result (the time limit only
+    // keeps a window that stays open from holding the test up).
+    Outcome r =
+        shell("timeout 150 env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
+              "'-screen 0 1280x720x24 -noreset' " HUNT_EXE " play --save " +
+              (dir / "save.db").string() + " --autoplay --levels 2");
+    EXPECT_EQ(r.code, 0) << r.output;
+    size_t first = r.output.find("autoplay: level complete");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: level complete", first + 1), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: 2 levels played, 0 lost"), std::string::npos) << r.output;
+}
+
 TEST(NoDisplay, PlaySaysSoInOneLineAndPlaysHeadless) {
     fs::path save =
         fs::temp_directory_path() / ("hunt_nodisplay_" + std::to_string(::getpid()) + ".db");

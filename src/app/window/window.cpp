@@ -269,6 +269,12 @@ int runWindow(World& world, const AppOptions& options) {
             }
             if (player) player->afterFrame();
         }
+        // The built-in player's levels are played: the run ends with its result, as it does
+        // headless; a picture still to be taken waits for its moment.
+        if (player && player->finished() && options.screenshotPath.empty()) {
+            code = player->exitCode();
+            break;
+        }
         phaseEnd(drawOnly ? 0 : 1);
         if (world.exitRequested() || world.quitting() || stopRequested()) break;
 
