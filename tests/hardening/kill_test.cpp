@@ -133,6 +133,19 @@ protected:
             number);
     }
 
+    // Kills `session` at a random moment of its first `startSeconds` (when `atStart`), or just
+    // after a random one of its `rounds` rounds from `firstRound` on.
+    KillResult killAtStartOrAfterARound(const Session& session, const fs::path& save,
+                                        SaveLedger& ledger, bool atStart, double startSeconds,
+                                        int firstRound, int rounds, int number) {
+        if (atStart) return killAt(session, save, ledger, uniform(0.02, startSeconds), number);
+        const int after = firstRound + uniformInt(0, rounds - 1);
+        return killWhen(
+            session, save, ledger,
+            [&](const ChildProcess& c, double) { return printedRound(c, after); },
+            uniform(0.0, 0.01), number);
+    }
+
     // True once the output holds the line of round `round`.
     static bool printedRound(const ChildProcess& child, int round) {
         return child.out().find("key HardeningRound = " + std::to_string(round) + "\n") !=
@@ -154,21 +167,13 @@ TEST_F(Kills, SettingsSlidersMovingInTheMenu) {
     for (int k = 0; k < kills && !HasFailure(); ++k) {
         const int firstRound = round_ + 1;
         Session session = settingsSession(rounds);
-        KillResult r;
-        if (k % 5 == 0) {
-            // Every fifth at a random moment of the run's first part, so that start-up and the
-            // menu's loading are covered.
-            ++early;
-            r = killAt(session, save, ledger, uniform(0.02, std::max(0.05, whole / 4)), k);
-        } else {
-            // Otherwise just after a random round. A moment read off the clock would fall
-            // before the first commit whenever a loaded machine slows the start.
-            const int after = firstRound + uniformInt(0, rounds - 1);
-            r = killWhen(
-                session, save, ledger,
-                [&](const ChildProcess& c, double) { return printedRound(c, after); },
-                uniform(0.0, 0.01), k);
-        }
+        // Every fifth at a random moment of the run's first part, so that start-up and the menu's
+        // loading are covered; otherwise just after a random round. A moment read off the clock
+        // would fall before the first commit whenever a loaded machine slows the start.
+        const bool atStart = k % 5 == 0;
+        early += atStart;
+        KillResult r = killAtStartOrAfterARound(session, save, ledger, atStart,
+                                                std::max(0.05, whole / 4), firstRound, rounds, k);
         if (r.confirmedAny) ++confirmedRuns;
     }
     std::printf("[ kills    ] %d settings sessions killed (%d early; a whole run took %.2f s), %d "
@@ -193,19 +198,12 @@ TEST_F(Kills, DuringHunts) {
         const int firstRound = round_ + 1;
         Session session = huntSession(animal, level, 20, &levelKey);
         const int rounds = round_ - firstRound + 1;
-        KillResult r;
-        if (uniformInt(0, 9) == 0) {
-            // Now and then while the scene loads or the player is set up.
-            ++early;
-            r = killAt(session, save, ledger, uniform(0.0, 0.3), k);
-        } else {
-            // Otherwise a moment in the hunt: after a random round, a little later.
-            const int after = firstRound + uniformInt(0, rounds - 1);
-            r = killWhen(
-                session, save, ledger,
-                [&](const ChildProcess& c, double) { return printedRound(c, after); },
-                uniform(0.0, 0.01), k);
-        }
+        // Now and then while the scene loads or the player is set up; otherwise a moment in the
+        // hunt: after a random round, a little later.
+        const bool atStart = uniformInt(0, 9) == 0;
+        early += atStart;
+        KillResult r =
+            killAtStartOrAfterARound(session, save, ledger, atStart, 0.3, firstRound, rounds, k);
         if (r.confirmedAny) ++confirmedRuns;
     }
     std::printf("[ kills    ] %d hunt sessions killed (%d while starting), %d had committed keys "
