@@ -129,8 +129,9 @@ TEST_F(Soak, LevelsAcrossTheAnimalsWithFlatMemoryNoErrorAndEveryKey) {
     std::string line;
     int dropNotes = 0;
     while (std::getline(err, line)) {
-        if (line.rfind("web request dropped: ", 0) == 0 ||
-            line.find(" web request(s) dropped since the last report") != std::string::npos) {
+        const std::string said = line.rfind("hunt: ", 0) == 0 ? line.substr(6) : line;
+        if (said.rfind("web request dropped: ", 0) == 0 ||
+            said.find(" web request(s) dropped since the last report") != std::string::npos) {
             ++dropNotes;
             continue;
         }
