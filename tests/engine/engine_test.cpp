@@ -450,5 +450,50 @@ TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
     EXPECT_GT(world.createObject("c")->poseStamp(), reached);
 }
 
+// The journal names each watched object that changed once, and only those; one destroyed
+// before the journal is taken is left out rather than handed over dangling.
+TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
+    World world;
+    SceneObject* a = world.createObject("a");
+    SceneObject* b = world.createObject("b");
+    SceneObject* quiet = world.createObject("quiet");
+    SceneObject* gone = world.createObject("gone");
+    for (SceneObject* o : {a, b, quiet, gone}) o->setPoseWatch(7);
+    SceneObject* unwatched = world.createObject("unwatched");
+    auto take = [&] {
+        std::vector<SceneObject*> out;
+        world.takeJournal(out);
+        return out;
+    };
+    using List = std::vector<SceneObject*>;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"local position", [&] { a->setLocalPosition(Vec3(1, 0, 0)); }},
+        {"local rotation", [&] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
+        {"local scale", [&] { a->setLocalScale(Vec3(2)); }},
+        {"position", [&] { a->setPosition(Vec3(0, 1, 0)); }},
+        {"rotation", [&] { a->setRotation(Quat(1, 0, 0, 0)); }},
+        {"layer", [&] { a->setLayer(3); }},
+        {"parent", [&] { a->setParent(b); }},
+        {"parent kept pose", [&] { a->setParent(nullptr, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        change(); // twice: still named once
+        unwatched->setPosition(Vec3(5, 0, 0));
+        EXPECT_EQ(take(), List{a}) << what;
+        EXPECT_EQ(take(), List{}) << what;
+    }
+    b->setPosition(Vec3(1, 2, 3));
+    gone->setPosition(Vec3(1, 2, 3));
+    a->setPosition(Vec3(3, 2, 1));
+    world.destroy(gone);
+    world.step(0.1f); // the destroyed object is freed at the end of the frame
+    EXPECT_EQ(take(), (List{b, a}));
+    // No longer watched: its changes go unnoticed.
+    b->setPoseWatch(0);
+    b->setPosition(Vec3(0, 0, 0));
+    EXPECT_EQ(take(), List{});
+}
+
 } // namespace
 } // namespace hunt::test

@@ -149,6 +149,15 @@ void World::reparent(SceneObject& o, SceneObject* parent) {
     if (o.live_) o.recomputeActive(parent ? parent->activeInHierarchy_ : true);
 }
 
+void World::takeJournal(std::vector<SceneObject*>& into) {
+    for (SceneObject* o : journal_)
+        if (o) {
+            o->journalAt_ = 0;
+            into.push_back(o);
+        }
+    journal_.clear();
+}
+
 void World::removeRoot(SceneObject* o) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
 }
