@@ -102,9 +102,9 @@ Physics::Impl::~Impl() {
         if (b->body) b->body->slot_ = nullptr;
     }
     for (auto& s : colliders) {
-        if (s->standalone) dyn.removeCollisionObject(s->standalone.get());
-        s->standalone.reset();
-        if (s->collider) s->collider->slot_ = nullptr;
+        if (s.standalone) dyn.removeCollisionObject(s.standalone.get());
+        s.standalone.reset();
+        if (s.collider) s.collider->slot_ = nullptr;
     }
     bodies.clear();
     colliders.clear();
@@ -114,15 +114,34 @@ Physics::Impl::BodySlot* Physics::Impl::bodySlotOf(RigidBody* rb) const {
     return rb ? rb->slot_ : nullptr;
 }
 
+void Physics::Impl::relocate(const ColliderSlot* from, ColliderSlot& to) {
+    auto repoint = [&](std::vector<ColliderSlot*>& list) {
+        std::replace(list.begin(), list.end(), const_cast<ColliderSlot*>(from), &to);
+    };
+    if (to.collider) to.collider->slot_ = &to;
+    if (to.standalone) to.standalone->setUserPointer(&to);
+    if (to.body) repoint(to.body->children);
+    if (to.key.kind == ShapeKind::Terrain) repoint(terrains);
+    for (const Watching& at : to.watching)
+        if (watches[at.tag - 1].object == at.object) repoint(watches[at.tag - 1].colliders);
+    if (to.dirtyAt) dirtyColliders[to.dirtyAt - 1] = &to;
+}
+
 void Physics::Impl::addCollider(Collider& c) {
     if (c.slot_) return;
     if (!world) world = &c.world();
-    auto s = std::make_unique<ColliderSlot>();
-    s->collider = &c;
-    s->id = nextId++;
-    s->index = colliders.size();
-    c.slot_ = s.get();
-    colliders.push_back(std::move(s));
+    if (colliders.size() == colliders.capacity()) {
+        std::vector<ColliderSlot> grown;
+        grown.reserve(std::max<size_t>(64, colliders.size() * 2));
+        for (ColliderSlot& s : colliders) grown.push_back(std::move(s));
+        for (size_t i = 0; i < grown.size(); ++i) relocate(&colliders[i], grown[i]);
+        colliders.swap(grown);
+    }
+    ColliderSlot& s = colliders.emplace_back();
+    s.collider = &c;
+    s.id = nextId++;
+    s.index = colliders.size() - 1;
+    c.slot_ = &s;
     structureDirty = true;
 }
 
@@ -135,8 +154,10 @@ void Physics::Impl::removeCollider(Collider& c) {
     uint64_t id = s->id;
     size_t i = s->index;
     if (i + 1 != colliders.size()) {
-        colliders[i] = std::move(colliders.back());
-        colliders[i]->index = i;
+        ColliderSlot& last = colliders.back();
+        colliders[i] = std::move(last);
+        colliders[i].index = i;
+        relocate(&last, colliders[i]);
     }
     colliders.pop_back();
     endContactsOf(id);
@@ -180,11 +201,11 @@ void Physics::Impl::detachBody(BodySlot& b) {
     b.children.clear();
     // Triggers riding on it are re-placed as well (their owner changes).
     for (auto& c : colliders)
-        if (c->ownerBody == &b) {
-            if (c->standalone) dyn.removeCollisionObject(c->standalone.get());
-            c->standalone.reset();
-            c->ownerBody = nullptr;
-            terrains.erase(std::remove(terrains.begin(), terrains.end(), c.get()), terrains.end());
+        if (c.ownerBody == &b) {
+            if (c.standalone) dyn.removeCollisionObject(c.standalone.get());
+            c.standalone.reset();
+            c.ownerBody = nullptr;
+            terrains.erase(std::remove(terrains.begin(), terrains.end(), &c), terrains.end());
         }
     structureDirty = true;
 }

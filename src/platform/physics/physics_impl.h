@@ -234,7 +234,11 @@ struct Physics::Impl {
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 
-    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    // The collider slots side by side, so a sync walks memory in order rather than a heap node
+    // per collider; a slot that moves (the list grows, or the last one fills a gap) is
+    // relocated: everything pointing at it is pointed at its new place.
+    std::vector<ColliderSlot> colliders;
+    void relocate(const ColliderSlot* from, ColliderSlot& to);
     std::vector<ColliderSlot*> terrains; // placed terrain colliders, cast apart from the rest
     std::vector<std::unique_ptr<BodySlot>> bodies;
     uint64_t nextId = 1;

@@ -262,12 +262,12 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     const uint64_t syncVersion = SceneObject::transformVersion();
 
     if (structural) {
-        for (auto& s : colliders) markDirty(*s);
+        for (auto& s : colliders) markDirty(s);
         for (auto& b : bodies) markDirty(*b);
     } else if (full) {
         // Fields written straight into a component are noticed by whole syncs.
         for (auto& s : colliders)
-            if (!s->dirtyAt && fieldsChanged(*s)) markDirty(*s);
+            if (!s.dirtyAt && fieldsChanged(s)) markDirty(s);
         for (auto& b : bodies) {
             if (b->dirtyAt) continue;
             refreshBodyParams(*b);
