@@ -461,8 +461,13 @@ TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
     for (SceneObject* o : {a, b, quiet, gone}) o->setPoseWatch(7);
     SceneObject* unwatched = world.createObject("unwatched");
     auto take = [&] {
+        std::vector<PoseNote> notes;
+        world.takeJournal(notes);
         std::vector<SceneObject*> out;
-        world.takeJournal(out);
+        for (const PoseNote& n : notes) {
+            EXPECT_EQ(n.watch, 7u) << n.object->name();
+            out.push_back(n.object);
+        }
         return out;
     };
     using List = std::vector<SceneObject*>;

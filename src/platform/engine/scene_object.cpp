@@ -7,12 +7,14 @@
 namespace platform {
 
 SceneObject::~SceneObject() {
-    if (journalAt_) world_->journal_[journalAt_ - 1] = nullptr;
+    if (journalRound_ == world_->journalRound_) world_->journal_[journalAt_].object = nullptr;
 }
 
 void SceneObject::journal() {
-    world_->journal_.push_back(this);
+    if (journalRound_ == world_->journalRound_) return;
+    journalRound_ = world_->journalRound_;
     journalAt_ = uint32_t(world_->journal_.size());
+    world_->journal_.push_back({this, poseWatch_});
 }
 
 const TypeInfo& SceneObject::unregistered() {

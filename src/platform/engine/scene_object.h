@@ -12,6 +12,13 @@
 namespace platform {
 
 class World;
+class SceneObject;
+
+// A journal entry: the object and its watcher's tag when it changed.
+struct PoseNote {
+    SceneObject* object = nullptr;
+    uint32_t watch = 0;
+};
 
 // A node of a scene: name, tag, layer, active flag, transform and components. Objects are
 // owned by the world; hold them through Ref<SceneObject> across frames.
@@ -28,7 +35,7 @@ public:
     int layer() const { return layer_; }
     void setLayer(int l) {
         layer_ = l;
-        if (poseWatch_ && !journalAt_) journal();
+        if (poseWatch_) journal();
     }
 
     bool activeSelf() const { return active_; }
@@ -77,8 +84,9 @@ public:
     // to the root has a stamp above V.
     uint64_t poseStamp() const { return poseStamp_; }
     // A watcher's own tag for this object (0: unwatched). A watched object that moves, is
-    // reparented or changes layer goes into its world's journal (World::takeJournal), once until
-    // the journal is taken, so the watcher visits only what changed instead of every object.
+    // reparented or changes layer goes into its world's journal with its tag (World::takeJournal),
+    // once until the journal is taken, so the watcher visits only what changed instead of every
+    // object.
     uint32_t poseWatch() const { return poseWatch_; }
     void setPoseWatch(uint32_t tag) { poseWatch_ = tag; }
     Vec3 position() const;
@@ -141,7 +149,7 @@ private:
     void recomputeActive(bool parentActive);
     void posed() {
         poseStamp_ = ++transformVersion_;
-        if (poseWatch_ && !journalAt_) journal();
+        if (poseWatch_) journal();
     }
     void journal();
     void refreshComponents();
@@ -162,7 +170,10 @@ private:
     SceneObject* parent_ = nullptr;
     uint64_t poseStamp_ = transformVersion_ + 1;
     uint32_t poseWatch_ = 0;
-    uint32_t journalAt_ = 0; // its place in the world's journal plus one (0: not in it)
+    // The journal round it was last entered in (the world's round: in the journal now) and its
+    // place there; taking the journal starts a new round without touching the objects.
+    uint32_t journalRound_ = 0;
+    uint32_t journalAt_ = 0;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

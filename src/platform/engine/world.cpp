@@ -149,13 +149,11 @@ void World::reparent(SceneObject& o, SceneObject* parent) {
     if (o.live_) o.recomputeActive(parent ? parent->activeInHierarchy_ : true);
 }
 
-void World::takeJournal(std::vector<SceneObject*>& into) {
-    for (SceneObject* o : journal_)
-        if (o) {
-            o->journalAt_ = 0;
-            into.push_back(o);
-        }
+void World::takeJournal(std::vector<PoseNote>& into) {
+    for (const PoseNote& n : journal_)
+        if (n.object) into.push_back(n);
     journal_.clear();
+    ++journalRound_;
 }
 
 void World::removeRoot(SceneObject* o) {

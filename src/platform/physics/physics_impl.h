@@ -251,7 +251,7 @@ struct Physics::Impl {
     };
     std::vector<Watch> watches;
     std::vector<uint32_t> freeWatches;
-    std::vector<SceneObject*> journal; // taken from the world, kept to reuse its storage
+    std::vector<PoseNote> journal; // taken from the world, kept to reuse its storage
     // Slots the next sync must look at (removed ones leave a null), and the layers they are
     // on, so a cast that can hit none of them finds nothing to do.
     std::vector<ColliderSlot*> dirtyColliders;

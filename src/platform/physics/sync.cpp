@@ -99,11 +99,11 @@ void Physics::Impl::drainJournal() {
     if (!world) return;
     journal.clear();
     world->takeJournal(journal);
-    for (SceneObject* o : journal) {
-        const uint32_t tag = o->poseWatch();
+    for (const PoseNote& n : journal) {
+        const uint32_t tag = n.watch;
         if (!tag) continue;
-        if (tag > watches.size() || watches[tag - 1].object != o) {
-            o->setPoseWatch(0); // nothing follows it any more
+        if (tag > watches.size() || watches[tag - 1].object != n.object) {
+            if (n.object->poseWatch() == tag) n.object->setPoseWatch(0); // nothing follows it
             continue;
         }
         const Watch& w = watches[tag - 1];
