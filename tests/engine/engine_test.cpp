@@ -422,6 +422,21 @@ TEST(EngineLookups, KindListsFollowJoinsAndDepartures) {
     EXPECT_EQ(world.components<Tally>().size(), 1u);
 }
 
+using PoseChanges = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// Every way of changing the pose of `a`, the last two by parenting it to `b` and back.
+PoseChanges poseChangesOf(SceneObject* a, SceneObject* b) {
+    return {
+        {"local position", [a] { a->setLocalPosition(Vec3(1, 0, 0)); }},
+        {"local rotation", [a] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
+        {"local scale", [a] { a->setLocalScale(Vec3(2)); }},
+        {"position", [a] { a->setPosition(Vec3(0, 1, 0)); }},
+        {"rotation", [a] { a->setRotation(Quat(1, 0, 0, 0)); }},
+        {"parent", [a, b] { a->setParent(b); }},
+        {"parent kept pose", [a] { a->setParent(nullptr, false); }},
+    };
+}
+
 // A pose stamp moves with the object's own pose and parent changes only, and a new object's is
 // above every version reached before it, so a pose worked out earlier never passes for it.
 TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
@@ -429,15 +444,7 @@ TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
     SceneObject* a = world.createObject("a");
     SceneObject* b = world.createObject("b");
     EXPECT_GT(a->poseStamp(), uint64_t(0));
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"local position", [&] { a->setLocalPosition(Vec3(1, 0, 0)); }},
-        {"local rotation", [&] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
-        {"local scale", [&] { a->setLocalScale(Vec3(2)); }},
-        {"position", [&] { a->setPosition(Vec3(0, 1, 0)); }},
-        {"rotation", [&] { a->setRotation(Quat(1, 0, 0, 0)); }},
-        {"parent", [&] { a->setParent(b); }},
-        {"parent kept pose", [&] { a->setParent(nullptr, false); }},
-    };
+    const PoseChanges changes = poseChangesOf(a, b);
     for (const auto& [what, change] : changes) {
         uint64_t before = SceneObject::transformVersion();
         uint64_t other = b->poseStamp();
@@ -471,16 +478,8 @@ TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
         return out;
     };
     using List = std::vector<SceneObject*>;
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"local position", [&] { a->setLocalPosition(Vec3(1, 0, 0)); }},
-        {"local rotation", [&] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
-        {"local scale", [&] { a->setLocalScale(Vec3(2)); }},
-        {"position", [&] { a->setPosition(Vec3(0, 1, 0)); }},
-        {"rotation", [&] { a->setRotation(Quat(1, 0, 0, 0)); }},
-        {"layer", [&] { a->setLayer(3); }},
-        {"parent", [&] { a->setParent(b); }},
-        {"parent kept pose", [&] { a->setParent(nullptr, false); }},
-    };
+    PoseChanges changes = poseChangesOf(a, b);
+    changes.emplace_back("layer", [a] { a->setLayer(3); });
     for (const auto& [what, change] : changes) {
         change();
         change(); // twice: still named once
