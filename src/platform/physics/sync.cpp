@@ -50,6 +50,14 @@ uint32_t layerBitOf(int layer) {
     return 1u << unsigned(layer & 31);
 }
 
+// Asks for memory a few items ahead of the one at hand: the passes below go from slots to
+// components to objects, scattered over memory, and with thousands of animals each step would
+// otherwise wait for its memory in turn (most of a sync's time, measured).
+void ahead(const void* p, int lines) {
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+}
+constexpr size_t kFar = 8, kMid = 4, kNear = 2; // items ahead: the slot, what it points at, next
+
 } // namespace
 
 // ---- watches ---------------------------------------------------------------------------------
@@ -99,7 +107,21 @@ void Physics::Impl::drainJournal() {
     if (!world) return;
     journal.clear();
     world->takeJournal(journal);
-    for (const PoseNote& n : journal) {
+    auto watchAt = [&](size_t i) -> const Watch* {
+        const uint32_t tag = i < journal.size() ? journal[i].watch : 0;
+        return tag && tag <= watches.size() ? &watches[tag - 1] : nullptr;
+    };
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (const Watch* w = watchAt(i + kFar)) ahead(w, 1);
+        if (const Watch* w = watchAt(i + kMid)) {
+            if (!w->colliders.empty()) ahead(w->colliders.data(), 1);
+            if (!w->bodies.empty()) ahead(w->bodies.data(), 1);
+        }
+        if (const Watch* w = watchAt(i + kNear)) {
+            for (const ColliderSlot* c : w->colliders) ahead(c, 1);
+            for (const BodySlot* b : w->bodies) ahead(b, 1);
+        }
+        const PoseNote& n = journal[i];
         const uint32_t tag = n.watch;
         if (!tag) continue;
         if (tag > watches.size() || watches[tag - 1].object != n.object) {
@@ -266,9 +288,14 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
         for (auto& b : bodies) markDirty(*b);
     } else if (full) {
         // Fields written straight into a component are noticed by whole syncs.
-        for (auto& s : colliders)
-            if (!s.dirtyAt && fieldsChanged(s)) markDirty(s);
-        for (auto& b : bodies) {
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            if (i + kMid < colliders.size()) ahead(colliders[i + kMid].collider, 2);
+            if (!colliders[i].dirtyAt && fieldsChanged(colliders[i])) markDirty(colliders[i]);
+        }
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            if (i + kMid < bodies.size()) ahead(bodies[i + kMid].get(), 2);
+            if (i + kNear < bodies.size()) ahead(bodies[i + kNear]->body, 2);
+            const auto& b = bodies[i];
             if (b->dirtyAt) continue;
             refreshBodyParams(*b);
             if (b->rebuild) markDirty(*b);
@@ -279,7 +306,13 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     // slot left unplaced (out of reach, no terrain) stays marked and is tried again.
     uint32_t waitLayers = 0;
     size_t kept = 0;
+    auto colliderAt = [&](size_t i) {
+        return i < dirtyColliders.size() ? dirtyColliders[i] : nullptr;
+    };
     for (size_t i = 0; i < dirtyColliders.size(); ++i) {
+        if (const ColliderSlot* f = colliderAt(i + kFar)) ahead(f, 6);
+        if (const ColliderSlot* m = colliderAt(i + kMid)) ahead(m->collider, 2);
+        if (const ColliderSlot* c = colliderAt(i + kNear)) ahead(&c->collider->object(), 3);
         ColliderSlot* s = dirtyColliders[i];
         if (!s) continue;
         const uint32_t on = layerBitOf(s->layer) | (s->body ? s->body->layers : 0u);
@@ -298,7 +331,14 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     dirtyColliders.resize(kept);
 
     kept = 0;
+    auto bodyAt = [&](size_t i) { return i < dirtyBodies.size() ? dirtyBodies[i] : nullptr; };
     for (size_t i = 0; i < dirtyBodies.size(); ++i) {
+        if (const BodySlot* f = bodyAt(i + kFar)) ahead(f, 3);
+        if (const BodySlot* m = bodyAt(i + kMid)) {
+            ahead(m->body, 2);
+            if (m->rb) ahead(m->rb.get(), 4);
+        }
+        if (const BodySlot* c = bodyAt(i + kNear)) ahead(&c->body->object(), 3);
         BodySlot* b = dirtyBodies[i];
         if (!b) continue;
         if (!partial || (layers & b->layers)) {
