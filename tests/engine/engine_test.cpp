@@ -422,6 +422,21 @@ TEST(EngineLookups, KindListsFollowJoinsAndDepartures) {
     EXPECT_EQ(world.components<Tally>().size(), 1u);
 }
 
+using PoseChanges = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// Every way of changing the pose of `a`, the last two by parenting it to `b` and back.
+PoseChanges poseChangesOf(SceneObject* a, SceneObject* b) {
+    return {
+        {"local position", [a] { a->setLocalPosition(Vec3(1, 0, 0)); }},
+        {"local rotation", [a] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
+        {"local scale", [a] { a->setLocalScale(Vec3(2)); }},
+        {"position", [a] { a->setPosition(Vec3(0, 1, 0)); }},
+        {"rotation", [a] { a->setRotation(Quat(1, 0, 0, 0)); }},
+        {"parent", [a, b] { a->setParent(b); }},
+        {"parent kept pose", [a] { a->setParent(nullptr, false); }},
+    };
+}
+
 // A pose stamp moves with the object's own pose and parent changes only, and a new object's is
 // above every version reached before it, so a pose worked out earlier never passes for it.
 TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
@@ -429,15 +444,7 @@ TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
     SceneObject* a = world.createObject("a");
     SceneObject* b = world.createObject("b");
     EXPECT_GT(a->poseStamp(), uint64_t(0));
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"local position", [&] { a->setLocalPosition(Vec3(1, 0, 0)); }},
-        {"local rotation", [&] { a->setLocalRotation(eulerDegrees(Vec3(0, 30, 0))); }},
-        {"local scale", [&] { a->setLocalScale(Vec3(2)); }},
-        {"position", [&] { a->setPosition(Vec3(0, 1, 0)); }},
-        {"rotation", [&] { a->setRotation(Quat(1, 0, 0, 0)); }},
-        {"parent", [&] { a->setParent(b); }},
-        {"parent kept pose", [&] { a->setParent(nullptr, false); }},
-    };
+    const PoseChanges changes = poseChangesOf(a, b);
     for (const auto& [what, change] : changes) {
         uint64_t before = SceneObject::transformVersion();
         uint64_t other = b->poseStamp();
@@ -448,6 +455,48 @@ TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
     }
     uint64_t reached = SceneObject::transformVersion();
     EXPECT_GT(world.createObject("c")->poseStamp(), reached);
+}
+
+// The journal names each watched object that changed once, and only those; one destroyed
+// before the journal is taken is left out rather than handed over dangling.
+TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
+    World world;
+    SceneObject* a = world.createObject("a");
+    SceneObject* b = world.createObject("b");
+    SceneObject* quiet = world.createObject("quiet");
+    SceneObject* gone = world.createObject("gone");
+    for (SceneObject* o : {a, b, quiet, gone}) o->setPoseWatch(7);
+    SceneObject* unwatched = world.createObject("unwatched");
+    auto take = [&] {
+        std::vector<PoseNote> notes;
+        world.takeJournal(notes);
+        std::vector<SceneObject*> out;
+        for (const PoseNote& n : notes) {
+            EXPECT_EQ(n.watch, 7u) << n.object->name();
+            out.push_back(n.object);
+        }
+        return out;
+    };
+    using List = std::vector<SceneObject*>;
+    PoseChanges changes = poseChangesOf(a, b);
+    changes.emplace_back("layer", [a] { a->setLayer(3); });
+    for (const auto& [what, change] : changes) {
+        change();
+        change(); // twice: still named once
+        unwatched->setPosition(Vec3(5, 0, 0));
+        EXPECT_EQ(take(), List{a}) << what;
+        EXPECT_EQ(take(), List{}) << what;
+    }
+    b->setPosition(Vec3(1, 2, 3));
+    gone->setPosition(Vec3(1, 2, 3));
+    a->setPosition(Vec3(3, 2, 1));
+    world.destroy(gone);
+    world.step(0.1f); // the destroyed object is freed at the end of the frame
+    EXPECT_EQ(take(), (List{b, a}));
+    // No longer watched: its changes go unnoticed.
+    b->setPoseWatch(0);
+    b->setPosition(Vec3(0, 0, 0));
+    EXPECT_EQ(take(), List{});
 }
 
 } // namespace

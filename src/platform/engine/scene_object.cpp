@@ -6,7 +6,16 @@
 
 namespace platform {
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (journalRound_ == world_->journalRound_) world_->journal_[journalAt_].object = nullptr;
+}
+
+void SceneObject::journal() {
+    if (journalRound_ == world_->journalRound_) return;
+    journalRound_ = world_->journalRound_;
+    journalAt_ = uint32_t(world_->journal_.size());
+    world_->journal_.push_back({this, poseWatch_});
+}
 
 const TypeInfo& SceneObject::unregistered() {
     static TypeInfo t = [] {
@@ -26,13 +35,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     Vec3 p = position();
     Quat r = rotation();
     Vec3 s = lossyScale();
-    poseStamp_ = ++transformVersion_;
+    posed();
     world_->reparent(*this, parent);
     if (keepWorldPose) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        poseStamp_ = ++transformVersion_;
+        posed();
         localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                            ps.z != 0 ? s.z / ps.z : s.z);
     }
@@ -92,7 +101,7 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 p) {
-    poseStamp_ = ++transformVersion_;
+    posed();
     if (!parent_) {
         localPos_ = p;
         return;
@@ -105,7 +114,7 @@ Quat SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(Quat q) {
-    poseStamp_ = ++transformVersion_;
+    posed();
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
 

@@ -12,6 +12,13 @@
 namespace platform {
 
 class World;
+class SceneObject;
+
+// A journal entry: the object and its watcher's tag when it changed.
+struct PoseNote {
+    SceneObject* object = nullptr;
+    uint32_t watch = 0;
+};
 
 // A node of a scene: name, tag, layer, active flag, transform and components. Objects are
 // owned by the world; hold them through Ref<SceneObject> across frames.
@@ -26,7 +33,10 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        layer_ = l;
+        if (poseWatch_) journal();
+    }
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -54,17 +64,17 @@ public:
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        poseStamp_ = ++transformVersion_;
+        posed();
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q) {
         localRot_ = q;
-        poseStamp_ = ++transformVersion_;
+        posed();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        poseStamp_ = ++transformVersion_;
+        posed();
     }
     // Grows with every pose or parent change of any object (main thread only), so caches of
     // world poses (physics) can tell cheaply that nothing moved.
@@ -73,6 +83,12 @@ public:
     // creation): a world pose worked out at version V still holds while no object from here up
     // to the root has a stamp above V.
     uint64_t poseStamp() const { return poseStamp_; }
+    // A watcher's own tag for this object (0: unwatched). A watched object that moves, is
+    // reparented or changes layer goes into its world's journal with its tag (World::takeJournal),
+    // once until the journal is taken, so the watcher visits only what changed instead of every
+    // object.
+    uint32_t poseWatch() const { return poseWatch_; }
+    void setPoseWatch(uint32_t tag) { poseWatch_ = tag; }
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
@@ -131,6 +147,11 @@ private:
     explicit SceneObject(World& w) : world_(&w) {}
     static const TypeInfo& unregistered();
     void recomputeActive(bool parentActive);
+    void posed() {
+        poseStamp_ = ++transformVersion_;
+        if (poseWatch_) journal();
+    }
+    void journal();
     void refreshComponents();
 
     inline static uint64_t transformVersion_ = 0;
@@ -148,6 +169,11 @@ private:
     // Read together for every position (the parent decides whether the local one is it).
     SceneObject* parent_ = nullptr;
     uint64_t poseStamp_ = transformVersion_ + 1;
+    uint32_t poseWatch_ = 0;
+    // The journal round it was last entered in (the world's round: in the journal now) and its
+    // place there; taking the journal starts a new round without touching the objects.
+    uint32_t journalRound_ = 0;
+    uint32_t journalAt_ = 0;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

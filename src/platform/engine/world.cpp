@@ -149,6 +149,13 @@ void World::reparent(SceneObject& o, SceneObject* parent) {
     if (o.live_) o.recomputeActive(parent ? parent->activeInHierarchy_ : true);
 }
 
+void World::takeJournal(std::vector<PoseNote>& into) {
+    for (const PoseNote& n : journal_)
+        if (n.object) into.push_back(n);
+    journal_.clear();
+    ++journalRound_;
+}
+
 void World::removeRoot(SceneObject* o) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
 }

@@ -158,6 +158,9 @@ public:
     void setActive(SceneObject& o, bool on);
     void setEnabled(Component& c, bool on);
     void reparent(SceneObject& o, SceneObject* parent);
+    // The watched objects that moved, were reparented or changed layer since the last call
+    // (SceneObject::poseWatch), each once, appended to `into`; the journal starts over.
+    void takeJournal(std::vector<PoseNote>& into);
     SceneObject* copyTree(const SceneObject& source, RemapTable& map, bool asTemplate);
     void discardInert(SceneObject* root);
     // Replaces the current scene (survivors stay) by already built inert roots.
@@ -209,6 +212,9 @@ private:
     int resolveSceneArg(std::string_view nameOrIndex) const;
 
     WorldConfig config_;
+    friend class SceneObject;
+    std::vector<PoseNote> journal_; // outlives the objects, which null their entries
+    uint32_t journalRound_ = 1;
     std::vector<std::unique_ptr<SceneObject>> objects_; // every live and inert object
     std::unordered_map<SceneObject*, size_t> objectSlot_;
     std::vector<SceneObject*> roots_;

@@ -28,6 +28,8 @@ struct NavClass {
     float crowdRadius = 0;
     std::vector<NavAgent*> byCrowdIndex;
     std::vector<NavAgent*> members; // gathered anew every frame
+    // Crowd indices of the members steered now and then, and of the others (every frame).
+    std::vector<int> farIndices, otherIndices;
 };
 
 } // namespace platform

@@ -60,17 +60,12 @@ void noteParameters(NavAgent& a, float& speed, float& accel, float& radius, floa
     height = a.height;
 }
 
-// Runs one crowd update for the agents `take` accepts; the others sit it out.
-template <class Take> void updateSome(dtCrowd& crowd, float dt, Take take) {
-    const int n = crowd.getAgentCount();
-    std::vector<int> parked;
-    for (int i = 0; i < n; ++i) {
-        dtCrowdAgent* ag = crowd.getEditableAgent(i);
-        if (ag && ag->active && !take(i)) {
-            ag->active = false;
-            parked.push_back(i);
-        }
-    }
+// Runs one crowd update with the agents at `parked` (crowd indices) sitting it out. Only the
+// flags of those agents are written, and nothing else of the crowd's agents is read: at
+// thousands of agents, a walk over every agent's record cost more than the update's own work
+// for the few it moves.
+void updateWithout(dtCrowd& crowd, float dt, const std::vector<int>& parked) {
+    for (int i : parked) crowd.getEditableAgent(i)->active = false;
     crowd.update(dt, nullptr);
     for (int i : parked) crowd.getEditableAgent(i)->active = true;
 }
@@ -245,18 +240,22 @@ void Navigation::moveClass(World& world, NavClass& c, std::vector<NavAgent*>& me
     // Far agents take their turn every kFarPeriod-th frame, spread over the frames by index.
     const int phase = int(frame_ % uint64_t(kFarPeriod));
     auto due = [phase](int index) { return index % kFarPeriod == phase; };
-    bool anyFar = false;
-    for (NavAgent* a : members) anyFar = anyFar || (a->far_ && a->crowdIndex_ >= 0);
+    // The crowd's placed agents are exactly those of byCrowdIndex: the far ones, and the rest.
+    std::vector<int>& far = c.farIndices;
+    std::vector<int>& rest = c.otherIndices;
+    far.clear();
+    rest.clear();
+    for (NavAgent* a : members)
+        if (a->crowdIndex_ >= 0) (a->far_ ? far : rest).push_back(a->crowdIndex_);
     if (dt > 0) {
-        if (!anyFar) {
+        if (far.empty()) {
             crowd.update(dt, nullptr);
         } else {
-            updateSome(crowd, dt, [&](int i) {
-                return c.byCrowdIndex[size_t(i)] && !c.byCrowdIndex[size_t(i)]->far_;
-            });
-            updateSome(crowd, dt * float(kFarPeriod), [&](int i) {
-                return c.byCrowdIndex[size_t(i)] && c.byCrowdIndex[size_t(i)]->far_ && due(i);
-            });
+            updateWithout(crowd, dt, far);
+            // The far ones not due now sit the second update out with the near ones.
+            for (int i : far)
+                if (!due(i)) rest.push_back(i);
+            updateWithout(crowd, dt * float(kFarPeriod), rest);
         }
     }
 

@@ -11,14 +11,9 @@ namespace platform {
 
 using namespace physics_detail;
 
-namespace {
+namespace physics_detail {
 
-// Collision margin of our convex shapes: small, so boxes keep sharp enough corners.
-constexpr float kMargin = 0.01f;
-constexpr float kMinDim = 1e-3f;
-
-// Bullet's broadphase breaks on poses far beyond the world (a double free at 1e38): objects
-// out there are kept out of it, reported once each, until they come back.
+// Bullet's broadphase breaks on poses far beyond the world (a double free at 1e38).
 constexpr float kReach = 10 * bounds::kWorld;
 bool outOfReach(Vec3 pos, const SceneObject& o, bool& reported) {
     std::string why = bounds::within(pos, kReach);
@@ -30,16 +25,16 @@ bool outOfReach(Vec3 pos, const SceneObject& o, bool& reported) {
     return true;
 }
 
+} // namespace physics_detail
+
+namespace {
+
+// Collision margin of our convex shapes: small, so boxes keep sharp enough corners.
+constexpr float kMargin = 0.01f;
+constexpr float kMinDim = 1e-3f;
+
 float maxAbs(Vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
-}
-
-bool samePose(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
-}
-
-btTransform toBt(Vec3 pos, Quat rot) {
-    return btTransform(bt(glm::normalize(rot)), bt(pos));
 }
 
 const void* ownerKey(const btCollisionObject* o) {
@@ -48,37 +43,6 @@ const void* ownerKey(const btCollisionObject* o) {
     if (!s) return o;
     if (s->ownerBody) return s->ownerBody;
     return &s->collider->object();
-}
-
-// True when the chain of `o` and its ancestors still matches `chain`.
-bool sameChain(const SceneObject& o, const std::vector<const SceneObject*>& chain) {
-    size_t i = 0;
-    for (const SceneObject* p = &o; p; p = p->parent(), ++i)
-        if (i >= chain.size() || chain[i] != p) return false;
-    return i == chain.size();
-}
-
-// True when the slot's known pose still holds: nothing from the object up has moved since.
-bool unmovedSince(const SceneObject& o, uint64_t version) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->poseStamp() > version) return false;
-    return true;
-}
-
-bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
-    return s.hasKnown && unmovedSince(o, s.knownAt);
-}
-
-bool bodyStill(const BodySlot& b) {
-    if (!b.hasKnown || !unmovedSince(b.body->object(), b.knownAt)) return false;
-    for (const ColliderSlot* child : b.children)
-        if (!child->stillInPass) return false;
-    return true;
-}
-
-void fillChain(const SceneObject& o, std::vector<const SceneObject*>& chain) {
-    chain.clear();
-    for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
 }
 
 } // namespace
@@ -128,6 +92,10 @@ Physics::Impl::Impl() {
     dyn.setGravity(btVector3(0, -9.81f, 0));
     // Static colliders sleep; their bounds are refreshed here when they move.
     dyn.setForceUpdateAllAabbs(false);
+    // A moving proxy's box in the broadphase tree reaches ahead along its motion by half its
+    // size, so a walking animal's box is re-inserted (and the trees searched for its pairs) every
+    // few dozen frames instead of every frame or two; pairs and casts still see every pose.
+    broadphase.setVelocityPrediction(1);
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
@@ -138,9 +106,9 @@ Physics::Impl::~Impl() {
         if (b->body) b->body->slot_ = nullptr;
     }
     for (auto& s : colliders) {
-        if (s->standalone) dyn.removeCollisionObject(s->standalone.get());
-        s->standalone.reset();
-        if (s->collider) s->collider->slot_ = nullptr;
+        if (s.standalone) dyn.removeCollisionObject(s.standalone.get());
+        s.standalone.reset();
+        if (s.collider) s.collider->slot_ = nullptr;
     }
     bodies.clear();
     colliders.clear();
@@ -150,15 +118,34 @@ Physics::Impl::BodySlot* Physics::Impl::bodySlotOf(RigidBody* rb) const {
     return rb ? rb->slot_ : nullptr;
 }
 
+void Physics::Impl::relocate(const ColliderSlot* from, ColliderSlot& to) {
+    auto repoint = [&](std::vector<ColliderSlot*>& list) {
+        std::replace(list.begin(), list.end(), const_cast<ColliderSlot*>(from), &to);
+    };
+    if (to.collider) to.collider->slot_ = &to;
+    if (to.standalone) to.standalone->setUserPointer(&to);
+    if (to.body) repoint(to.body->children);
+    if (to.key.kind == ShapeKind::Terrain) repoint(terrains);
+    for (const Watching& at : to.watching)
+        if (watches[at.tag - 1].object == at.object) repoint(watches[at.tag - 1].colliders);
+    if (to.dirtyAt) dirtyColliders[to.dirtyAt - 1] = &to;
+}
+
 void Physics::Impl::addCollider(Collider& c) {
     if (c.slot_) return;
     if (!world) world = &c.world();
-    auto s = std::make_unique<ColliderSlot>();
-    s->collider = &c;
-    s->id = nextId++;
-    s->index = colliders.size();
-    c.slot_ = s.get();
-    colliders.push_back(std::move(s));
+    if (colliders.size() == colliders.capacity()) {
+        std::vector<ColliderSlot> grown;
+        grown.reserve(std::max<size_t>(64, colliders.size() * 2));
+        for (ColliderSlot& s : colliders) grown.push_back(std::move(s));
+        for (size_t i = 0; i < grown.size(); ++i) relocate(&colliders[i], grown[i]);
+        colliders.swap(grown);
+    }
+    ColliderSlot& s = colliders.emplace_back();
+    s.collider = &c;
+    s.id = nextId++;
+    s.index = colliders.size() - 1;
+    c.slot_ = &s;
     structureDirty = true;
 }
 
@@ -166,12 +153,15 @@ void Physics::Impl::removeCollider(Collider& c) {
     ColliderSlot* s = c.slot_;
     if (!s) return;
     unplace(*s);
+    forget(*s);
     c.slot_ = nullptr;
     uint64_t id = s->id;
     size_t i = s->index;
     if (i + 1 != colliders.size()) {
-        colliders[i] = std::move(colliders.back());
-        colliders[i]->index = i;
+        ColliderSlot& last = colliders.back();
+        colliders[i] = std::move(last);
+        colliders[i].index = i;
+        relocate(&last, colliders[i]);
     }
     colliders.pop_back();
     endContactsOf(id);
@@ -197,6 +187,7 @@ void Physics::Impl::removeBody(RigidBody& b) {
         b.angularVelocity_ = glmv(s->rb->getAngularVelocity());
     }
     detachBody(*s);
+    forget(*s);
     b.slot_ = nullptr;
     size_t i = s->index;
     if (i + 1 != bodies.size()) {
@@ -214,11 +205,11 @@ void Physics::Impl::detachBody(BodySlot& b) {
     b.children.clear();
     // Triggers riding on it are re-placed as well (their owner changes).
     for (auto& c : colliders)
-        if (c->ownerBody == &b) {
-            if (c->standalone) dyn.removeCollisionObject(c->standalone.get());
-            c->standalone.reset();
-            c->ownerBody = nullptr;
-            terrains.erase(std::remove(terrains.begin(), terrains.end(), c.get()), terrains.end());
+        if (c.ownerBody == &b) {
+            if (c.standalone) dyn.removeCollisionObject(c.standalone.get());
+            c.standalone.reset();
+            c.ownerBody = nullptr;
+            terrains.erase(std::remove(terrains.begin(), terrains.end(), &c), terrains.end());
         }
     structureDirty = true;
 }
@@ -235,39 +226,48 @@ btTransform Physics::Impl::shapePose(const ColliderSlot& s, const Pose& p) const
 }
 
 // Builds or rebuilds the shape when its parameters changed; false when it cannot have one.
-bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
-    Collider& c = *s.collider;
+namespace physics_detail {
+ShapeKey shapeKeyOf(const Collider& c, const Pose& p, Terrain*& terrain) {
     ShapeKey k;
     k.kind = c.shapeKind();
-    Terrain* terrain = nullptr;
+    terrain = nullptr;
     switch (k.kind) {
     case ShapeKind::Box:
-        k.dims = glm::abs(static_cast<BoxCollider&>(c).size * p.scale) * 0.5f;
+        k.dims = glm::abs(static_cast<const BoxCollider&>(c).size * p.scale) * 0.5f;
         break;
     case ShapeKind::Sphere:
-        k.dims.x = std::abs(static_cast<SphereCollider&>(c).radius) * maxAbs(p.scale);
+        k.dims.x = std::abs(static_cast<const SphereCollider&>(c).radius) * maxAbs(p.scale);
         break;
     case ShapeKind::Capsule: {
-        auto& cap = static_cast<CapsuleCollider&>(c);
+        auto& cap = static_cast<const CapsuleCollider&>(c);
         k.dims.x = std::abs(cap.radius) * std::max(std::abs(p.scale.x), std::abs(p.scale.z));
         k.dims.y = std::abs(cap.height * p.scale.y);
         break;
     }
     case ShapeKind::Terrain:
-        terrain = static_cast<TerrainCollider&>(c).terrain();
-        if (!terrain) {
-            if (!s.reportedNoTerrain)
-                reportError("TerrainCollider on " + c.object().path() +
-                            " has no Terrain on its object; it collides with nothing");
-            s.reportedNoTerrain = true;
-            return false;
-        }
+        terrain = static_cast<const TerrainCollider&>(c).terrain();
+        if (!terrain) return k;
         k.terrain = terrain;
         k.terrainRevision = terrain->revision();
         break;
     }
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(k.dims[i])) k.dims[i] = kMinDim;
+    return k;
+}
+} // namespace physics_detail
+
+bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
+    Collider& c = *s.collider;
+    Terrain* terrain = nullptr;
+    ShapeKey k = shapeKeyOf(c, p, terrain);
+    if (k.kind == ShapeKind::Terrain && !terrain) {
+        if (!s.reportedNoTerrain)
+            reportError("TerrainCollider on " + c.object().path() +
+                        " has no Terrain on its object; it collides with nothing");
+        s.reportedNoTerrain = true;
+        return false;
+    }
     if (s.shape && s.hasKey && k == s.key) return true;
 
     std::unique_ptr<btCollisionShape> shape;
@@ -323,6 +323,7 @@ void Physics::Impl::place(ColliderSlot& s) {
         unplace(s);
         return;
     }
+    watch(s.watching, c.object(), &s, nullptr);
     bool right = wantBody ? s.body == wantBody
                           : (s.standalone && s.placedTrigger == trig && s.ownerBody == owner);
     if (right) return;
@@ -357,7 +358,6 @@ void Physics::Impl::place(ColliderSlot& s) {
         dyn.addCollisionObject(s.standalone.get(), groupFor(group, layer), maskFor(mask, layer));
         ++placedSinceOptimize;
     }
-    fillChain(c.object(), s.chain);
 }
 
 void Physics::Impl::unplace(ColliderSlot& s) {
@@ -389,6 +389,7 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     RigidBody& body = *b.body;
     if (b.inWorld) dyn.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    watch(b.watching, body.object(), nullptr, &b);
     Pose bp = worldPose(body.object());
     if (outOfReach(bp.pos, body.object(), b.reportedFar)) {
         b.rebuild = true; // put back once it is within reach
@@ -478,139 +479,6 @@ void Physics::Impl::rebuildBody(BodySlot& b) {
     b.drag = body.drag;
     b.angularDrag = body.angularDrag;
     b.rebuild = false;
-}
-
-void Physics::Impl::sync(bool full, uint32_t layers) {
-    uint64_t version = SceneObject::transformVersion();
-    bool moved = version != syncedVersion;
-    if (!moved && !structureDirty && !full) return;
-    // Changes in structure and fields are looked at by whole syncs only.
-    const bool partial = layers != ~0u && !structureDirty && !full;
-    if (partial && version == partialVersion && !(layers & ~partialLayers)) return;
-    bool structural = structureDirty;
-    structureDirty = false;
-    // Nothing moves objects while the physics syncs, so poses worked out now hold to the end.
-    const uint64_t syncVersion = version;
-
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderSlot& s = *colliders[i];
-        if (partial && !(layers & (1u << unsigned(s.layer))) &&
-            !(s.body && (layers & s.body->layers)))
-            continue;
-        Collider& c = *s.collider;
-        s.layer = c.object().layer() & 31;
-        s.stillInPass = false;
-        bool placed = s.standalone || s.body;
-        bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
-        if (structural || !placed || trigChanged || (moved && !sameChain(c.object(), s.chain))) {
-            place(s);
-            if (!(s.standalone || s.body)) continue;
-        }
-        if (!moved && !full && !structural) continue;
-        // Most colliders stand still (rocks, trees, zones): their pose is not worked out again.
-        bool still = knownPoseHolds(s, c.object());
-        Pose p = still ? s.knownPose : worldPose(c.object());
-        BodySlot* rider = s.body ? s.body : s.ownerBody;
-        if (!still && outOfReach(p.pos, c.object(), rider ? rider->reportedFar : s.reportedFar)) {
-            unplace(s);
-            continue;
-        }
-        if (!ensureShape(s, p) || !(s.standalone || s.body)) {
-            place(s); // the shape changed: placed anew around it
-            continue;
-        }
-        if (s.standalone && !(still && c.center == s.knownCenter)) {
-            btTransform t = shapePose(s, p);
-            if (!samePose(t, s.pose)) {
-                s.pose = t;
-                s.standalone->setWorldTransform(t);
-                s.standalone->setInterpolationWorldTransform(t);
-                dyn.updateSingleAabb(s.standalone.get());
-            }
-        }
-        s.stillInPass = still && c.center == s.knownCenter;
-        s.knownPose = p;
-        s.knownAt = SceneObject::transformVersion();
-        s.knownCenter = c.center;
-        s.hasKnown = true;
-    }
-
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodySlot& b = *bodies[i];
-        if (partial && !(layers & b.layers)) continue;
-        if (!partial) {
-            b.layers = 1u << unsigned(b.body->object().layer() & 31);
-            for (const ColliderSlot* child : b.children) b.layers |= 1u << unsigned(child->layer);
-        }
-        if (full) refreshBodyParams(b);
-        if (b.rebuild) {
-            rebuildBody(b);
-            continue;
-        }
-        if (!moved && !full && !structural) continue;
-        // A body whose object and parts have not moved since the last sync (another object
-        // moved: the player, one animal) keeps its Bullet pose as it is; its parameters were
-        // looked at above.
-        if (bodyStill(b)) continue;
-        Pose bp = worldPose(b.body->object());
-        if (outOfReach(bp.pos, b.body->object(), b.reportedFar)) {
-            rebuildBody(b); // out of the world until it is back
-            continue;
-        }
-        btTransform bodyT = toBt(bp.pos, bp.rot);
-        bool boundsMoved = false;
-        if (bp.pos != b.knownPos || bp.rot != b.knownRot) {
-            // A kinematic body follows its object; a dynamic one was moved by the game.
-            b.rb->setWorldTransform(bodyT);
-            if (!b.kinematic) {
-                b.rb->setInterpolationWorldTransform(bodyT);
-                b.rb->activate(true);
-            }
-            boundsMoved = true;
-            b.knownPos = bp.pos;
-            b.knownRot = bp.rot;
-        }
-        // Parts that moved within the body (animated limbs).
-        if (b.compound) {
-            btTransform inv = bodyT.inverse();
-            bool changed = false;
-            for (size_t k = 0; k < b.children.size(); ++k) {
-                ColliderSlot& child = *b.children[k];
-                // The collider pass above has just worked out this part's pose.
-                const bool fresh = child.hasKnown && child.knownAt == syncVersion;
-                const Pose cp = fresh ? child.knownPose : worldPose(child.collider->object());
-                btTransform local = inv * shapePose(child, cp);
-                if (!samePose(local, child.local)) {
-                    child.local = local;
-                    b.compound->updateChildTransform(int(k), local, false);
-                    changed = true;
-                }
-            }
-            if (changed) {
-                b.compound->recalculateLocalAabb();
-                boundsMoved = true;
-            }
-        }
-        // One bounds update for a body that both moved and moved its parts.
-        if (boundsMoved) dyn.updateSingleAabb(b.rb.get());
-        b.knownAt = syncVersion;
-        b.hasKnown = true;
-    }
-    // Many objects placed at once (a scene load): rebalance the broadphase trees, which
-    // otherwise only improve a little with every step, so casts are quick at once.
-    if (placedSinceOptimize >= 16) {
-        broadphase.optimize();
-        placedSinceOptimize = 0;
-    }
-    if (partial) {
-        // Other layers still wait: the next whole sync goes over everything.
-        if (partialVersion != SceneObject::transformVersion()) partialLayers = 0;
-        partialVersion = SceneObject::transformVersion();
-        partialLayers |= layers;
-        return;
-    }
-    syncedVersion = SceneObject::transformVersion();
-    partialVersion = ~uint64_t(0);
 }
 
 } // namespace platform

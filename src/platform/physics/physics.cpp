@@ -141,7 +141,10 @@ void Physics::removeBody(RigidBody& b) {
     impl_->removeBody(b);
 }
 void Physics::bodyChanged(RigidBody& b) {
-    if (b.slot_) b.slot_->rebuild = true;
+    if (b.slot_) {
+        b.slot_->rebuild = true;
+        impl_->markDirty(*b.slot_);
+    }
 }
 
 // ---- RigidBody forces ------------------------------------------------------------------------

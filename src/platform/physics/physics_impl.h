@@ -58,6 +58,12 @@ struct ShapeKey {
 
 struct BodySlot;
 
+// An object a slot follows, with the tag the physics gave it (SceneObject::poseWatch).
+struct Watching {
+    const SceneObject* object = nullptr;
+    uint32_t tag = 0;
+};
+
 // A terrain's heights gathered in blocks of cells, so casts can pass over the stretches where
 // they run clear above (or below) the ground and ask Bullet only about the rest.
 struct TerrainCull {
@@ -86,7 +92,6 @@ struct ColliderSlot {
     bool placedTrigger = false;
     btTransform pose = btTransform::getIdentity();  // world pose given to Bullet
     btTransform local = btTransform::getIdentity(); // pose within its body's compound
-    std::vector<const SceneObject*> chain;          // the object and its ancestors when placed
     bool reportedNoTerrain = false;
     bool reportedFar = false; // its object was out of the physics' reach
     // The object's world pose as last worked out by a sync, the transform version then and the
@@ -96,8 +101,11 @@ struct ColliderSlot {
     uint64_t knownAt = 0;
     Vec3 knownCenter{0, 0, 0};
     bool hasKnown = false;
-    bool stillInPass = false; // the current sync found its pose and centre as they were
-    int layer = 0;            // its object's layer when last synced
+    bool stillInPass = false;       // the current sync found its pose and centre as they were
+    int layer = 0;                  // its object's layer when last synced
+    uint64_t passAt = 0;            // the last sync that looked at it
+    uint32_t dirtyAt = 0;           // its place in Impl::dirtyColliders plus one (0: not in it)
+    std::vector<Watching> watching; // the objects whose changes it hears of (its chain)
 };
 
 struct BodySlot {
@@ -120,9 +128,27 @@ struct BodySlot {
     // The transform version of the last sync that set the Bullet pose from the object.
     uint64_t knownAt = 0;
     bool hasKnown = false;
-    uint32_t layers = ~0u;    // its object's layer and its parts', when last synced
-    bool reportedFar = false; // its object was out of the physics' reach
+    uint32_t layers = ~0u;          // its object's layer and its parts', when last synced
+    bool reportedFar = false;       // its object was out of the physics' reach
+    uint32_t dirtyAt = 0;           // its place in Impl::dirtyBodies plus one (0: not in it)
+    std::vector<Watching> watching; // its object and the object's ancestors
 };
+
+// What the collider's shape is built from at pose p; a terrain collider without its terrain
+// leaves `terrain` null.
+ShapeKey shapeKeyOf(const Collider& c, const Pose& p, Terrain*& terrain);
+
+// Objects beyond the physics' reach are kept out of Bullet (its broadphase breaks on poses far
+// beyond the world), reported once each (`reported`), until they come back.
+bool outOfReach(Vec3 pos, const SceneObject& o, bool& reported);
+
+inline bool samePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+inline btTransform toBt(Vec3 pos, Quat rot) {
+    return btTransform(bt(glm::normalize(rot)), bt(pos));
+}
 
 // Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:
 // the distance travelled and the surface normal.
@@ -162,6 +188,23 @@ struct Physics::Impl {
     // A cast passes its layer mask: poses of colliders on other layers, which it cannot hit,
     // may wait for the next sync (the player's ground rays leave the animals alone).
     void sync(bool full, uint32_t layers = ~0u);
+    void syncCollider(ColliderSlot& s, bool structural, uint64_t syncVersion);
+    void syncBody(BodySlot& b, bool full, bool partial, uint64_t syncVersion);
+    // A placed collider whose fields (trigger, centre, shape) differ from what it was placed
+    // with: written straight into the component.
+    bool fieldsChanged(ColliderSlot& s);
+
+    // ---- what changed (sync.cpp) ----
+    // Slots hear of their chain's objects through the world's journal; a sync visits those
+    // marked, not every slot.
+    void watch(std::vector<physics_detail::Watching>& list, const SceneObject& o, ColliderSlot* c,
+               BodySlot* b);
+    void unwatch(std::vector<physics_detail::Watching>& list, ColliderSlot* c, BodySlot* b);
+    void drainJournal();
+    void markDirty(ColliderSlot& s);
+    void markDirty(BodySlot& b);
+    void forget(ColliderSlot& s); // out of the dirty list and the watches, before it goes
+    void forget(BodySlot& b);
     void place(ColliderSlot& s);
     void unplace(ColliderSlot& s);
     bool ensureShape(ColliderSlot& s, const physics_detail::Pose& p);
@@ -191,15 +234,30 @@ struct Physics::Impl {
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 
-    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    // The collider slots side by side, so a sync walks memory in order rather than a heap node
+    // per collider; a slot that moves (the list grows, or the last one fills a gap) is
+    // relocated: everything pointing at it is pointed at its new place.
+    std::vector<ColliderSlot> colliders;
+    void relocate(const ColliderSlot* from, ColliderSlot& to);
     std::vector<ColliderSlot*> terrains; // placed terrain colliders, cast apart from the rest
     std::vector<std::unique_ptr<BodySlot>> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
-    uint64_t syncedVersion = ~uint64_t(0);
-    // The last sync that left some layers out: its version and the layers it did.
-    uint64_t partialVersion = ~uint64_t(0);
-    uint32_t partialLayers = 0;
+    // Per watched object (tag - 1): the slots that follow it; a free entry has no object.
+    struct Watch {
+        const SceneObject* object = nullptr;
+        std::vector<ColliderSlot*> colliders;
+        std::vector<BodySlot*> bodies;
+    };
+    std::vector<Watch> watches;
+    std::vector<uint32_t> freeWatches;
+    std::vector<PoseNote> journal; // taken from the world, kept to reuse its storage
+    // Slots the next sync must look at (removed ones leave a null), and the layers they are
+    // on, so a cast that can hit none of them finds nothing to do.
+    std::vector<ColliderSlot*> dirtyColliders;
+    std::vector<BodySlot*> dirtyBodies;
+    uint32_t dirtyLayers = 0;
+    uint64_t pass = 0;
     double accumulator = 0;
     bool unloading = false; // a scene switch is tearing the old scene down
     uint64_t steps = 0;
