@@ -95,7 +95,7 @@ void GunSelection::WeaponScrolButton(std::string Button) {
 }
 
 void GunSelection::GunSwaySound() {
-    Audio->playOneShot(GunSway, 1.0f);
+    if (Audio) Audio->playOneShot(GunSway, 1.0f);
 }
 
 void GunSelection::GoForHunt() {

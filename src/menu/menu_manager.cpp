@@ -188,13 +188,13 @@ void MenuManager::SelectedButtonfnForGuns() {
 }
 
 void MenuManager::ButtonNextSound() {
-    Audio->playOneShot(ButtonPress);
+    if (Audio) Audio->playOneShot(ButtonPress);
 }
 void MenuManager::ButtonBackSound() {
-    Audio->playOneShot(BackPress);
+    if (Audio) Audio->playOneShot(BackPress);
 }
 void MenuManager::SlideButtonSound() {
-    Audio->playOneShot(SlideSound);
+    if (Audio) Audio->playOneShot(SlideSound);
 }
 
 void MenuManager::escap() {
