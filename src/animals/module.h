@@ -5,13 +5,9 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::animals_module {
 // AttackingAI, AttackingBeastAI, SurvivalAI, OtherAnimalAI and AudioManager.
 void registerTypes();
 // Routes the kit's weapon and arrow hits through the animal tag table.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::animals_module

@@ -7,15 +7,11 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::game {
 
 // Registers the component types of every module; again does no harm.
 void registerTypes();
 // Installs every module's services and hooks into the world, in the same order.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 
 } // namespace hunt::game

@@ -5,13 +5,9 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::core_module {
 // No component types: registers the reset of the static state (static_state.h) for tests.
 void registerTypes();
 // The catalogue and the statics need no service.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::core_module

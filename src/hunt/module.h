@@ -5,13 +5,9 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::hunt_module {
 // GameManager, ScoreText, TextScript, SafeRegion and LoadProgress.
 void registerTypes();
 // Hooks the end of the kit's death fade; the hunt adds no service of its own.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::hunt_module

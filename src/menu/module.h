@@ -5,13 +5,9 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::menu_module {
 // The menu controller's four components, the gun lock badges, the loading progress and the
 // hunt's gun equip.
 void registerTypes();
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::menu_module

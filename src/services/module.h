@@ -5,10 +5,6 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::services_module {
 // AdEmpty, AdInitialization, GameOver, AdShow, plat, ChangeBg, GoogleAnalytics, FbScript and
 // FirebaseAnalyticsTest.
@@ -17,5 +13,5 @@ void registerTypes();
 // device, the web requester, the push client and the service settings (with
 // --analytics-endpoint over them). Throws std::invalid_argument naming the option when one
 // of them holds a value it does not know.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::services_module

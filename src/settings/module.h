@@ -5,13 +5,9 @@ namespace platform {
 class World;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::settings_module {
 // The settings component, the menu camera orbit and the presentation components.
 void registerTypes();
 // Nothing to add: the components reach the store, input and audio through their services.
-void install(World& world, const AppOptions& options);
+void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::settings_module

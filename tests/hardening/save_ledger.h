@@ -16,11 +16,8 @@ namespace platform {
 class Store;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::hardening {
+using namespace ::platform;
 
 class SaveLedger {
 public:

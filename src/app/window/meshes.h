@@ -11,11 +11,8 @@ namespace platform {
 class Terrain;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::window {
+using namespace ::platform;
 
 struct MeshVertex {
     Vec3 position;

@@ -13,11 +13,8 @@ namespace platform {
 class ScreenFeedback;
 } // namespace platform
 
-namespace hunt {
-using namespace ::platform;
-}
-
 namespace hunt::window {
+using namespace ::platform;
 
 class Fonts;
 
