@@ -27,10 +27,14 @@ void drive(ClipRig& rig, SceneObject& owner, ClipPlayback& pb, float dt, float s
         rediscover = kRediscoverSeconds;
     }
     pb.advance(dt * speed, dt * fromSpeed, dt);
-    RigPose pose = rig.pose(owner, pb.shape, pb.time);
-    if (pb.fading())
-        pose = blendPoses(rig.pose(owner, pb.fromShape, pb.fromTime), pose,
-                          pb.fadeElapsed / pb.fadeLength);
+    // One buffer for every rig of the thread: thousands of animals pose every frame.
+    static thread_local RigPose pose;
+    rig.pose(owner, pb.shape, pb.time, pose);
+    if (pb.fading()) {
+        rig.apply(owner, blendPoses(rig.pose(owner, pb.fromShape, pb.fromTime), pose,
+                                    pb.fadeElapsed / pb.fadeLength));
+        return;
+    }
     rig.apply(owner, pose);
 }
 

@@ -107,6 +107,7 @@ void ClipRig::discover(SceneObject& owner) {
         }
     }
     parts_ = std::move(found);
+    lost_ = false;
 }
 
 float ClipRig::modelHeight(const SceneObject& owner) const {
@@ -118,11 +119,6 @@ float ClipRig::modelHeight(const SceneObject& owner) const {
             top = std::max(top, Vec3(toOwner * glm::vec4(o->position(), 1)).y);
     float h = top * std::abs(owner.localScale().y);
     return h > 0.05f ? h : 1.f;
-}
-
-bool ClipRig::lostParts() const {
-    return std::any_of(parts_.begin(), parts_.end(),
-                       [](const Part& p) { return p.object.get() == nullptr; });
 }
 
 void ClipRig::setModelOffset(SceneObject& owner, const PoseOffset& offset) {
@@ -145,8 +141,10 @@ void ClipRig::setModelOffset(SceneObject& owner, const PoseOffset& offset) {
     modelOffsetOn_ = !identity;
 }
 
-RigPose ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time) const {
-    RigPose out;
+void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
+                   RigPose& out) const {
+    out.model = PoseOffset{};
+    out.parts.clear();
     float length = shape.length > 0 ? shape.length : 1.f;
     float u = time / length;
     u = shape.loop ? u - std::floor(u) : std::clamp(u, 0.f, 1.f);
@@ -218,15 +216,23 @@ RigPose ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float ti
         }
         out.parts.push_back(off);
     }
-    return out;
 }
 
 void ClipRig::apply(SceneObject& owner, const RigPose& pose) {
     touched_ = true;
     setModelOffset(owner, pose.model);
+    // Each part is two reads from far apart (its handle's token and its object): asking for
+    // them all first lets them arrive together instead of one after another.
+    for (const Part& p : parts_) {
+        __builtin_prefetch(p.object.token().get());
+        __builtin_prefetch(p.object.rawPointer());
+    }
     for (size_t i = 0; i < parts_.size() && i < pose.parts.size(); ++i) {
         SceneObject* o = parts_[i].object.get();
-        if (!o) continue;
+        if (!o) {
+            lost_ = true;
+            continue;
+        }
         const PoseOffset& off = pose.parts[i];
         o->setLocalPosition(parts_[i].restPosition + off.position);
         o->setLocalRotation(glm::normalize(parts_[i].restRotation * off.rotation));
@@ -258,6 +264,8 @@ void ClipRig::rest(SceneObject& owner) {
         if (SceneObject* o = p.object.get()) {
             o->setLocalPosition(p.restPosition);
             o->setLocalRotation(p.restRotation);
+        } else {
+            lost_ = true;
         }
     touched_ = false;
 }

@@ -61,8 +61,14 @@ public:
     // known keep the rest pose remembered for them. Subtrees that carry their own animation
     // component belong to that component and are skipped.
     void discover(SceneObject& owner);
-    // The pose of `shape` at `time` seconds into the clip.
-    RigPose pose(const SceneObject& owner, const ClipShape& shape, float time) const;
+    // The pose of `shape` at `time` seconds into the clip (into `out`: a rig posed every frame
+    // keeps its buffer instead of allocating one each time).
+    RigPose pose(const SceneObject& owner, const ClipShape& shape, float time) const {
+        RigPose out;
+        pose(owner, shape, time, out);
+        return out;
+    }
+    void pose(const SceneObject& owner, const ClipShape& shape, float time, RigPose& out) const;
     // Puts every part and the model into a pose.
     void apply(SceneObject& owner, const RigPose& pose);
     void apply(SceneObject& owner, const ClipShape& shape, float time) {
@@ -72,8 +78,9 @@ public:
     void rest(SceneObject& owner);
     bool touched() const { return touched_; }
     size_t partCount() const { return parts_.size(); }
-    // Whether a part known to the rig has gone (destroyed): time to discover again.
-    bool lostParts() const;
+    // Whether a part known to the rig was found gone (destroyed) when the rig last posed or
+    // rested its parts: time to discover again. Noticed on the way, not by a walk of its own.
+    bool lostParts() const { return lost_; }
 
 private:
     enum class Role { Leg, Head, Tail };
@@ -90,6 +97,7 @@ private:
 
     std::vector<Part> parts_;
     bool touched_ = false;
+    bool lost_ = false;
     // The offset currently on the model, and the pose written with it.
     PoseOffset modelOffset_;
     bool modelOffsetOn_ = false;

@@ -18,9 +18,10 @@
 // or loaded templates needs it, else the first time an agent of that size arrives. Each class
 // has its own crowd.
 //
-// Agents far from the view (beyond farRange of it and outside its field of view) are steered
-// every kFarPeriod-th frame over that many frames' time, and glide along their last velocity
-// in between: nothing of it shows near the player, and a crowd of thousands costs a fraction.
+// Agents far from the view (beyond farRange of it and outside its field of view, or beyond
+// distantRange wherever they are) are steered every kFarPeriod-th frame over that many frames'
+// time, and glide along their last velocity in between: nothing of it shows near the player (an
+// animal beyond distantRange is a few pixels tall), and a crowd of thousands costs a fraction.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,9 +157,11 @@ public:
     size_t crowdCount() const;                           // of those, placed on the mesh
     size_t farCount() const;                             // of those, steered now and then
 
-    // Where the view is (none: every agent counts as near) and how far "far" begins.
+    // Where the view is (none: every agent counts as near) and how far "far" begins: outside
+    // the view beyond farRange, and in it beyond distantRange.
     std::function<std::optional<NavView>(World&)> view;
     float farRange = 40;
+    float distantRange = 120;
 
     // Called by NavAgent.
     void add(NavAgent& agent);

@@ -27,6 +27,14 @@ constexpr float kStretchLimit = 1.5f;
 constexpr float kTeleport = 1e-3f;
 constexpr float kNudge = 1.0f;
 
+// What every update does for an agent. The look for a shortcut to the corner after next (a
+// cast along the mesh, up to pathOptimizationRange) is taken every kShortcutPeriod-th frame
+// only, spread over the frames by index: a shortcut found a few frames later is a few
+// centimetres of path, and the casts were a sixth of a crowd's time at thousands of agents.
+constexpr unsigned char kSteerFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+constexpr int kShortcutPeriod = Navigation::kFarPeriod;
+
 dtCrowdAgentParams crowdParams(const NavAgent& a) {
     dtCrowdAgentParams p;
     std::memset(&p, 0, sizeof(p));
@@ -45,8 +53,7 @@ dtCrowdAgentParams crowdParams(const NavAgent& a) {
     // No velocity-sampling avoidance: it keeps a radius from the mesh's edges on top of the
     // radius the bake already keeps, so agents would stop short of targets by walls. Agents
     // still keep apart by separation and the crowd's collision resolution.
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
+    p.updateFlags = kSteerFlags | DT_CROWD_OPTIMIZE_VIS;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -204,7 +211,8 @@ void Navigation::moveOnMesh(World& world, float dt) {
             if (!seen) continue;
             Vec3 to = a->object().position() - seen->position;
             float d = glm::length(to);
-            a->far_ = d > farRange && glm::dot(to, seen->forward) < seen->cosHalfAngle * d;
+            a->far_ = d > farRange &&
+                      (d > distantRange || glm::dot(to, seen->forward) < seen->cosHalfAngle * d);
         }
         moveClass(world, *c, c->members, dt);
     }
@@ -245,8 +253,15 @@ void Navigation::moveClass(World& world, NavClass& c, std::vector<NavAgent*>& me
     std::vector<int>& rest = c.otherIndices;
     far.clear();
     rest.clear();
-    for (NavAgent* a : members)
-        if (a->crowdIndex_ >= 0) (a->far_ ? far : rest).push_back(a->crowdIndex_);
+    const int shortcutPhase = int(frame_ % uint64_t(kShortcutPeriod));
+    for (NavAgent* a : members) {
+        if (a->crowdIndex_ < 0) continue;
+        (a->far_ ? far : rest).push_back(a->crowdIndex_);
+        // A far agent's turns fall on its shortcut frames (the same period, the same phase).
+        const bool shortcut = a->crowdIndex_ % kShortcutPeriod == shortcutPhase;
+        crowd.getEditableAgent(a->crowdIndex_)->params.updateFlags =
+            shortcut ? (kSteerFlags | DT_CROWD_OPTIMIZE_VIS) : kSteerFlags;
+    }
     if (dt > 0) {
         if (far.empty()) {
             crowd.update(dt, nullptr);
