@@ -73,6 +73,10 @@ void AnimalBehaviour::move(Motion m) {
     const MotionRow* row = rows_.motion(m);
     if (!row) return;
     if (row->skipsPaused && world().timeScale() == 0) return;
+    // An animal far from the view is posed every other frame: at that distance (or out of
+    // sight) the difference does not show, and thousands of models cost half as much.
+    if (ClipAnimation* anim = Anim.get())
+        if (NavAgent* a = agent.get()) anim->poseInterval = a->isFar() ? 2 : 1;
     playClip(clipName(row->clip));
     if (NavAgent* a = agent.get()) {
         a->setSpeed(row->speed);

@@ -20,13 +20,18 @@ constexpr float kRediscoverSeconds = 1;
 
 // One frame of a playback on a rig.
 void drive(ClipRig& rig, SceneObject& owner, ClipPlayback& pb, float dt, float speed,
-           float fromSpeed, float& rediscover, float realDt) {
+           float fromSpeed, float& rediscover, float realDt, int poseInterval = 1,
+           int* sincePose = nullptr) {
     rediscover -= realDt;
     if (rediscover <= 0 || rig.lostParts()) {
         rig.discover(owner);
         rediscover = kRediscoverSeconds;
     }
     pb.advance(dt * speed, dt * fromSpeed, dt);
+    if (sincePose) {
+        if (++*sincePose < poseInterval) return;
+        *sincePose = 0;
+    }
     // One buffer for every rig of the thread: thousands of animals pose every frame.
     static thread_local RigPose pose;
     rig.pose(owner, pb.shape, pb.time, pose);
@@ -99,7 +104,8 @@ bool ClipAnimation::crossFade(const std::string& name, float fadeLength) {
     }
     if (playback_.name == name && (playback_.playing || playback_.hold)) return true;
     playback_.start(name, fadeLength);
-    rediscover_ = 0; // find the parts before the first pose
+    rediscover_ = 0;           // find the parts before the first pose
+    sincePose_ = poseInterval; // and pose them at once
     return true;
 }
 
@@ -145,7 +151,8 @@ void ClipAnimation::onEnable() {
 void ClipAnimation::onUpdate() {
     if (!playback_.playing && !playback_.hold && !playback_.fading()) return;
     drive(rig_, object(), playback_, world().deltaTime(), speed(playback_.name),
-          speed(playback_.fromName), rediscover_, world().unscaledDeltaTime());
+          speed(playback_.fromName), rediscover_, world().unscaledDeltaTime(), poseInterval,
+          &sincePose_);
 }
 
 // ---- Animator --------------------------------------------------------------------------------

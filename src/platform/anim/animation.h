@@ -61,6 +61,10 @@ public:
     // Playback speed of one clip (1 unless set); false when there is no such clip.
     bool setSpeed(const std::string& name, float speed);
     float speed(const std::string& name) const;
+    // Frames from one pose of the model to the next (1: every frame). The clip plays on every
+    // frame and a new clip is posed at once; in between the model keeps its last pose. For
+    // models far from the view, where posing every frame shows nothing more.
+    int poseInterval = 1;
 
     void onEnable() override;
     void onUpdate() override;
@@ -77,6 +81,7 @@ private:
     std::set<std::string> reported_;
     ClipRig rig_;
     float rediscover_ = 0;
+    int sincePose_ = 0; // frames since the model was last posed
 };
 
 // Reflected "Animator": fields "states" (an ordered list of state names, each moving as the

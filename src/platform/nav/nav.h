@@ -63,6 +63,8 @@ public:
     // Within the stopping distance (at least a few centimetres) of the path target; cleared by
     // a new destination.
     bool arrived() const { return arrived_; }
+    // Steered now and then: far from the view (see Navigation).
+    bool isFar() const { return far_; }
     // Horizontal distance still to go to the path target (0 without a destination).
     float remainingDistance() const;
     Vec3 velocity() const { return velocity_; }
