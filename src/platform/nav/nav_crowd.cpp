@@ -44,10 +44,11 @@ dtCrowdAgentParams crowdParams(const NavAgent& a) {
     p.maxSpeed = std::max(a.getSpeed(), 0.f);
     // How far an agent looks for others. Without the velocity-sampling avoidance (below) only
     // separation and the collision resolution use it, and separation pushes from anyone within
-    // this range: a few body widths keeps animals apart without them feeling each other across
-    // a clearing (twelve radii, the avoidance's look-ahead, put a bear's reach at 11 m, and
-    // made every agent's neighbour search cover 64 grid cells).
-    p.collisionQueryRange = p.radius * 4;
+    // this range: a body width and a half keeps animals apart without them feeling each other
+    // across a clearing (twelve radii, the avoidance's look-ahead, put a bear's reach at 11 m,
+    // and made every agent's neighbour search cover 64 grid cells; four radii still cost a
+    // tenth of a crowd of thousands packed close, in neighbours found and pushed apart).
+    p.collisionQueryRange = p.radius * 3;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     // No velocity-sampling avoidance: it keeps a radius from the mesh's edges on top of the
