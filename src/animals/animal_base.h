@@ -10,6 +10,7 @@
 
 #include "animals/animal_rows.h"
 #include "animals/frame_rules.h"
+#include "animals/positions.h"
 #include "animals/waypoint_wander.h"
 #include "platform/engine/world.h"
 
@@ -88,6 +89,8 @@ private:
 
     const AnimalRows& rows_;
     std::vector<std::string> reported_;
+    // The waypoints' world positions, by their place in WayPoints.
+    mutable std::vector<KeptPosition> waypointPositions_;
 };
 
 // A target animal of the level: it measures the player's distance, has a head, runs and idles

@@ -1,9 +1,10 @@
 #pragma once
 // Positions the animals read every frame, kept cheap: a root object's own position without the
-// matrix walk, and the player's camera computed once for all animals as long as no pose in the
-// world has changed since. The camera sits beneath the player, so its world position costs a chain
-// of matrix products; every animal asks for it every frame, and between two pose changes
-// (the navigation moves the animals after the frame steps) the answer is the same.
+// matrix walk, and the world positions of the player's camera and of the waypoints (each beneath
+// a parent, so a chain of matrix products) worked out again only when something from the object
+// up to the root has moved since. Thousands of animals ask for them every frame, while other
+// objects move in between (their clips, the navigation), so asking whether anything at all in
+// the world moved would find that something always had.
 #include "platform/engine/scene_object.h"
 
 namespace hunt {
@@ -14,16 +15,40 @@ inline Vec3 worldPosition(const SceneObject& o) {
     return o.parent() ? o.position() : o.localPosition();
 }
 
+// True when the world pose of `o` worked out at transform version `version` may have changed.
+inline bool movedSince(const SceneObject& o, uint64_t version) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->poseStamp() > version) return true;
+    return false;
+}
+
+// One object's world position, worked out again when it or an ancestor moved.
+class KeptPosition {
+public:
+    Vec3 of(const SceneObject& o) {
+        if (object_ != &o || movedSince(o, version_)) {
+            object_ = &o;
+            version_ = SceneObject::transformVersion();
+            position_ = worldPosition(o);
+        }
+        return position_;
+    }
+
+private:
+    const SceneObject* object_ = nullptr; // compared, never followed
+    uint64_t version_ = 0;
+    Vec3 position_{0, 0, 0};
+};
+
 class CameraPoint {
 public:
     Vec3 of(const SceneObject& camera) {
-        const uint64_t version = SceneObject::transformVersion();
-        if (camera_.get() != &camera || version != version_) {
+        // The handle tells a camera torn down (and another made at its address) from this one.
+        if (camera_.get() != &camera) {
             camera_.reset(const_cast<SceneObject*>(&camera));
-            version_ = version;
-            position_ = camera.position();
+            kept_ = KeptPosition();
         }
-        return position_;
+        return kept_.of(camera);
     }
 
     // The one the animals share.
@@ -34,8 +59,7 @@ public:
 
 private:
     Ref<SceneObject> camera_;
-    uint64_t version_ = 0;
-    Vec3 position_{0, 0, 0};
+    KeptPosition kept_;
 };
 
 } // namespace hunt
