@@ -98,11 +98,13 @@ bool ClipAnimation::play(const std::string& name) {
 }
 
 bool ClipAnimation::crossFade(const std::string& name, float fadeLength) {
+    // Behaviours ask for the clip they are playing every frame: that one was looked up when
+    // it started.
+    if (playback_.name == name && (playback_.playing || playback_.hold)) return true;
     if (!has(name)) {
         reportMissing(name, "clip");
         return false;
     }
-    if (playback_.name == name && (playback_.playing || playback_.hold)) return true;
     playback_.start(name, fadeLength);
     rediscover_ = 0;           // find the parts before the first pose
     sincePose_ = poseInterval; // and pose them at once

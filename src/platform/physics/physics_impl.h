@@ -58,6 +58,21 @@ struct ShapeKey {
 
 struct BodySlot;
 
+// Bullet's world, with the bounds of static and kinematic objects left to the sync, which
+// updates them whenever it moves one: each step refreshes only what Bullet moves itself (the
+// active dynamic bodies), where it would otherwise redo the box of every kinematic animal and
+// every trigger, moved or not, a second time.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (!b->isStaticOrKinematicObject() && b->isActive()) updateSingleAabb(b);
+        }
+    }
+};
+
 // An object a slot follows, with the tag the physics gave it (SceneObject::poseWatch).
 struct Watching {
     const SceneObject* object = nullptr;
@@ -231,7 +246,7 @@ struct Physics::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 
     // The collider slots side by side, so a sync walks memory in order rather than a heap node
