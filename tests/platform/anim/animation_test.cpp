@@ -198,6 +198,61 @@ TEST_F(AnimTest, StopEndsEveryClipAndLeavesThePose) {
     EXPECT_EQ(a->time(), 0.f);
 }
 
+// A model far from the view is posed every few frames: the clip's time goes on every frame,
+// the parts keep their pose in between, and a clip newly played is posed at once.
+TEST_F(AnimTest, APoseIntervalPosesEveryFewFramesWhileTheClipPlaysOn) {
+    ClipAnimation* a = animated({"Walk", "Run"}, "Walk");
+    SceneObject* m = &a->object();
+    a->poseInterval = 2;
+    // The walk swings the front left leg by 22 degrees times sin(2 pi t) over its 1 s stride.
+    auto walkPose = [&] { return 22 * std::sin(2 * 3.14159265f * a->time()); };
+    float angle = legAngle(m, "LegFL"), time = a->time();
+    int posed = 0;
+    for (int i = 0; i < 8; ++i) {
+        world.step(1.f / 30);
+        EXPECT_GT(a->time(), time) << "the clip plays on every frame";
+        bool moved = legAngle(m, "LegFL") != angle;
+        if (moved) {
+            EXPECT_NEAR(legAngle(m, "LegFL"), walkPose(), 0.01f) << "posed as of now";
+        }
+        if (i % 2 == 1) {
+            EXPECT_FALSE(moved) << "frame " << i << " keeps the last pose";
+        }
+        posed += moved;
+        angle = legAngle(m, "LegFL");
+        time = a->time();
+    }
+    EXPECT_EQ(posed, 4) << "posed on every other frame of eight";
+    // A new clip shows in the frame it is played, whatever the interval.
+    a->poseInterval = 4;
+    world.step(1.f / 30);
+    a->play("Run");
+    float before = legAngle(m, "LegFL");
+    world.step(1.f / 30);
+    EXPECT_NE(legAngle(m, "LegFL"), before);
+    // Every frame again: the pose follows the clip frame by frame.
+    a->play("Walk");
+    a->poseInterval = 1;
+    for (int i = 0; i < 3; ++i) {
+        world.step(1.f / 30);
+        EXPECT_NEAR(legAngle(m, "LegFL"), walkPose(), 0.01f);
+    }
+}
+
+// A part destroyed while the clip plays is let go of; the others go on moving.
+TEST_F(AnimTest, APartDestroyedWhilePlayingIsLetGoOf) {
+    ClipAnimation* a = animated({"Walk"}, "Walk");
+    SceneObject* m = &a->object();
+    run(0.2f);
+    world.destroy(m->find("LegFL"));
+    run(0.1f);
+    EXPECT_EQ(m->find("LegFL"), nullptr);
+    float fr = legAngle(m, "LegFR");
+    run(0.2f);
+    EXPECT_NE(legAngle(m, "LegFR"), fr) << "the other legs still swing";
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(AnimTest, CrossFadeBlendsFromTheLastPose) {
     ClipAnimation* a = animated({"Idle", "Run"}, "Idle");
     run(0.5f);

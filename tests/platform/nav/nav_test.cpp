@@ -147,6 +147,28 @@ TEST_F(NavTest, FarAgentsStillArrive) {
     EXPECT_TRUE(nearby->arrived());
 }
 
+// In view, an agent counts as far only beyond distantRange, where it is a few pixels tall.
+TEST_F(NavTest, AgentsInViewAreFarOnlyBeyondTheDistantRange) {
+    bakeWalled();
+    nav->farRange = 5;
+    nav->distantRange = 20;
+    nav->view = [](World&) {
+        return std::optional<NavView>(NavView{Vec3(-19, 1, 0), Vec3(1, 0, 0), 0.5f});
+    };
+    NavAgent* inView = makeAgent(Vec3(-6, 0, 4));    // 13 m ahead
+    NavAgent* distant = makeAgent(Vec3(12, 0, -12)); // 34 m ahead, within the view's angle
+    inView->setDestination(Vec3(-6, 0, 12));
+    distant->setDestination(Vec3(12, 0, 12));
+    world.step(1.f / 30);
+    EXPECT_FALSE(inView->isFar());
+    EXPECT_TRUE(distant->isFar());
+    EXPECT_EQ(nav->farCount(), 1u);
+    runUntil(15, [&] { return distant->arrived() && inView->arrived(); });
+    EXPECT_TRUE(distant->arrived()) << distant->remainingDistance() << " m to go";
+    EXPECT_LT(flat(distant->object().position(), Vec3(12, 0, 12)), 0.3f);
+    EXPECT_TRUE(inView->arrived());
+}
+
 TEST_F(NavTest, StopHaltsKeepingTheDestinationAndResumeGoesOn) {
     bakeWalled();
     NavAgent* a = makeAgent(Vec3(-10, 0, 12));
