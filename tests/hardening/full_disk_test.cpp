@@ -102,7 +102,10 @@ protected:
             30s))
             << "saving did not come back; the game is " << child.state() << "; stderr:\n"
             << child.err();
-        // Rounds that began after space returned were committed at their frame's end.
+        // Rounds that began after space returned were committed at their frame's end. The game
+        // is held first: left running, it went on committing rounds between this read and the
+        // kill (nine of them on a loaded machine), and the save held more than the ledger knew.
+        pause(child);
         const std::string committed = fromRound(child.out(), lastBeforeSpace + 2);
         ASSERT_FALSE(committed.empty());
         child.kill(SIGKILL);

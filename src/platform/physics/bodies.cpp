@@ -16,6 +16,10 @@ namespace physics_detail {
 // Bullet's broadphase breaks on poses far beyond the world (a double free at 1e38).
 constexpr float kReach = 10 * bounds::kWorld;
 bool outOfReach(Vec3 pos, const SceneObject& o, bool& reported) {
+    // Asked for every slot that moved: the usual answer without building a message (a NaN
+    // fails each comparison and goes on to be named).
+    if (std::abs(pos.x) <= kReach && std::abs(pos.y) <= kReach && std::abs(pos.z) <= kReach)
+        return false;
     std::string why = bounds::within(pos, kReach);
     if (why.empty()) return false;
     if (!reported)
