@@ -95,11 +95,15 @@ void AnimalBehaviour::move(Motion m) {
 void AnimalBehaviour::voiceStep(const MotionRow& row) {
     AudioSource* source = Audio.get();
     if (!source || row.voice == Voice::None) return;
+    // Set every frame while the motion lasts; copying a clip's name and handle that are already
+    // there cost thousands of animals a string copy and two shared counts each.
     auto setClip = [&] {
-        if (const AssetRef<SoundClip>* clip = sound(row.sound))
+        const AssetRef<SoundClip>* clip = sound(row.sound);
+        if (!clip) {
+            if (source->clip.asset || !source->clip.name.empty()) source->clip = {};
+        } else if (source->clip.asset != clip->asset || source->clip.name != clip->name) {
             source->clip = *clip;
-        else
-            source->clip = {};
+        }
     };
     switch (row.voice) {
     case Voice::WhenSilentSet:

@@ -126,6 +126,8 @@ bool ClipAnimation::isPlaying() const {
 }
 
 bool ClipAnimation::setSpeed(const std::string& name, float s) {
+    // Behaviours set their clip's speed every frame; a speed already set was looked up then.
+    if (auto it = speeds_.find(name); it != speeds_.end() && it->second == s) return true;
     if (!has(name)) {
         reportMissing(name, "clip to set the speed of");
         return false;
@@ -174,11 +176,12 @@ bool Animator::play(const std::string& state) {
 }
 
 bool Animator::crossFade(const std::string& state, float fadeLength) {
+    // As for clips: the state playing was looked up when it started.
+    if (playback_.name == state && (playback_.playing || playback_.hold)) return true;
     if (!has(state)) {
         reportMissing(state);
         return false;
     }
-    if (playback_.name == state && (playback_.playing || playback_.hold)) return true;
     playback_.start(state, fadeLength);
     rediscover_ = 0;
     return true;
