@@ -16,8 +16,7 @@ bool AnimalBehaviour::waypoint(int i, Vec3& at) const {
     if (i < 0 || size_t(i) >= WayPoints.size()) return false;
     SceneObject* w = WayPoints[size_t(i)].get();
     if (!w) return false;
-    if (waypointPositions_.size() != WayPoints.size()) waypointPositions_.resize(WayPoints.size());
-    at = waypointPositions_[size_t(i)].of(*w);
+    at = waypointAt_.of(*w);
     return true;
 }
 

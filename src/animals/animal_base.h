@@ -89,8 +89,8 @@ private:
 
     const AnimalRows& rows_;
     std::vector<std::string> reported_;
-    // The waypoints' world positions, by their place in WayPoints.
-    mutable std::vector<KeptPosition> waypointPositions_;
+    // The world position of the waypoint last asked for (the one walked to, frame after frame).
+    mutable KeptPosition waypointAt_;
 };
 
 // A target animal of the level: it measures the player's distance, has a head, runs and idles

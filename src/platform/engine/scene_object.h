@@ -79,6 +79,10 @@ public:
     // Grows with every pose or parent change of any object (main thread only), so caches of
     // world poses (physics) can tell cheaply that nothing moved.
     static uint64_t transformVersion() { return transformVersion_; }
+    // Grows whenever an object of any world changes its parent or leaves its parent on being
+    // torn down (main thread only): what was found of an object's chain of ancestors holds while
+    // it stays the same.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
     // The version of this object's own last pose or parent change (above the version at its
     // creation): a world pose worked out at version V still holds while no object from here up
     // to the root has a stamp above V.
@@ -155,6 +159,7 @@ private:
     void refreshComponents();
 
     inline static uint64_t transformVersion_ = 0;
+    inline static uint64_t hierarchyVersion_ = 1;
 
     World* world_;
     std::string name_;

@@ -121,6 +121,7 @@ struct ColliderSlot {
     uint64_t passAt = 0;            // the last sync that looked at it
     uint32_t dirtyAt = 0;           // its place in Impl::dirtyColliders plus one (0: not in it)
     std::vector<Watching> watching; // the objects whose changes it hears of (its chain)
+    uint64_t chainAt = 0;           // the hierarchy version `watching` was last found right at
 };
 
 struct BodySlot {
@@ -147,6 +148,7 @@ struct BodySlot {
     bool reportedFar = false;       // its object was out of the physics' reach
     uint32_t dirtyAt = 0;           // its place in Impl::dirtyBodies plus one (0: not in it)
     std::vector<Watching> watching; // its object and the object's ancestors
+    uint64_t chainAt = 0;           // the hierarchy version `watching` was last found right at
 };
 
 // What the collider's shape is built from at pose p; a terrain collider without its terrain

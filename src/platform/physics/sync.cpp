@@ -20,6 +20,16 @@ bool sameChain(const SceneObject& o, const std::vector<Watching>& chain) {
     return i == chain.size();
 }
 
+// The same, walked only when some object's parent changed since the last walk found it so:
+// thousands of slots are synced every frame, and each walk is a chain of reads far apart.
+bool chainHolds(const SceneObject& o, const std::vector<Watching>& chain, uint64_t& checkedAt) {
+    const uint64_t now = SceneObject::hierarchyVersion();
+    if (checkedAt == now && !chain.empty()) return true;
+    if (!sameChain(o, chain)) return false;
+    checkedAt = now;
+    return true;
+}
+
 // True when the slot's known pose still holds: nothing from the object up has moved since.
 bool unmovedSince(const SceneObject& o, uint64_t version) {
     for (const SceneObject* p = &o; p; p = p->parent())
@@ -64,7 +74,8 @@ constexpr size_t kFar = 8, kMid = 4, kNear = 2; // items ahead: the slot, what i
 
 void Physics::Impl::watch(std::vector<Watching>& list, const SceneObject& o, ColliderSlot* c,
                           BodySlot* b) {
-    if (sameChain(o, list)) return;
+    uint64_t* checkedAt = c ? &c->chainAt : b ? &b->chainAt : nullptr;
+    if (checkedAt ? chainHolds(o, list, *checkedAt) : sameChain(o, list)) return;
     unwatch(list, c, b);
     for (const SceneObject* p = &o; p; p = p->parent()) {
         uint32_t tag = p->poseWatch();
@@ -85,6 +96,7 @@ void Physics::Impl::watch(std::vector<Watching>& list, const SceneObject& o, Col
         if (b) w.bodies.push_back(b);
         list.push_back({p, tag});
     }
+    if (checkedAt) *checkedAt = SceneObject::hierarchyVersion();
 }
 
 // Objects are not looked at here: an ancestor the slot followed may be gone already.
@@ -178,7 +190,7 @@ void Physics::Impl::syncCollider(ColliderSlot& s, bool structural, uint64_t sync
     s.passAt = pass;
     bool placed = s.standalone || s.body;
     bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
-    if (structural || !placed || trigChanged || !sameChain(c.object(), s.watching)) {
+    if (structural || !placed || trigChanged || !chainHolds(c.object(), s.watching, s.chainAt)) {
         place(s);
         if (!(s.standalone || s.body)) return;
     }

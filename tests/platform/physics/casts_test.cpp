@@ -179,6 +179,8 @@ TEST_F(PhysicsTest, AColliderThatStoodStillFollowsLaterChangesOfItsChainAndCentr
     SceneObject* rock = box("Rock", Vec3(0, 0, 0), Vec3(1, 1, 1));
     rock->setParent(mid);
     SceneObject* other = box("Other", Vec3(50, 0, 0), Vec3(1, 1, 1));
+    SceneObject* cart = world.createObject("Cart");
+    cart->setPosition(Vec3(0, 0, 20));
     const Vec3 down(0, -1, 0);
     // Frames in which only another object moves: the rock's pose is kept from before.
     for (int i = 0; i < 3; ++i) {
@@ -199,6 +201,10 @@ TEST_F(PhysicsTest, AColliderThatStoodStillFollowsLaterChangesOfItsChainAndCentr
          [&] { rock->get<BoxCollider>()->center = Vec3(0, 0, 3); }, Vec3(0, 0, 7)},
         {"the rock leaves its parents, keeping its local pose",
          [&] { rock->setParent(nullptr, false); }, Vec3(0, 0, 3)},
+        {"the rock is put on a cart", [&] { rock->setParent(cart, false); }, Vec3(0, 0, 23)},
+        {"only the cart moves", [&] { cart->setPosition(Vec3(0, 0, 40)); }, Vec3(0, 0, 43)},
+        {"the rock's old parent moves, which is nothing of the rock's now",
+         [&] { mid->setPosition(Vec3(0, 0, -30)); }, Vec3(0, 0, 43)},
     };
     Vec3 was(0, 0, 0);
     for (const Case& c : cases) {
