@@ -102,6 +102,9 @@ struct NavView {
     Vec3 position{0};
     Vec3 forward{0, 0, 1};     // unit
     float cosHalfAngle = 0.5f; // cosine of half the widest angle the view shows
+    // How much larger things look than through a 60 degree field of view (a scope: above 1);
+    // the distant range grows with it, so what a scope brings near counts as near.
+    float magnification = 1;
 };
 
 struct NavClass;
@@ -160,7 +163,7 @@ public:
     size_t farCount() const;                             // of those, steered now and then
 
     // Where the view is (none: every agent counts as near) and how far "far" begins: outside
-    // the view beyond farRange, and in it beyond distantRange.
+    // the view beyond farRange, and in it beyond distantRange (times the view's magnification).
     std::function<std::optional<NavView>(World&)> view;
     float farRange = 40;
     float distantRange = 120;

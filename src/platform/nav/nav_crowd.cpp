@@ -212,8 +212,8 @@ void Navigation::moveOnMesh(World& world, float dt) {
             if (!seen) continue;
             Vec3 to = a->object().position() - seen->position;
             float d = glm::length(to);
-            a->far_ = d > farRange &&
-                      (d > distantRange || glm::dot(to, seen->forward) < seen->cosHalfAngle * d);
+            a->far_ = d > farRange && (d > distantRange * std::max(seen->magnification, 1.f) ||
+                                       glm::dot(to, seen->forward) < seen->cosHalfAngle * d);
         }
         moveClass(world, *c, c->members, dt);
     }

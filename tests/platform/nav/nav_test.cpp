@@ -163,6 +163,14 @@ TEST_F(NavTest, AgentsInViewAreFarOnlyBeyondTheDistantRange) {
     EXPECT_FALSE(inView->isFar());
     EXPECT_TRUE(distant->isFar());
     EXPECT_EQ(nav->farCount(), 1u);
+    // Through a scope that doubles what is seen, 34 m is within twice the distant range.
+    float magnification = 2;
+    nav->view = [&](World&) {
+        return std::optional<NavView>(NavView{Vec3(-19, 1, 0), Vec3(1, 0, 0), 0.5f, magnification});
+    };
+    world.step(1.f / 30);
+    EXPECT_FALSE(distant->isFar()) << "brought near by the scope";
+    magnification = 1;
     runUntil(15, [&] { return distant->arrived() && inView->arrived(); });
     EXPECT_TRUE(distant->arrived()) << distant->remainingDistance() << " m to go";
     EXPECT_LT(flat(distant->object().position(), Vec3(12, 0, 12)), 0.3f);

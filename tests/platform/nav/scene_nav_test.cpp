@@ -9,6 +9,7 @@
 #include "platform/nav/nav.h"
 #include "platform/physics/module.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -91,6 +92,33 @@ TEST_F(SceneNavTest, GeometryIsTheTerrainAndTheStaticSolidColliders) {
     EXPECT_NEAR(g.grids[0].maxX(), 30, 1e-4f);
     EXPECT_EQ(g.vertices.size(), 8u);
     EXPECT_EQ(g.triangles.size(), 12u);
+}
+
+// The view the module gives the navigation is the shown camera's: an agent in view counts as
+// far beyond the distant range, and a scope's narrow field of view brings it near again.
+TEST_F(SceneNavTest, TheCamerasViewTellsFarAgentsAndAScopeBringsThemNear) {
+    registerRenderTypes();
+    load();
+    nav->distantRange = 20;
+    SceneObject* eye = world->createObject("Eye");
+    eye->setPosition(Vec3(-29, 1.5f, 0));
+    eye->setRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0))); // looking along +x
+    Camera* cam = eye->add<Camera>();
+    ASSERT_NE(cam, nullptr);
+    SceneObject* deer = world->createObject("Deer");
+    deer->setPosition(Vec3(26, 0, -20)); // 58 m off, 20 degrees to the side
+    deer->add<NavAgent>()->setDestination(Vec3(26, 0, 20));
+    world->step(1.f / 30);
+    NavAgent* a = deer->get<NavAgent>();
+    EXPECT_TRUE(a->isFar()) << "in view, beyond 40 m and beyond the distant range";
+    cam->fieldOfView = 15; // a scope: four times and more
+    world->step(1.f / 30);
+    EXPECT_FALSE(a->isFar());
+    cam->fieldOfView = 60;
+    eye->setRotation(glm::angleAxis(glm::radians(-90.f), Vec3(0, 1, 0))); // turned away
+    nav->distantRange = 200;
+    world->step(1.f / 30);
+    EXPECT_TRUE(a->isFar()) << "behind the camera, beyond 40 m";
 }
 
 TEST_F(SceneNavTest, LoadingTheSceneBakesAndAgentsWalkRoundTheWall) {
