@@ -15,18 +15,11 @@ inline Vec3 worldPosition(const SceneObject& o) {
     return o.parent() ? o.position() : o.localPosition();
 }
 
-// True when the world pose of `o` worked out at transform version `version` may have changed.
-inline bool movedSince(const SceneObject& o, uint64_t version) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->poseStamp() > version) return true;
-    return false;
-}
-
 // One object's world position, worked out again when it or an ancestor moved.
 class KeptPosition {
 public:
     Vec3 of(const SceneObject& o) {
-        if (object_ != &o || movedSince(o, version_)) {
+        if (object_ != &o || o.movedSince(version_)) {
             object_ = &o;
             version_ = SceneObject::transformVersion();
             position_ = worldPosition(o);

@@ -221,12 +221,6 @@ void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
 void ClipRig::apply(SceneObject& owner, const RigPose& pose) {
     touched_ = true;
     setModelOffset(owner, pose.model);
-    // Each part is two reads from far apart (its handle's token and its object): asking for
-    // them all first lets them arrive together instead of one after another.
-    for (const Part& p : parts_) {
-        __builtin_prefetch(p.object.token().get());
-        __builtin_prefetch(p.object.rawPointer());
-    }
     for (size_t i = 0; i < parts_.size() && i < pose.parts.size(); ++i) {
         SceneObject* o = parts_[i].object.get();
         if (!o) {

@@ -87,6 +87,13 @@ public:
     // creation): a world pose worked out at version V still holds while no object from here up
     // to the root has a stamp above V.
     uint64_t poseStamp() const { return poseStamp_; }
+    // Whether this object or an ancestor has moved since transform version `version`, that is,
+    // whether a world pose worked out then may no longer hold.
+    bool movedSince(uint64_t version) const {
+        for (const SceneObject* p = this; p; p = p->parent_)
+            if (p->poseStamp_ > version) return true;
+        return false;
+    }
     // A watcher's own tag for this object (0: unwatched). A watched object that moves, is
     // reparented or changes layer goes into its world's journal with its tag (World::takeJournal),
     // once until the journal is taken, so the watcher visits only what changed instead of every

@@ -25,7 +25,7 @@ std::optional<NavView> cameraView(World& world) {
     // Up to a 21:9 window, plus some margin for a turn of the head either side.
     float wide = std::atan(std::tan(half) * 2.4f) + glm::radians(20.f);
     v.cosHalfAngle = std::cos(std::min(wide, glm::radians(179.f)));
-    v.magnification = std::max(1.f, std::tan(glm::radians(30.f)) / std::tan(half));
+    v.magnification = std::tan(glm::radians(30.f)) / std::tan(half); // the crowd keeps it >= 1
     return v;
 }
 

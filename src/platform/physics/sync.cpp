@@ -30,20 +30,13 @@ bool chainHolds(const SceneObject& o, const std::vector<Watching>& chain, uint64
     return true;
 }
 
-// True when the slot's known pose still holds: nothing from the object up has moved since.
-bool unmovedSince(const SceneObject& o, uint64_t version) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->poseStamp() > version) return false;
-    return true;
-}
-
 bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
-    return s.hasKnown && unmovedSince(o, s.knownAt);
+    return s.hasKnown && !o.movedSince(s.knownAt);
 }
 
 // A part this sync did not look at has not moved.
 bool bodyStill(const BodySlot& b, uint64_t pass) {
-    if (!b.hasKnown || !unmovedSince(b.body->object(), b.knownAt)) return false;
+    if (!b.hasKnown || b.body->object().movedSince(b.knownAt)) return false;
     for (const ColliderSlot* child : b.children)
         if (child->passAt == pass && !child->stillInPass) return false;
     return true;
