@@ -5,6 +5,7 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -136,6 +137,7 @@ void install(World& world, const AppOptions&) {
     Physics::of(world);
     Input::of(world);
     kit_screen::install(world);
+    KitLayers::of(world);
     KitHooks::reset();
 }
 

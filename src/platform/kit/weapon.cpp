@@ -8,6 +8,7 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -23,10 +24,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSwingTime = 0.35f;
 constexpr float kShotTime = 0.08f;
 } // namespace
-
-LayerMask Weapon::assistMask() {
-    return LayerMask::of({"Animal", "Liquid Collision", "World Collision", "NPCs"});
-}
 
 PlayerBody* Weapon::player() const {
     if (PlayerBody* p = object().getInParents<PlayerBody>()) return p;
@@ -140,7 +137,7 @@ void Weapon::assistCast(Vec3 origin, Vec3 look, Vec3 dir) {
     Physics& phys = Physics::of(world());
     const float reach = meleeSwing_ ? meleeReach : range;
     // From the first shot on the weapon strikes with the assist layers only.
-    hitMask = assistMask();
+    hitMask = KitLayers::of(world()).assist;
     PlayerBody* p = player();
     float capsuleRadius = 0.4f;
     if (p)

@@ -33,11 +33,11 @@ public:
     float meleeDamage = 50; // off-hand blow (and a melee weapon's blow)
     float meleeReach = 2;
     float meleeRate = 0.8f; // seconds between off-hand blows
-    // What the gun ray strikes, and what the ray on through water strikes.
-    LayerMask hitMask = LayerMask::of(
-        {"Default", "Animal", "World Collision", "Terrain", "Water", "Liquid Collision", "NPCs"});
-    LayerMask liquidMask =
-        LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "NPCs"});
+    // What the gun ray strikes, and what the ray on through water strikes: the scenery unless
+    // the scene data adds the layers of what is hunted.
+    LayerMask hitMask =
+        LayerMask::of({"Default", "World Collision", "Terrain", "Water", "Liquid Collision"});
+    LayerMask liquidMask = LayerMask::of({"Default", "World Collision", "Terrain"});
     int ammo = -1;                 // shots left; -1: unlimited
     Ref<SceneObject> projectile;   // arrow template of a bow
     float projectileSpeed = 45;    // metres per second at release
@@ -70,8 +70,6 @@ public:
     WeaponHolder* holder() const;
     // The view the shot leaves from: the player's camera, else the weapon itself.
     SceneObject& viewObject() const;
-    // The mask the assist cast uses, and that the weapon keeps for every later ray.
-    static LayerMask assistMask();
 
     void onUpdate() override;
     void onDisable() override;
