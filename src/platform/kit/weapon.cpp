@@ -52,7 +52,7 @@ std::string Weapon::tryFire(bool ignoreRate) {
     }
     if (ammo > 0) --ammo;
     nextFire_ = world().time() + fireRate;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
@@ -62,7 +62,7 @@ std::string Weapon::tryMelee() {
     if (meleeSwing_ || world().time() < nextMelee_) return "the last blow is not over";
     nextMelee_ = world().time() + meleeRate;
     meleeSwing_ = true;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
