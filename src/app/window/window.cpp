@@ -1,7 +1,6 @@
 // `hunt play` in a window: SDL2 for the window, input and sound device, OpenGL 3.3 for the 3D
 // view, Dear ImGui's draw lists for the widgets and the host's placeholder ads.
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -20,6 +19,7 @@
 #include "app/window/fonts.h"
 #include "app/window/frame_stats.h"
 #include "app/window/gallery.h"
+#include "app/window/gl_api.h"
 #include "app/window/glyphs.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"
@@ -114,7 +114,7 @@ int runWindow(World& world, const AppOptions& options) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     sdl.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(sdl.window, sdl.gl);
-    sdl.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    sdl.imguiGl = ImGui_ImplOpenGL3_Init(window::kImGuiShaderVersion);
 
     window::Fonts fonts;
     {
