@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <epoxy/gl.h>
 #include <iostream>
 
 #include "app/state_path.h"
 #include "app/window/frame_stats.h"
+#include "app/window/gl_api.h"
 #include "core/catalogue.h"
 #include "core/keys.h"
 #include "platform/store/store_service.h"

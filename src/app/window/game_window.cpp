@@ -1,6 +1,5 @@
 #include "app/window/game_window.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -11,6 +10,7 @@
 
 #include "app/runner.h"
 #include "app/watchdog.h"
+#include "app/window/gl_api.h"
 #include "app/window/glyphs.h"
 #include "app/window/screenshot.h"
 #include "platform/host/desktop_host.h"
@@ -85,7 +85,7 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl_ = ImGui_ImplOpenGL3_Init(window::kImGuiShaderVersion);
 
     std::string fontWhy;
     if (!fonts_.build(sceneCodepoints(world.config().sceneDir), &fontWhy))
