@@ -138,8 +138,10 @@ int runWindow(World& world, const AppOptions& options) {
     window::SoundOut sound(world);
     auto* host = dynamic_cast<SimulatedHost*>(HostBridge::current());
     std::unique_ptr<Autoplay> player;
-    if (options.autoplay)
+    if (options.autoplay) {
         player = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
+        player->follow(options);
+    }
 
     std::unique_ptr<window::HuntBench> bench;
     if (options.benchFrames > 0) bench = std::make_unique<window::HuntBench>(world, options);
