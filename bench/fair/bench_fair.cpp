@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int gSeeds = 20;
+std::string gOnly; // --case Animal:level:gunButton, one case of one's own
 int gJobs = 4;
 bool gShort = false;
 hunt::FairOptions gPlayer;
@@ -48,7 +49,7 @@ hunt::ModuleHooks gameHooks() {
 // What a child sends back through its pipe.
 struct Outcome {
     int won, kills, shots;
-    double firstHit, huntTime;
+    double firstHit, huntTime, allKilled;
     char error[200];
 };
 
@@ -64,7 +65,7 @@ Outcome playOne(int animal, int level, Gun gun, uint64_t seed) {
     t.seed = seed;
     t.player = gPlayer;
     hunt::FairResult r = hunt::runFairTrial(t, gameHooks());
-    Outcome o{r.won ? 1 : 0, r.kills, r.shots, r.firstHit, r.huntTime, {}};
+    Outcome o{r.won ? 1 : 0, r.kills, r.shots, r.firstHit, r.huntTime, r.allKilled, {}};
     std::snprintf(o.error, sizeof o.error, "%s", r.error.c_str());
     std::error_code ec;
     for (const char* tail : {"", "-wal", "-shm"}) fs::remove(t.savePath + tail, ec);
@@ -117,7 +118,7 @@ void Fair(benchmark::State& state, int animal, int level, Gun gun) {
     std::vector<Outcome> runs;
     for (auto _ : state) runs = playSeeds(animal, level, gun, seeds);
     int won = 0, kills = 0, shots = 0;
-    std::vector<double> firstHits;
+    std::vector<double> firstHits, wins;
     for (const Outcome& o : runs) {
         if (o.error[0]) {
             state.SkipWithError(o.error);
@@ -127,18 +128,23 @@ void Fair(benchmark::State& state, int animal, int level, Gun gun) {
         kills += o.kills;
         shots += o.shots;
         if (o.firstHit >= 0) firstHits.push_back(o.firstHit);
+        if (o.won && o.allKilled >= 0) wins.push_back(o.allKilled);
     }
-    std::sort(firstHits.begin(), firstHits.end());
-    const double medianHit = firstHits.empty() ? -1 : firstHits[firstHits.size() / 2];
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1 : v[v.size() / 2];
+    };
+    const double medianHit = median(firstHits), medianWin = median(wins);
     const char* name = hunt::catalogue::kAnimals[size_t(animal)].storedName.data();
     std::printf("fair %s level %d %s: won %d of %d (first hit: median %.1f s in %zu hunts; "
-                "shots per kill %.2f)\n",
-                name, level, gun.name, won, seeds, medianHit, firstHits.size(),
+                "last target down: median %.1f s of the wins; shots per kill %.2f)\n",
+                name, level, gun.name, won, seeds, medianHit, firstHits.size(), medianWin,
                 kills > 0 ? double(shots) / kills : 0.0);
     std::fflush(stdout);
     state.counters["won"] = won;
     state.counters["of"] = seeds;
     state.counters["first_hit_s"] = medianHit;
+    state.counters["all_down_s"] = medianWin;
     state.counters["shots_per_kill"] = kills > 0 ? double(shots) / kills : 0.0;
 }
 
@@ -152,6 +158,18 @@ void registerCases() {
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
     };
+    if (!gOnly.empty()) {
+        char name[64] = {};
+        int level = 0, button = 0;
+        if (std::sscanf(gOnly.c_str(), "%63[^:]:%d:%d", name, &level, &button) == 3)
+            for (int a = 0; a < hunt::catalogue::kAnimalCount; ++a)
+                if (hunt::catalogue::kAnimals[size_t(a)].storedName == name)
+                    add(a, level,
+                        Gun{button, button == 5   ? "SNIPER"
+                                    : button == 1 ? "SHORTGUN"
+                                                  : "gun"});
+        return;
+    }
     if (gShort) {
         add(0, 1, kShotgun);
         add(4, 1, kShotgun);
@@ -184,6 +202,8 @@ bool takeFlags(int& argc, char** argv) {
         } else if (a == "--jobs") {
             ok = value(1, 64, v);
             gJobs = int(v);
+        } else if (a == "--case" && i + 1 < argc) {
+            gOnly = argv[++i];
         } else if (a == "--reaction") {
             ok = value(0, 60, v);
             gPlayer.reactionSeconds = v;

@@ -56,12 +56,23 @@ FairResult runFairTrial(const FairTrial& trial, const ModuleHooks& hooks) {
     player.playFair(o);
     HeadlessRunner runner(*world, launch.options.dt);
     double huntStart = -1;
+    bool clockSet = false;
     while (!player.finished() && !world->quitting()) {
         runner.frame();
         player.afterFrame();
-        if (huntStart < 0 && world->first<GameManager>()) huntStart = world->realTime();
-        if (huntStart >= 0 && result.firstHit < 0 && struck(*world))
-            result.firstHit = world->realTime() - huntStart;
+        GameManager* gm = world->first<GameManager>();
+        if (huntStart < 0 && gm) huntStart = world->realTime();
+        if (huntStart < 0) continue;
+        // Once the level has set its clock up.
+        if (!clockSet && gm && gm->TotalAnimal > 0) {
+            clockSet = true;
+            if (trial.timeLimit > 0) GameManager::Timer = float(trial.timeLimit);
+        }
+        const double t = world->realTime() - huntStart;
+        if (result.firstHit < 0 && struck(*world)) result.firstHit = t;
+        if (result.allKilled < 0 && gm && gm->TotalAnimal > 0 &&
+            GameManager::AnimalKilled >= gm->TotalAnimal)
+            result.allKilled = t;
     }
     result.won = player.exitCode() == 0;
     result.kills = GameManager::AnimalKilled;

@@ -17,6 +17,9 @@ struct FairTrial {
     int gunButton = 1;    // the menu's gun button; its unlock key is set first
     int level = 1;        // its level keys are set open first
     uint64_t seed = 1;
+    // The hunt's clock set to this many seconds as it starts, for a test that asks how much
+    // speed counts; 0 keeps the level's own time.
+    double timeLimit = 0;
     FairOptions player;
 };
 
@@ -24,9 +27,10 @@ struct FairResult {
     bool won = false;
     int kills = 0;
     int shots = 0;
-    double firstHit = -1; // seconds of the hunt until a target was first struck; -1: never
-    double huntTime = 0;  // seconds the hunt lasted
-    std::string error;    // the run could not be made (scenes, store)
+    double firstHit = -1;  // seconds of the hunt until a target was first struck; -1: never
+    double huntTime = 0;   // seconds the hunt lasted
+    double allKilled = -1; // seconds of the hunt until its last target fell; -1: never
+    std::string error;     // the run could not be made (scenes, store)
 };
 
 FairResult runFairTrial(const FairTrial& trial, const ModuleHooks& hooks);
