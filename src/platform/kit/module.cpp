@@ -77,6 +77,8 @@ void registerTypes() {
         .field("damage", &Weapon::damage)
         .field("force", &Weapon::force)
         .field("range", &Weapon::range)
+        .field("fullDamageRange", &Weapon::fullDamageRange)
+        .field("farDamageShare", &Weapon::farDamageShare)
         .field("fireRate", &Weapon::fireRate)
         .field("automatic", &Weapon::automatic)
         .field("pellets", &Weapon::pellets)

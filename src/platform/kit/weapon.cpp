@@ -155,7 +155,7 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     DebugLog::write("WeaponHit " + weaponName);
     if (hit.rigidBody && hit.rigidBody->useGravity)
         hit.rigidBody->addForceAtPosition(dir * force / (Physics::kFixedStep * 100), hit.point);
-    const float amount = meleeSwing_ ? meleeDamage : damage;
+    const float amount = meleeSwing_ ? meleeDamage : damageAt(hit.distance);
     SceneObject& struck = hit.object();
     const std::string tag = struck.tag();
     DebugLog::write(tag);
@@ -169,6 +169,14 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     spawnEffect(impactEffect, hit.point, hit.normal, nullptr);
     if (!hit.collider->isTrigger())
         spawnEffect(bulletMark, hit.point + hit.normal * 0.01f, hit.normal, &struck);
+}
+
+float Weapon::damageAt(float distance) const {
+    if (isMelee || fullDamageRange <= 0 || distance <= fullDamageRange) return damage;
+    const float share = std::clamp(farDamageShare, 0.f, 1.f);
+    const float span = range - fullDamageRange;
+    const float t = span > 0 ? std::clamp((distance - fullDamageRange) / span, 0.f, 1.f) : 1.f;
+    return damage * (1 - t * (1 - share));
 }
 
 void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal,

@@ -20,8 +20,12 @@ public:
     bool haveWeapon = false; // the player owns it; only owned weapons are equipped
     std::string weaponName;
     float damage = 25;
-    float force = 200;      // push given to a struck body
-    float range = 100;      // metres
+    float force = 200; // push given to a struck body
+    float range = 100; // metres
+    // Damage over distance: full out to `fullDamageRange`, then falling evenly to
+    // `farDamageShare` of it at `range` and staying there (0: the same at every distance).
+    float fullDamageRange = 0;
+    float farDamageShare = 1;
     float fireRate = 0.3f;  // seconds between shots
     bool automatic = false; // keeps firing while the fire key is held
     int pellets = 1;        // rays per shot (the shotgun fires several)
@@ -63,6 +67,8 @@ public:
     std::string tryFire(bool ignoreRate = false);
     // The off-hand blow, with any weapon.
     std::string tryMelee();
+    // A shot's damage where it strikes `distance` metres from the eye.
+    float damageAt(float distance) const;
     bool meleeSwing() const { return meleeSwing_; }
     bool aiming() const { return aiming_; }
 
