@@ -188,6 +188,7 @@ int runWindow(World& world, const AppOptions& options) {
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetBackgroundDrawList();
         if (!drawOnly) {
+            if (camera) painter.shotMarks(dl, world, *camera, screen);
             if (camera) painter.text3D(dl, world, *camera, screen);
             painter.feedback(dl, world, screen);
             painter.widgets(dl, collectUi(world, screen), input.pointer());
