@@ -53,6 +53,7 @@ void registerTypes() {
         .field("minPitch", &LookControl::minPitch)
         .field("maxPitch", &LookControl::maxPitch)
         .staticField("lookSpeed", &LookControl::lookSpeed_)
+        .staticField("fieldOfView", &LookControl::fieldOfView_)
         .property("yaw", [](LookControl& l) { return Value(l.yaw()); })
         .property("pitch", [](LookControl& l) { return Value(l.pitch()); });
 
