@@ -25,10 +25,12 @@
 #include "app/window/screenshot.h"
 #include "app/window/sound_out.h"
 #include "app/window/ui_painter.h"
+#include "app/window/window_display.h"
 #include "app/window/window_input.h"
 #include "app/window_entry.h"
 #include "platform/engine/log.h"
 #include "platform/host/desktop_host.h"
+#include "settings/game_settings.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -92,10 +94,11 @@ int runWindow(World& world, const AppOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    GameSettings& settings = GameSettings::of(world);
+    const WindowSize size = settings.resolution();
     sdl.window = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  1280, 720, flags);
+                                  size.width, size.height,
+                                  window::WindowDisplay::createFlags(settings, options.fullscreen));
     if (!sdl.window) return playHeadlessInstead(world, options, SDL_GetError());
     sdl.gl = SDL_GL_CreateContext(sdl.window);
     if (!sdl.gl)
@@ -105,7 +108,8 @@ int runWindow(World& world, const AppOptions& options) {
     const bool measured =
         options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
     // Measured runs show every frame as fast as it is made.
-    SDL_GL_SetSwapInterval(measured ? 0 : 1);
+    window::WindowDisplay display(sdl.window, options.fullscreen, measured);
+    display.update(settings);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -160,6 +164,7 @@ int runWindow(World& world, const AppOptions& options) {
     };
     // The start of a frame: the window's size, its events, the host's placeholder ads.
     auto beginFrame = [&](Clock::time_point frameStart, bool takeInput) {
+        display.update(settings);
         SDL_GetWindowSize(sdl.window, &w, &h);
         SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
         screen = Vec2{float(w), float(h)};
@@ -193,6 +198,7 @@ int runWindow(World& world, const AppOptions& options) {
             painter.widgets(dl, collectUi(world, screen), input.pointer());
             ads.paint(dl, painter, screen, wall);
             input.paintTouch(dl, screen);
+            input.paintPadHints(dl, painter, screen);
         }
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
