@@ -22,6 +22,7 @@ void registerTypes() {
     addProcessReset("kit", [] {
         KitHooks::reset();
         LookControl::setLookSpeed(0);
+        LookControl::setFieldOfView(0);
     });
 
     reflectComponent<PlayerBody>("PlayerBody")
