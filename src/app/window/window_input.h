@@ -57,6 +57,8 @@ public:
     void paintPadHints(ImDrawList* dl, UiPainter& painter, Vec2 screen);
     bool padInUse() const { return pad_ && padUsed_; }
     bool padConnected() const { return pad_ != nullptr; }
+    // The control the pad's focus is on (none off the menus).
+    SceneObject* padFocus() const { return focus_.focusedObject(); }
     // The window lost the focus during a hunt: the game pauses on the next frame.
     bool pausePending() const { return pauseForFocus_; }
     // The player chose to leave (the quit ad, closing the window).

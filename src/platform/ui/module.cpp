@@ -1,8 +1,8 @@
 #include "platform/ui/module.h"
 
-#include "platform/ui/rect_layout.h"
 #include "platform/engine/process_state.h"
 #include "platform/ui/bound_call.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/widgets.h"
 
 namespace platform::ui_module {
