@@ -1,7 +1,5 @@
 #include "app/window/scene_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "app/window/frustum.h"
+#include "app/window/gl_api.h"
 #include "platform/physics/physics.h"
 #include "platform/render/effect.h"
 
@@ -20,8 +19,7 @@ namespace {
 
 // Lighting and fog per vertex: a software renderer shades every pixel on the CPU, so the
 // pixel stage only passes on the colour the vertices worked out, fog included.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aEmissive;
@@ -46,8 +44,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec4 vColor;
+const char* kLitFragment = R"(in vec4 vColor;
 out vec4 outColor;
 void main() {
     outColor = vColor;
@@ -56,8 +53,7 @@ void main() {
 
 // The sky: a dome around the eye, coloured per vertex (horizon in the fog colour, the sky
 // colour above, a glow towards the sun), kept at the far end of the depth range.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kSkyVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSky;
@@ -75,8 +71,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vColor;
+const char* kSkyFragment = R"(in vec3 vColor;
 out vec4 outColor;
 void main() {
     outColor = vec4(vColor, 1.0);
@@ -85,7 +80,8 @@ void main() {
 
 unsigned compile(unsigned kind, const char* source) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {kShaderPrefix, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -248,7 +244,7 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         // A Renderer beside a Terrain only tints the ground.
         if (o.get<Terrain>()) continue;
         // Parts of a body drawn whole in their place.
-        if (dressing_.hides(o)) continue;
+        if ((poser_ && poser_->hides(o)) || guns_.hides(o)) continue;
         Color c = r.color;
         Mat4 model = s.model;
         if (const Effect* e = o.get<Effect>()) {
@@ -342,7 +338,7 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a)
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
+void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 eye) {
     Frustum frustum(viewProj);
     for (auto& t : terrains_) t.used = false;
     for (Terrain* terrain : world.components<Terrain>()) {
@@ -406,8 +402,7 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
         if (drawCounts_.empty()) continue;
         glBindVertexArray(entry->mesh.vao);
         glVertexAttrib1f(3, 0); // the ground does not glow
-        glMultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT, drawOffsets_.data(),
-                            GLsizei(drawCounts_.size()));
+        drawIndexRanges(drawCounts_.data(), drawOffsets_.data(), GLsizei(drawCounts_.size()));
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
         if (it->used) {
@@ -419,7 +414,7 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-Camera* SceneRenderer::draw(World& world, int width, int height) {
+Camera* SceneRenderer::draw(const World& world, int width, int height) {
     SceneView view = collectScene(world);
     const Atmosphere& a = view.atmosphere;
     glViewport(0, 0, width, height);
@@ -453,7 +448,9 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
     // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
     glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
-    dressing_.update(world, world.deltaTime());
+    // The creatures were posed at the end of the world's frame; the guns only show.
+    poser_ = creatures::BodyPoser::in(world);
+    guns_.update(world);
     collect(view, viewProj, eye,
             float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
     lastShapes_ += pieces_.size();
