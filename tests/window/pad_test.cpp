@@ -1,7 +1,8 @@
 // A synthetic gamepad (SDL's virtual joystick) plays the game through the window's input as a
 // player would: plugged in while the game runs, its focus walks the menu to a level, A
 // presses, the right trigger fires in the hunt, Start pauses, and unplugging it lets go of
-// everything it held. Runs under Xvfb (the window's input needs a window).
+// everything it held. Runs in the game's own window under Xvfb; pictures of the focus and the
+// pad's hints are kept in $HUNT_PAD_PICTURES when that names a folder.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 
 #include "app/game_modules.h"
 #include "app/launch.h"
-#include "app/window/ad_overlay.h"
+#include "app/window/game_window.h"
+#include "app/window/screenshot.h"
 #include "app/window/window_input.h"
 #include "platform/input/input.h"
 #include "platform/kit/weapon.h"
 #include "platform/ui/ui_view.h"
+#include "settings/game_settings.h"
 
 namespace hunt::test {
 namespace {
@@ -27,8 +30,6 @@ class Pad : public ::testing::Test {
 protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0)
-            << SDL_GetError();
         dir = fs::temp_directory_path() / ("hunt_pad_" + std::to_string(getpid()));
         fs::create_directories(dir);
         Launch launch;
@@ -37,19 +38,19 @@ protected:
         std::string error;
         world = makeWorld(launch, {&game::registerTypes, &game::install}, &error);
         ASSERT_NE(world, nullptr) << error;
+        GameSettings::of(*world).setVsync(false); // frames as fast as they are made
+        options = launch.options;
+        ASSERT_EQ(display.open(*world, options, &error), window::Display::Opened::Yes) << error;
+        view = std::make_unique<window::GameWindow>(display, *world, options);
+        input = &view->input();
         ASSERT_TRUE(loadStartScene(*world, &error)) << error;
-        window = SDL_CreateWindow("pad test", 0, 0, int(kScreen.x), int(kScreen.y), 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        input = std::make_unique<window::WindowInput>(*world, window, ads);
     }
     void TearDown() override {
         if (joystick) SDL_JoystickClose(joystick);
         if (device >= 0) SDL_JoystickDetachVirtual(device);
-        input.reset();
+        view.reset();
         if (world) world->quit();
         world.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
         fs::remove_all(dir);
     }
 
@@ -66,13 +67,27 @@ protected:
         ASSERT_NE(joystick, nullptr) << SDL_GetError();
         frames(2);
     }
+    // Frames of the game as the window runs them, drawn only for a picture (software GL is
+    // slow).
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) input->handle(e, kScreen);
-            input->apply(1.f / 60, kScreen);
-            world->step(1.f / 60);
+            view->beginFrame(window::Clock::now(), true);
+            view->applyInput(1.f / 60, true);
+            view->stepWorld(1.f / 60);
         }
+    }
+    void picture(const char* name) {
+        const char* keep = std::getenv("HUNT_PAD_PICTURES");
+        if (!keep || !*keep) return;
+        view->draw(false);
+        view->present(); // bakes the characters this frame met, for the next
+        view->draw(false);
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(display.window(), &w, &h);
+        std::string why =
+            window::writeScreenshot((fs::path(keep) / (std::string(name) + ".png")).string(), w, h);
+        EXPECT_EQ(why, "");
+        view->present();
     }
     void press(SDL_GameControllerButton b) {
         SDL_JoystickSetVirtualButton(joystick, b, 1);
@@ -118,9 +133,10 @@ protected:
 
     fs::path dir;
     std::unique_ptr<World> world;
-    SDL_Window* window = nullptr;
-    window::AdOverlay ads;
-    std::unique_ptr<window::WindowInput> input;
+    AppOptions options;
+    window::Display display;
+    std::unique_ptr<window::GameWindow> view;
+    window::WindowInput* input = nullptr;
     int device = -1;
     SDL_Joystick* joystick = nullptr;
 };
@@ -138,6 +154,8 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     EXPECT_EQ(input->padFocus(), world->findPath("/UI/Menupanel/Play"));
     axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);
     EXPECT_EQ(input->padFocus(), world->findPath("/UI/Menupanel/Settings")) << "stick down, once";
+    EXPECT_TRUE(input->padInUse());
+    picture("menu_focus");
     axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     // Into the settings and back out with B.
     press(SDL_CONTROLLER_BUTTON_A);
@@ -164,6 +182,7 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     for (SceneObject* c : world->findPath("/UI/LevelSelectionPanel/ZebraLevels")->children())
         if (!level1 && c->get<Button>() && c->get<Button>()->pressable()) level1 = c;
     focusOn(level1);
+    picture("level_focus");
     press(SDL_CONTROLLER_BUTTON_A);
     runUntil("Jungle", 1200);
     frames(60);
@@ -175,6 +194,7 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
         if (w->object().activeInHierarchy()) gun = w;
     ASSERT_NE(gun, nullptr);
     gun->ammo = 10; // counted from here
+    picture("hunt_hints");
     Input& in = Input::of(*world);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
     frames(2);

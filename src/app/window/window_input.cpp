@@ -583,8 +583,10 @@ void WindowInput::paintPadHints(ImDrawList* dl, UiPainter& painter, Vec2 s) {
             ImVec2 a(r->min.x - 4, r->min.y - 4), b(r->max.x + 4, r->max.y + 4);
             dl->AddRect(a, b, IM_COL32(255, 200, 40, 255), 6, 0, 4);
         }
-        text = "A 确定 Select    B 返回 Back    ✥ 移动 Move";
+        text = "A 确定 Select    B 返回 Back    ←↑↓→ 移动 Move";
     } else {
+        // Beside the health bar, not over it.
+        line.min.x = s.x * 0.42f;
         for (Action a : {Action::Fire, Action::Aim, Action::Sprint, Action::Jump, Action::Pause}) {
             if (!text.empty()) text += "    ";
             text += boundLabel(world_, a, Device::Pad) + " " + std::string(actionTitle(a));
@@ -594,7 +596,7 @@ void WindowInput::paintPadHints(ImDrawList* dl, UiPainter& painter, Vec2 s) {
     dl->AddRectFilled(ImVec2(back.min.x, back.min.y), ImVec2(back.max.x, back.max.y),
                       IM_COL32(0, 0, 0, 110), 6);
     painter.text(dl, text, size, line, Rect{{0, 0}, s}, Color{1, 1, 1, 0.95f},
-                 TextAlignment::Center);
+                 padNavigates() ? TextAlignment::Center : TextAlignment::Right);
 }
 
 void WindowInput::paintTouch(ImDrawList* dl, Vec2 s) const {
