@@ -473,3 +473,48 @@ TEST(NoDisplay, PlaySaysSoInOneLineAndPlaysHeadless) {
 }
 
 } // namespace
+
+namespace {
+
+class Resize : public Screens {};
+
+// The display page's resolution button resizes the window while the game runs (from a
+// stored 800x600 to the next size, 1024x576); the hunt then fills the new window and its HUD
+// sits inside it: the pause button in the top-right corner, the health bar at the bottom.
+TEST_F(Resize, TheHudFollowsTheWindowToItsNewSize) {
+    Outcome first = shell(HUNT_EXE " run --save " + (dir / "save.db").string() + " --script " +
+                          [&] {
+                              fs::path f = dir / "store.hunt";
+                              std::ofstream(f) << "set key Resolution text 800x600\n";
+                              return f.string();
+                          }());
+    ASSERT_EQ(first.code, 0) << first.output;
+    fs::path script = dir / "resize.hunt";
+    std::ofstream(script) << "load Menu\nstep 2\n"
+                             "call MenuManager.PanelSelect Settingpanel\nstep 1\n"
+                             "click /UI/Settingpanel/DisplayButton\nstep 1\n"
+                             "click /UI/Settingpanel/DisplayPage/Resolution\nstep 3\n"
+                             "expect key Resolution 1024x576\n"
+                             "set key Animal text Zebra\nset LevelSelection.Levelno 1\n"
+                             "load Jungle\nwait 1\n";
+    fs::path png = dir / "resized.png";
+    Outcome r = play("--host recording --script " + script.string() + " --screenshot " +
+                     png.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    Image img = load(png);
+    ASSERT_EQ(img.w, 1024) << r.output;
+    ASSERT_EQ(img.h, 576);
+    // The pause button: a dark grey box within 100 px of the top-right corner.
+    auto grey = [](int r, int g, int b) {
+        return r > 35 && r < 90 && std::abs(r - g) < 15 && std::abs(g - b) < 15;
+    };
+    EXPECT_GT(img.count(img.w - 100, 0, img.w, 90, grey), 2000);
+    // The health bar: green, in the bottom eighth, left half.
+    auto green = [](int r, int g, int b) { return g > 170 && r < 110 && b < 120; };
+    EXPECT_GT(img.count(0, img.h * 7 / 8, img.w / 2, img.h, green), 1500);
+    // The clock: white digits near the top centre.
+    auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    EXPECT_GT(img.count(img.w / 2 - 80, 30, img.w / 2 + 80, 75, white), 80);
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "app/window/glyphs.h"
 #include "app/window/screenshot.h"
 #include "platform/host/desktop_host.h"
+#include "settings/game_settings.h"
 
 namespace hunt::window {
 
@@ -59,10 +60,12 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The player's window size and fullscreen choice from the start.
+    const GameSettings& settings = GameSettings::of(world);
+    const WindowSize size = settings.resolution();
     window_ = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               1280, 720, flags);
+                               size.width, size.height,
+                               WindowDisplay::createFlags(settings, options.fullscreen));
     if (!window_) {
         *why = SDL_GetError();
         return Opened::NoDisplay;
@@ -75,8 +78,8 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     SDL_GL_MakeCurrent(window_, gl_);
     const bool measured =
         options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
-    // Measured runs show every frame as fast as it is made.
-    SDL_GL_SetSwapInterval(measured ? 0 : 1);
+    // Measured runs show every frame as fast as it is made; play follows the vsync setting.
+    SDL_GL_SetSwapInterval(measured ? 0 : settings.vsync() ? 1 : 0);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -102,6 +105,9 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
 GameWindow::GameWindow(Display& display, World& world, const AppOptions& options)
     : display_(display), world_(world), options_(options), painter_(display.fonts()),
       input_(world, display.window(), ads_), sound_(world),
+      settings_(display.window(), options.fullscreen,
+                options.benchFrames > 0 || !options.screenshotPath.empty() ||
+                    !options.galleryDir.empty()),
       host_(dynamic_cast<SimulatedHost*>(HostBridge::current())) {
     if (options.autoplay) {
         player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
@@ -113,6 +119,7 @@ GameWindow::GameWindow(Display& display, World& world, const AppOptions& options
 void GameWindow::beginFrame(Clock::time_point frameStart, bool takeInput) {
     phases_ = {};
     mark_ = frameStart;
+    settings_.update(GameSettings::of(world_));
     SDL_GetWindowSize(display_.window(), &width_, &height_);
     SDL_GL_GetDrawableSize(display_.window(), &pixelWidth_, &pixelHeight_);
     screen_ = Vec2{float(width_), float(height_)};
@@ -174,6 +181,7 @@ void GameWindow::draw(bool clearOnly) {
         painter_.widgets(dl, collectUi(world_, screen_), input_.pointer());
         ads_.paint(dl, painter_, screen_, wall_);
         input_.paintTouch(dl, screen_);
+        input_.paintPadHints(dl, painter_, screen_);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

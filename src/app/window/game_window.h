@@ -15,6 +15,7 @@
 #include "app/window/scene_renderer.h"
 #include "app/window/sound_out.h"
 #include "app/window/ui_painter.h"
+#include "app/window/window_display.h"
 #include "app/window/window_input.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
@@ -113,6 +114,7 @@ private:
     AdOverlay ads_;
     WindowInput input_;
     SoundOut sound_;
+    WindowDisplay settings_; // the player's display settings, applied as they change
     SimulatedHost* host_;
     std::unique_ptr<Autoplay> player_;
     Clock::time_point start_, last_, mark_;

@@ -24,6 +24,7 @@ void registerTypes() {
     addProcessReset("kit", [] {
         KitHooks::reset();
         LookControl::setLookSpeed(0);
+        LookControl::setFieldOfView(0);
     });
 
     reflectComponent<PlayerBody>("PlayerBody")
@@ -55,6 +56,7 @@ void registerTypes() {
         .field("minPitch", &LookControl::minPitch)
         .field("maxPitch", &LookControl::maxPitch)
         .staticField("lookSpeed", &LookControl::lookSpeed_)
+        .staticField("fieldOfView", &LookControl::fieldOfView_)
         .property("yaw", [](LookControl& l) { return Value(l.yaw()); })
         .property("pitch", [](LookControl& l) { return Value(l.pitch()); });
 

@@ -114,7 +114,7 @@ void PlayerBody::move(float dt) {
     if (glm::length(stick) > 1) stick = glm::normalize(stick);
     Vec3 fwd = flatNormalized(self.forward());
     Vec3 right = flatNormalized(self.right());
-    float speed = in.keyHeld("shift") ? runSpeed : walkSpeed;
+    float speed = in.actionHeld(Action::Sprint) ? runSpeed : walkSpeed;
     Vec3 wish = (right * stick.x + fwd * stick.y) * speed;
 
     bool steep = grounded && groundNormal_.y < cosLimit;
@@ -128,7 +128,7 @@ void PlayerBody::move(float dt) {
     velocity.x = wish.x;
     velocity.z = wish.z;
 
-    if (grounded && !steep && in.keyDown("space")) {
+    if (grounded && !steep && in.actionDown(Action::Jump)) {
         velocity.y = jumpSpeed;
         grounded = false;
         playKitSound(self, jumpSound);

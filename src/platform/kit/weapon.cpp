@@ -268,15 +268,15 @@ void Weapon::onUpdate() {
         return;
     }
     Input& in = Input::of(world());
-    aiming_ = in.keyHeld("aim") || h->aimHeld();
+    aiming_ = in.actionHeld(Action::Aim) || h->aimHeld();
     raise(aiming_ && !isMelee && !meleeSwing_, world().unscaledDeltaTime());
-    const bool held = in.keyHeld("fire") || h->fireHeld();
+    const bool held = in.actionHeld(Action::Fire) || h->fireHeld();
     // A click shorter than a frame is already up again when the frame reads the key: its edge
     // still fires.
-    const bool pressed = (held && !fireWasHeld_) || in.keyDown("fire");
+    const bool pressed = (held && !fireWasHeld_) || in.actionDown(Action::Fire);
     fireWasHeld_ = held;
     if (pressed || (automatic && held)) tryFire();
-    if (in.keyDown("melee")) tryMelee();
+    if (in.actionDown(Action::Melee)) tryMelee();
     const bool scoped = aiming_ && zoomFov > 0;
     kit_screen::scope(world(), scoped);
     kit_screen::crosshair(world(), !scoped);
