@@ -81,7 +81,8 @@ protected:
 TEST_F(BadInput, CommandLinesThatCannotRunEndWithExit2AndSayWhy) {
     const std::string script = "$DIR/ok.hunt";
     const std::vector<Case> cases = {
-        {{}, "A subcommand is required"},
+        // (`hunt` alone starts the game; an option it does not know still stops it.)
+        {{"--bogus"}, "--bogus"},
         {{"fly"}, "fly"},
         {{"run"}, "--script is required"},
         {{"run", "--script"}, "--script"},

@@ -449,18 +449,24 @@ TEST_F(Screens, TheBuiltInPlayerPlaysItsLevelsInTheWindowAndEnds) {
     EXPECT_NE(r.output.find("autoplay: 2 levels played, 0 lost"), std::string::npos) << r.output;
 }
 
-TEST(NoDisplay, PlaySaysSoInOneLineAndPlaysHeadless) {
+TEST(NoDisplay, PlaySaysWhyAndEndsWithOneAndOnlyTheAskedForPlayerPlaysHeadless) {
     fs::path save =
         fs::temp_directory_path() / ("hunt_nodisplay_" + std::to_string(::getpid()) + ".db");
-    // The built-in player finishes a level or gives up; the time limit keeps the test short.
-    Outcome r = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " HUNT_EXE
-                      " play --save " +
-                      save.string());
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    // The player's own game: a clear line and exit 1, and nothing played on the save.
+    for (const char* command : {" play --save ", " --save "}) {
+        Outcome r = shell(noDisplay + "timeout 60 " HUNT_EXE + command + save.string());
+        EXPECT_EQ(r.code, 1) << command << r.output;
+        EXPECT_NE(r.output.find("hunt: no display"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless --autoplay"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("autoplay:"), std::string::npos) << "nobody asked to play";
+        fs::remove(save);
+    }
+    // The built-in player, asked for, plays on without the window.
+    Outcome r =
+        shell(noDisplay + "timeout 60 " HUNT_EXE " play --autoplay --save " + save.string());
     fs::remove(save);
-    size_t first = r.output.find("hunt: no display");
-    ASSERT_NE(first, std::string::npos) << r.output;
-    size_t eol = r.output.find('\n', first);
-    EXPECT_NE(r.output.substr(first, eol - first).find("--headless --autoplay"), std::string::npos);
+    EXPECT_NE(r.output.find("hunt: no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: animal"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("hunt: score"), std::string::npos) << "the hunt panel is printed";
     // A screenshot needs a display: a clear refusal, not a silent success.
@@ -518,3 +524,59 @@ TEST_F(Resize, TheHudFollowsTheWindowToItsNewSize) {
 }
 
 } // namespace
+
+namespace {
+// Runs `body` in a fresh Xvfb screen (with the extra server arguments) beside `hunt play` on a
+// save of its own: the script sees the game's pid as $game.
+Outcome besideTheGame(const std::string& serverArgs, const std::string& body) {
+    fs::path dir = fs::temp_directory_path() / ("hunt_desktop_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path script = dir / "beside.sh";
+    std::ofstream(script) << "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " HUNT_EXE
+                             " play --save " +
+                                 (dir / "save.db").string() +
+                                 " &\ngame=$!\n"
+                                 "found() { for i in $(seq 1 80); do w=$(xdotool search --class "
+                                 "\"$1\" 2>/dev/null | tail -1); [ -n \"$w\" ] && return 0; "
+                                 "sleep 0.25; done; return 1; }\n" +
+                                 body;
+    Outcome r = shell("timeout 120 xvfb-run -a -s '-screen 0 1280x720x24 -noreset " + serverArgs +
+                      "' bash " + script.string());
+    fs::remove_all(dir);
+    return r;
+}
+} // namespace
+
+// A docked game shows its own icon: the class that the desktop entry's StartupWMClass names,
+// the game's one name in the title, and an icon of its own.
+TEST(Desktop, TheWindowCarriesTheGamesClassTitleAndIcon) {
+    Outcome r =
+        besideTheGame("", "found org.huntgame.Hunt || { echo NO-WINDOW; kill $game; exit 1; }\n"
+                          "sleep 1\nxprop -id $w WM_CLASS _NET_WM_NAME _NET_WM_ICON | "
+                          "cut -c1-120\nkill $game\nwait $game\n");
+    EXPECT_NE(r.output.find("WM_CLASS(STRING) = \"org.huntgame.Hunt\", \"org.huntgame.Hunt\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("_NET_WM_NAME(UTF8_STRING) = \"丛林狩猎  Wild Hunt\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos)
+        << "no icon: " << r.output;
+}
+
+// A display without OpenGL (an X server without GLX): the game says so in a message box a
+// launcher's player can see and on stderr, and ends with 1 once the box is closed.
+TEST(Desktop, WithoutOpenGLTheGameSaysSoInABoxAndEndsWithOne) {
+    Outcome r = besideTheGame(
+        "-extension GLX",
+        "sleep 2\nfor w in $(xdotool search --class ''); do xprop -id $w _NET_WM_NAME; done\n"
+        "w=$(xdotool search --class '' | tail -1)\nxdotool key --window $w Return\n"
+        "for i in $(seq 1 40); do kill -0 $game 2>/dev/null || break; sleep 0.25; done\n"
+        "wait $game\necho \"game ended with $?\"\n");
+    EXPECT_NE(r.output.find("_NET_WM_NAME(UTF8_STRING) = \"丛林狩猎  Wild Hunt\""),
+              std::string::npos)
+        << "no message box: " << r.output;
+    EXPECT_NE(r.output.find("hunt: no usable OpenGL"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("game ended with 1"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("autoplay:"), std::string::npos) << "nobody asked to play";
+}

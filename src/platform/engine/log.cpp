@@ -7,6 +7,7 @@ namespace {
 struct LogState {
     bool enabled = true;
     bool echo = false;
+    bool notes = false;
     std::vector<std::string> lines;
     std::function<void(const std::string&)> errorObserver;
 };
@@ -48,6 +49,14 @@ void reportError(std::string_view message) {
     std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
     if (state().errorObserver) state().errorObserver(std::string(message));
 }
+void reportNote(std::string_view message) {
+    if (state().notes) std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
+    if (state().errorObserver) state().errorObserver(std::string(message));
+}
+void setNotesShown(bool on) {
+    state().notes = on;
+}
+
 void setErrorObserver(std::function<void(const std::string&)> observer) {
     state().errorObserver = std::move(observer);
 }
