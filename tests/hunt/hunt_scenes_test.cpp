@@ -21,10 +21,10 @@
 #include "hunt/kill_cue.h"
 #include "hunt/loss_reason.h"
 #include "hunt/threat_cue.h"
-#include "platform/input/input.h"
-#include "platform/kit/driver_actions.h"
 #include "platform/audio/module.h"
+#include "platform/input/input.h"
 #include "platform/input/module.h"
+#include "platform/kit/driver_actions.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
 #include "platform/nav/module.h"
@@ -485,10 +485,12 @@ TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
     ASSERT_TRUE(gm->GameOverPanel->activeSelf());
     EXPECT_EQ(reason(), "时间到了  Time is up");
 
+    statics.menu.Levelno = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
     world->step(1.f / 60);
+    ASSERT_FALSE(world->findAllWithTag(gm->AnimalToBeSpawned->tag()).empty());
     SceneObject* target = world->findAllWithTag(gm->AnimalToBeSpawned->tag()).front();
     world->first<KillCue>()->play(KillCue::Kill::Bystander);
     gm->playerBody->ApplyDamage(500, target, false);
@@ -512,6 +514,7 @@ TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCom
     world->step(1.f / 60);
     ScreenFeedback& f = ScreenFeedback::of(*world);
     ASSERT_FALSE(f.compassMarks.empty());
+    ASSERT_FALSE(world->findAllWithTag(gm->AnimalToBeSpawned->tag()).empty());
     SceneObject* attacker = world->findAllWithTag(gm->AnimalToBeSpawned->tag()).front();
     ASSERT_GT(glm::distance(attacker->position(), gm->Player->position()), 35.f);
     for (const auto& m : f.compassMarks) EXPECT_FALSE(m.alert) << "still roaming";

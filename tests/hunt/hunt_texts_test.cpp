@@ -63,7 +63,8 @@ TEST(LossReason, SaysWhyInBothLanguagesAndCountsTheBystanders) {
         {true, "Bearded", 0, "你被Bearded杀死了  Killed by Bearded"},
         {true, "", 0, "你被杀死了  You were killed"},
         {false, "", 1, "时间到了  Time is up\n误杀了 1 只无辜的动物  1 bystander shot"},
-        {true, "Boar", 3, "你被野猪杀死了  Killed by a boar\n误杀了 3 只无辜的动物  3 bystanders shot"},
+        {true, "Boar", 3,
+         "你被野猪杀死了  Killed by a boar\n误杀了 3 只无辜的动物  3 bystanders shot"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LossReason::describe({c.killed, c.attacker, c.bystanders}), c.shown)
