@@ -103,8 +103,10 @@ GameWindow::GameWindow(Display& display, World& world, const AppOptions& options
     : display_(display), world_(world), options_(options), painter_(display.fonts()),
       input_(world, display.window(), ads_), sound_(world),
       host_(dynamic_cast<SimulatedHost*>(HostBridge::current())) {
-    if (options.autoplay)
+    if (options.autoplay) {
         player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
+        player_->follow(options);
+    }
     start_ = last_ = mark_ = Clock::now();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/impact_surface.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -77,6 +78,8 @@ void registerTypes() {
         .field("damage", &Weapon::damage)
         .field("force", &Weapon::force)
         .field("range", &Weapon::range)
+        .field("fullDamageRange", &Weapon::fullDamageRange)
+        .field("farDamageShare", &Weapon::farDamageShare)
         .field("fireRate", &Weapon::fireRate)
         .field("automatic", &Weapon::automatic)
         .field("pellets", &Weapon::pellets)
@@ -87,7 +90,6 @@ void registerTypes() {
         .field("aimPosition", &Weapon::aimPosition)
         .field("aimRaiseTime", &Weapon::aimRaiseTime)
         .field("sightMask", &Weapon::sightMask)
-        .field("animalLayers", &Weapon::animalLayers)
         .field("isBow", &Weapon::isBow)
         .field("isMelee", &Weapon::isMelee)
         .field("meleeDamage", &Weapon::meleeDamage)
@@ -146,6 +148,7 @@ void install(World& world, const AppOptions&) {
     Physics::of(world);
     Input::of(world);
     kit_screen::install(world);
+    KitLayers::of(world);
     KitHooks::reset();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/impact_surface.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -26,10 +27,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSwingTime = 0.35f;
 constexpr float kShotTime = 0.08f;
 } // namespace
-
-LayerMask Weapon::assistMask() {
-    return LayerMask::of({"Animal", "Liquid Collision", "World Collision", "NPCs"});
-}
 
 PlayerBody* Weapon::player() const {
     if (PlayerBody* p = object().getInParents<PlayerBody>()) return p;
@@ -58,7 +55,7 @@ std::string Weapon::tryFire(bool ignoreRate) {
     }
     if (ammo > 0) --ammo;
     nextFire_ = world().time() + fireRate;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
@@ -68,7 +65,7 @@ std::string Weapon::tryMelee() {
     if (meleeSwing_ || world().time() < nextMelee_) return "the last blow is not over";
     nextMelee_ = world().time() + meleeRate;
     meleeSwing_ = true;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
@@ -148,7 +145,7 @@ void Weapon::assistCast(Vec3 origin, Vec3 look, Vec3 dir) {
     Physics& phys = Physics::of(world());
     const float reach = meleeSwing_ ? meleeReach : range;
     // From the first shot on the weapon strikes with the assist layers only.
-    hitMask = assistMask();
+    hitMask = KitLayers::of(world()).assist;
     PlayerBody* p = player();
     float capsuleRadius = 0.4f;
     if (p)
@@ -166,7 +163,7 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     DebugLog::write("WeaponHit " + weaponName);
     if (hit.rigidBody && hit.rigidBody->useGravity)
         hit.rigidBody->addForceAtPosition(dir * force / (Physics::kFixedStep * 100), hit.point);
-    const float amount = meleeSwing_ ? meleeDamage : damage;
+    const float amount = meleeSwing_ ? meleeDamage : damageAt(hit.distance);
     SceneObject& struck = hit.object();
     const std::string tag = struck.tag();
     DebugLog::write(tag);
@@ -192,7 +189,7 @@ void Weapon::spawnImpact(SceneObject& struck, Vec3 point, Vec3 normal) {
     if (!impactEffect) return;
     SceneObject* fx = world().spawn(*impactEffect, point, lookRotation(normal));
     // An animal bleeds where it is struck: the impact takes the flesh impact's look.
-    if (!fx || !animalLayers.contains(struck.layer())) return;
+    if (!fx || !KitLayers::of(world()).creatures.contains(struck.layer())) return;
     const Effect* blood = fleshEffect ? fleshEffect->get<Effect>() : nullptr;
     const Color red = blood ? blood->color : Color{0.5f, 0.02f, 0.02f, 1};
     if (Effect* e = fx->get<Effect>()) {
@@ -205,11 +202,13 @@ void Weapon::spawnImpact(SceneObject& struck, Vec3 point, Vec3 normal) {
 Weapon::Sight Weapon::sight() const {
     Sight s;
     const SceneObject& view = viewObject();
-    auto hit = Physics::of(const_cast<World&>(world()))
-                   .raycast(view.position(), view.forward(), kSightReach, sightMask.bits, false);
+    World& w = const_cast<World&>(world());
+    const LayerMask creatures = KitLayers::of(w).creatures;
+    auto hit = Physics::of(w).raycast(view.position(), view.forward(), kSightReach,
+                                      sightMask.bits | creatures.bits, false);
     if (!hit) return s;
     s.distance = hit->distance;
-    s.animalInRange = hit->distance <= range && animalLayers.contains(hit->object().layer());
+    s.animalInRange = hit->distance <= range && creatures.contains(hit->object().layer());
     return s;
 }
 
@@ -222,6 +221,14 @@ void Weapon::raise(bool up, float dt) {
     raised_ = std::clamp(raised_ + (up ? step : -step), 0.f, 1.f);
     const float t = raised_ * raised_ * (3 - 2 * raised_); // eased at both ends
     object().setLocalPosition(glm::mix(restPosition_, aimPosition, t));
+}
+
+float Weapon::damageAt(float distance) const {
+    if (isMelee || fullDamageRange <= 0 || distance <= fullDamageRange) return damage;
+    const float share = std::clamp(farDamageShare, 0.f, 1.f);
+    const float span = range - fullDamageRange;
+    const float t = span > 0 ? std::clamp((distance - fullDamageRange) / span, 0.f, 1.f) : 1.f;
+    return damage * (1 - t * (1 - share));
 }
 
 void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal,

@@ -4,6 +4,7 @@
 
 #include "kit_fixture.h"
 #include "platform/kit/impact_surface.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/render/effect.h"
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
@@ -16,6 +17,8 @@ namespace {
 class AimTest : public KitTest {
 protected:
     AimTest() {
+        // What the game hunts, as it tells the kit.
+        KitLayers::of(world).creatures = LayerMask::of({"Animal"});
         floor();
         p = makePlayer();
     }
