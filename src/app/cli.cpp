@@ -16,6 +16,7 @@
 #include "app/script.h"
 #include "app/watchdog.h"
 #include "platform/engine/log.h"
+#include "platform/engine/output.h"
 #include "platform/store/store_service.h"
 
 namespace hunt {
@@ -147,6 +148,8 @@ Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* e
 
 void onStopSignal(int) {
     requestStop();
+    // From here on a reader who stopped reading cannot hold the end of the run.
+    output::hurry();
 }
 
 // A run whose save kept values it could not write ends with 3 (unless it already failed):
@@ -173,18 +176,18 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
     }
     return std::make_unique<Watchdog>(
         [&world, &out, &err](const std::string& why) {
+            output::hurry();
             err << "hunt: " << why << "\n";
             err.flush();
             world.quit();
             out.flush();
-            std::fflush(nullptr);
             std::_Exit(2);
         },
         [&out, &err](const std::string& why) {
+            output::hurry();
             err << "hunt: " << why << "\n";
             err.flush();
             out.flush();
-            std::fflush(nullptr);
             std::_Exit(2);
         },
         limits);
@@ -198,6 +201,9 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
         err << bad << "\n";
         return 2;
     }
+    // Heeded from the start: a start-up stalled on its output still ends when asked.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     std::string why;
     auto world = makeWorld(launch, hooks, &why);
     if (!world) {
@@ -209,8 +215,6 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
         world->quit();
         return 2;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     auto watchdog = watchFrames(*world, out, err);
     HeadlessRunner runner(*world, launch.options.dt);
     ScriptDriver driver(runner, out, err);
@@ -228,6 +232,8 @@ int runPlay(const Launch& launch, double seconds, int autoplayLevels, const Modu
                "the built-in player)\n";
         return 2;
     }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     std::string why;
     auto world = makeWorld(launch, hooks, &why);
     if (!world) {
@@ -239,8 +245,6 @@ int runPlay(const Launch& launch, double seconds, int autoplayLevels, const Modu
         world->quit();
         return 2;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     auto watchdog = watchFrames(*world, out, err);
     int code = launch.options.headless
                    ? runHeadlessPlay(*world, launch.options, seconds, out, err, autoplayLevels)

@@ -88,16 +88,28 @@ TEST_F(CliTest, StartUpProblemsAreClearErrors) {
         {"{\"scenes\": [\"A\", \"A\"]}", "listed twice"},
         {"{\"scenes\": [\"A\", 3]}", "scenes[1] is not a scene name"},
         {"{\"scenes\": [", "not valid JSON"},
+        // A scene is a file beside the list, named like a template.
+        {"{\"scenes\": [\"Start\", \"../Start\"]}", "scenes[1] '../Start' is not a scene name"},
+        {"{\"scenes\": [\"a/b\"]}", "scenes[0] 'a/b' is not a scene name"},
+        {"{\"scenes\": [\"..\"]}", "scenes[0] '..' is not a scene name"},
+        {"{\"scenes\": [\"a\\\\b\"]}", "is not a scene name"},
+        {"{\"scenes\": [\"a\\u0000b\"]}", "is not a scene name"},
         {"{\"scenes\": [\"Missing\"]}", "cannot load the start-up scene 'Missing'"},
     };
-    for (const Bad& b : lists) {
+    const std::string deepList =
+        "{\"scenes\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::vector<Bad> all(std::begin(lists), std::end(lists));
+    all.push_back({deepList.c_str(), "objects nest deeper than 64 levels"});
+    for (const Bad& b : all) {
         fs::path scenes = dir / "scenes";
         fs::remove_all(scenes);
         fs::create_directories(scenes);
         std::ofstream((scenes / "scenes.json").string()) << b.json;
         r = runArgs({"run", "--script", scriptPath, "--scenes", scenes.string(), "--save", save()});
-        EXPECT_EQ(r.code, 2) << b.json;
-        EXPECT_NE(r.err.find(b.why), std::string::npos) << b.json << "\n" << r.err;
+        EXPECT_EQ(r.code, 2) << std::string(b.json).substr(0, 100);
+        EXPECT_NE(r.err.find(b.why), std::string::npos)
+            << std::string(b.json).substr(0, 100) << "\n"
+            << r.err;
     }
 }
 

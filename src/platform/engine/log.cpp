@@ -1,6 +1,6 @@
 #include "platform/engine/log.h"
 
-#include <cstdio>
+#include "platform/engine/output.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ void DebugLog::write(std::string_view line) {
     if (s.lines.size() >= kMaxLines)
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
     s.lines.emplace_back(line);
-    if (s.echo) std::fprintf(stderr, "[log] %.*s\n", int(line.size()), line.data());
+    if (s.echo) output::write(2, "[log] " + std::string(line) + "\n");
 }
 void DebugLog::setEnabled(bool on) {
     state().enabled = on;
@@ -46,7 +46,7 @@ void DebugLog::setEcho(bool on) {
 }
 
 void reportError(std::string_view message) {
-    std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
+    output::write(2, "hunt: " + std::string(message) + "\n");
     if (state().errorObserver) state().errorObserver(std::string(message));
 }
 void reportNote(std::string_view message) {
