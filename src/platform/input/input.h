@@ -31,7 +31,7 @@ public:
     bool keyDown(std::string_view name) const;
     bool keyUp(std::string_view name) const;
     // keyDown, and the press is used up: until the key is released it reads as neither down
-    // nor held (a dialog answering the back key, so that the menu behind does not see it).
+    // nor held (a dialog answering the back key, so that the screen behind does not see it).
     bool takeKeyDown(std::string_view name);
     void setKey(std::string_view name, bool held);
     void releaseAll();

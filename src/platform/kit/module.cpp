@@ -83,7 +83,7 @@ void registerTypes() {
         .field("spread", &Weapon::spread)
         .field("zoomFov", &Weapon::zoomFov)
         .field("aimFov", &Weapon::aimFov)
-        .field("isBow", &Weapon::isBow)
+        .field("isBow", &Weapon::firesArrows)
         .field("isMelee", &Weapon::isMelee)
         .field("meleeDamage", &Weapon::meleeDamage)
         .field("meleeReach", &Weapon::meleeReach)

@@ -70,7 +70,7 @@ TEST_F(PlayerTemplateTest, BodyCameraAndTheWeaponList) {
     }
     EXPECT_GT(h->weaponAt(3)->pellets, 1); // the shotgun
     EXPECT_GT(h->weaponAt(7)->zoomFov, 0); // the sniper's scope
-    EXPECT_TRUE(h->weaponAt(8)->isBow);
+    EXPECT_TRUE(h->weaponAt(8)->firesArrows);
     EXPECT_TRUE(h->weaponAt(8)->projectile);
     EXPECT_EQ(h->current(), nullptr);
 }
