@@ -39,7 +39,7 @@ std::string finite(float v);
 std::string finite(Vec3 v);
 // Every axis finite and within the world.
 std::string position(Vec3 p);
-// Every axis finite and within the world either way (0 flattens, as the menu's buttons do).
+// Every axis finite and within the world either way (0 flattens, as flat buttons do).
 std::string scale(Vec3 s);
 // Finite, above 0 and within the world.
 std::string size(float s);

@@ -4,7 +4,7 @@
 //   { "objects": [ OBJECT, ... ] }                      a scene (scenes/<Name>.json)
 //   OBJECT                                              a template (scenes/templates/<Name>.json)
 //
-//   OBJECT = { "name": "...", "tag": "...", "layer": "Animal" | 8, "active": true,
+//   OBJECT = { "name": "...", "tag": "...", "layer": "Default" | 8, "active": true,
 //              "position": [x,y,z], "rotation": [pitch,yaw,roll] (degrees), "scale": [x,y,z],
 //              "components": [ { "type": "TypeName", "enabled": true, "fields": { ... } } ],
 //              "children": [ OBJECT, ... ] }
