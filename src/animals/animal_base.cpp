@@ -5,6 +5,7 @@
 #include "animals/platform_parts.h"
 #include "animals/positions.h"
 #include "hunt/kill_cue.h"
+#include "hunt/threat_cue.h"
 
 namespace hunt {
 
@@ -187,7 +188,7 @@ void AnimalBehaviour::biteThePlayer(float amount) {
     if (health->value <= 0) return;
     PlayerBody* player = gm->playerBody.get();
     if (!present(player, "_GameManager._PlayerBody")) return;
-    player->ApplyDamage(amount, nullptr, false);
+    player->ApplyDamage(amount, &object(), false);
 }
 
 namespace {
@@ -234,6 +235,9 @@ constexpr float kFighterArrival = 5.f;
 
 FighterMode TargetAnimal::fighterFrame(float d) {
     const FighterMode mode = fighterMode(d, GameManager::OneDeath, GameManager::PlayerDeath);
+    const bool charging = mode == FighterMode::Chase || mode == FighterMode::Attack;
+    if (charging && lastFighterMode_ == FighterMode::Wander) ThreatCue::announce(world(), object());
+    if (mode != FighterMode::Nothing) lastFighterMode_ = mode;
     switch (mode) {
     case FighterMode::Wander:
         wanderWith(

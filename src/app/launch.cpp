@@ -123,9 +123,12 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
     auto world = std::make_unique<World>(config);
     world->setSceneList(names);
 
-    std::string path =
-        launch.options.savePath.empty() ? Store::defaultPath() : launch.options.savePath;
-    auto store = Store::open(path, &why, [](const std::string& m) { reportError(m); });
+    // The game's own place is made when missing; a folder the player named must be there.
+    const bool given = !launch.options.savePath.empty();
+    std::string path = given ? launch.options.savePath : Store::defaultPath();
+    auto store = Store::open(
+        path, &why, [](const std::string& m) { reportError(m); },
+        given ? Store::Folder::MustExist : Store::Folder::Create);
     if (!store) return fail("cannot open the save file " + path + ": " + why);
     world->addService(std::make_unique<StoreService>(std::move(store)));
     if (auto e = driver_access::installHost(*world, launch.options); !e.empty()) return fail(e);

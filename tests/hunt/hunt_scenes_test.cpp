@@ -316,12 +316,12 @@ TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
     ASSERT_EQ(targets.size(), 3u);
     ASSERT_EQ(f.compassMarks.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(f.compassMarks[i], bearingOf(targets[i]->position()), 0.5f) << i;
+        EXPECT_NEAR(f.compassMarks[i].bearing, bearingOf(targets[i]->position()), 0.5f) << i;
     // A killed target leaves the strip at once, though its body stays a while.
     targets[1]->get<BoxCollider>()->setEnabled(false);
     world->step(1.f / 60);
     ASSERT_EQ(f.compassMarks.size(), 2u);
-    EXPECT_NEAR(f.compassMarks[1], bearingOf(targets[2]->position()), 0.5f);
+    EXPECT_NEAR(f.compassMarks[1].bearing, bearingOf(targets[2]->position()), 0.5f);
     // Paused: no strip, no crosshair, no scope.
     gm->GamePanelSelect("PausePanel");
     world->step(1.f / 60);

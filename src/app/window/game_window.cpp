@@ -168,6 +168,7 @@ void GameWindow::draw(bool clearOnly) {
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     if (!clearOnly) {
+        if (camera) painter_.shotMarks(dl, world_, *camera, screen_);
         if (camera) painter_.text3D(dl, world_, *camera, screen_);
         painter_.feedback(dl, world_, screen_);
         painter_.widgets(dl, collectUi(world_, screen_), input_.pointer());
