@@ -163,6 +163,16 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     EXPECT_TRUE(shown("/UI/Settingpanel"));
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(shown("/UI/Menupanel"));
+    // B where no Back button shows is the back key: the leave dialog, which the focus moves
+    // into; its No closes it.
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(shown("/UI/ExitPanel"));
+    EXPECT_EQ(input->padFocus()->parent(), world->findPath("/UI/ExitPanel"))
+        << input->padFocus()->path();
+    focusOn(world->findPath("/UI/ExitPanel/No"));
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(shown("/UI/ExitPanel"));
+    EXPECT_TRUE(shown("/UI/Menupanel"));
 
     focusOn(world->findPath("/UI/Menupanel/Play"));
     press(SDL_CONTROLLER_BUTTON_A);
@@ -262,6 +272,16 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
 
     // Start pauses; unplugging lets go of what the pad held.
     press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(world->timeScale(), 0.f);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_GT(world->timeScale(), 0.f);
+    // The window losing the focus pauses the hunt.
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(display.window());
+    SDL_PushEvent(&lost);
+    frames(3);
     EXPECT_EQ(world->timeScale(), 0.f);
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_GT(world->timeScale(), 0.f);
