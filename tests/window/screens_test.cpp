@@ -593,12 +593,12 @@ class Resize : public Screens {};
 // stored 800x600 to the next size, 1024x576); the hunt then fills the new window and its HUD
 // sits inside it: the pause button in the top-right corner, the health bar at the bottom.
 TEST_F(Resize, TheHudFollowsTheWindowToItsNewSize) {
-    Outcome first = shell(HUNT_EXE " run --save " + (dir / "save.db").string() + " --script " +
-                          [&] {
-                              fs::path f = dir / "store.hunt";
-                              std::ofstream(f) << "set key Resolution text 800x600\n";
-                              return f.string();
-                          }());
+    Outcome first =
+        shell(HUNT_EXE " run --save " + (dir / "save.db").string() + " --script " + [&] {
+            fs::path f = dir / "store.hunt";
+            std::ofstream(f) << "set key Resolution text 800x600\n";
+            return f.string();
+        }());
     ASSERT_EQ(first.code, 0) << first.output;
     fs::path script = dir / "resize.hunt";
     std::ofstream(script) << "load Menu\nstep 2\n"
@@ -609,8 +609,8 @@ TEST_F(Resize, TheHudFollowsTheWindowToItsNewSize) {
                              "set key Animal text Zebra\nset LevelSelection.Levelno 1\n"
                              "load Jungle\nwait 1\n";
     fs::path png = dir / "resized.png";
-    Outcome r = play("--host recording --script " + script.string() + " --screenshot " +
-                     png.string());
+    Outcome r =
+        play("--host recording --script " + script.string() + " --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.output;
     Image img = load(png);
     ASSERT_EQ(img.w, 1024) << r.output;
