@@ -26,6 +26,7 @@
 #include "app/window/sound_out.h"
 #include "app/window/ui_painter.h"
 #include "app/window/window_input.h"
+#include "app/window/window_platform.h"
 #include "app/window_entry.h"
 #include "platform/engine/log.h"
 #include "platform/host/desktop_host.h"
@@ -39,14 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-// Whether this process can reach a display at all; SDL would otherwise try device drivers
-// that need a console.
-bool displayNamed() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
 }
 
 int playHeadlessInstead(World& world, const AppOptions& options, const std::string& why) {
@@ -82,16 +75,13 @@ struct SdlSession {
 } // namespace
 
 int runWindow(World& world, const AppOptions& options) {
-    if (!displayNamed()) return playHeadlessInstead(world, options, "DISPLAY is not set");
+    if (std::string why; !window::displayReachable(&why))
+        return playHeadlessInstead(world, options, why);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         return playHeadlessInstead(world, options, SDL_GetError());
     SdlSession sdl;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window::askForContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -208,7 +198,7 @@ int runWindow(World& world, const AppOptions& options) {
         return 0;
     };
     auto endFrame = [&]() {
-        SDL_GL_SwapWindow(sdl.window);
+        window::presentFrame(sdl.window);
         if (fonts.rebuildIfNeeded()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
