@@ -9,6 +9,7 @@ namespace {
 // The game's loop runs as written; at each frame's end the page gets control back (to draw
 // the canvas, run its timers and deliver input) until the browser's next animation frame.
 // The page keeps the time each frame's work took (window.hunt, for its tests and figures).
+// clang-format off
 EM_ASYNC_JS(void, hunt_wait_for_animation_frame, (), {
     const h = window.hunt;
     if (h) {
@@ -20,9 +21,10 @@ EM_ASYNC_JS(void, hunt_wait_for_animation_frame, (), {
         if (h.firstFrameMs == null) h.firstFrameMs = now;
         h.frames++;
     }
-    await new Promise((resolve) = > requestAnimationFrame(resolve));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
     if (h) h.resumedAt = performance.now();
 });
+// clang-format on
 } // namespace
 
 bool displayReachable(std::string*) {

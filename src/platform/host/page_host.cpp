@@ -7,6 +7,7 @@ namespace {
 
 // The page's script (web/host.js) shows the overlay for `kind` and, for a rewarded ad, later
 // calls hunt_host_message with the report (`granted` or `failed`) on `target`'s `operation`.
+// clang-format off
 EM_JS(void, hunt_page_ad,
       (const char* kind, const char* method, const char* text, const char* target,
        const char* operation, const char* granted, const char* failed),

@@ -28,17 +28,19 @@ void reportToStderr(const std::string& message) {
 
 // The page's own address counts as a different origin from the collector's: the request goes
 // out without reading its answer ("no-cors"), and keepalive lets it outlive a closed tab.
+// clang-format off
 EM_JS(void, hunt_fetch, (void* owner, const char* url, int timeoutMs), {
     const address = UTF8ToString(url);
     const stop = new AbortController();
-    const timer = setTimeout(() = > stop.abort(), timeoutMs);
+    const timer = setTimeout(() => stop.abort(), timeoutMs);
     fetch(address, {mode : 'no-cors', keepalive : true, cache : 'no-store', signal : stop.signal})
-        .catch(() = > {})
-        .finally(() = > {
+        .catch(() => {})
+        .finally(() => {
             clearTimeout(timer);
             _hunt_web_request_settled(owner);
         });
 });
+// clang-format on
 
 } // namespace
 
