@@ -16,6 +16,8 @@
     output: [], exitCode: null, started: false, refused: false, error: null,
     frames: 0, firstFrameMs: null, frameWorkMs: [], saveSyncs: 0, lastSyncMs: null,
   };
+  // The running game's state by the driver's paths (what `get PATH` prints).
+  hunt.read = (p) => Module.ccall('hunt_read', 'string', ['string'], [p]);
   const say = (text) => { status.textContent = text; };
   const print = (kind) => (line) => {
     hunt.output.push(kind === 'err' ? 'err: ' + line : line);

@@ -3,6 +3,7 @@
 #include "animals/attacking_ai.h"
 #include "animals/attacking_beast_ai.h"
 #include "animals/audio_manager.h"
+#include "animals/body/body_poser.h"
 #include "animals/hit_routing.h"
 #include "animals/other_animal_ai.h"
 #include "animals/survival_ai.h"
@@ -21,6 +22,9 @@ void registerTypes() {
 
 void install(World& world, const AppOptions&) {
     installHitRouting();
+    // Every creature is posed at the end of each frame, whether or not a window draws it: the
+    // head a shot meets is the head that is drawn.
+    creatures::BodyPoser::of(world);
     // Nothing listens to animals touching each other or the props their paths go round: such
     // pairs would only cost (thousands of animals make millions of them).
     const int animal = layers::byName("Animal");

@@ -23,6 +23,12 @@ bool holdsSceneList(const fs::path& dir) {
 }
 } // namespace
 
+#ifndef HUNT_DATA_FROM_BIN
+#define HUNT_DATA_FROM_BIN "../share/hunt"
+#endif
+// The data's installed place relative to the executable's folder.
+constexpr const char* dataFromBin = HUNT_DATA_FROM_BIN;
+
 fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
                       const std::string& exePath, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -45,9 +51,13 @@ fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
     std::string looked;
     if (!exePath.empty()) {
         fs::path bin = fs::path(exePath).parent_path();
-        for (fs::path dir : {bin / "scenes", bin / ".." / "share" / "hunt" / "scenes"}) {
+        // Beside the executable (the build tree), then where it was installed relative to it,
+        // then the usual bin/ and share/hunt/ of a plain prefix.
+        for (fs::path dir : {bin / "scenes", bin / dataFromBin / "scenes",
+                             bin / ".." / "share" / "hunt" / "scenes"}) {
             dir = dir.lexically_normal();
             if (holdsSceneList(dir)) return dir;
+            if (looked.find(dir.string()) != std::string::npos) continue; // the same place twice
             looked += (looked.empty() ? "" : ", ") + dir.string();
         }
     }

@@ -124,6 +124,21 @@ class Browser {
     });
   }
 
+  // Another tab of the same browser (same profile, so the same IndexedDB): an object with
+  // this one's methods, on the new tab.
+  async newTab() {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    const tab = Object.create(this);
+    tab.session = sessionId;
+    tab.targetId = targetId;
+    await tab.page('Page.enable');
+    await tab.page('Runtime.enable');
+    await tab.page('Emulation.setDeviceMetricsOverride',
+      { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
+    return tab;
+  }
+
   // A command on the page's session.
   page(method, params = {}) { return this.send(method, params, this.session); }
 
@@ -142,7 +157,7 @@ class Browser {
   once(method) {
     return new Promise((resolve) => {
       const l = (msg) => {
-        if (msg.method !== method) return;
+        if (msg.method !== method || (msg.sessionId && msg.sessionId !== this.session)) return;
         this.listeners = this.listeners.filter((x) => x !== l);
         resolve(msg.params);
       };

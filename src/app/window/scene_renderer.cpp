@@ -244,7 +244,7 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         // A Renderer beside a Terrain only tints the ground.
         if (o.get<Terrain>()) continue;
         // Parts of a body drawn whole in their place.
-        if (dressing_.hides(o)) continue;
+        if ((poser_ && poser_->hides(o)) || guns_.hides(o)) continue;
         Color c = r.color;
         Mat4 model = s.model;
         if (const Effect* e = o.get<Effect>()) {
@@ -338,7 +338,7 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a)
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
+void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 eye) {
     Frustum frustum(viewProj);
     for (auto& t : terrains_) t.used = false;
     for (Terrain* terrain : world.components<Terrain>()) {
@@ -414,7 +414,7 @@ void SceneRenderer::drawTerrains(World& world, const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-Camera* SceneRenderer::draw(World& world, int width, int height) {
+Camera* SceneRenderer::draw(const World& world, int width, int height) {
     SceneView view = collectScene(world);
     const Atmosphere& a = view.atmosphere;
     glViewport(0, 0, width, height);
@@ -448,7 +448,9 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
     // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
     // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
     glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
-    dressing_.update(world, world.deltaTime());
+    // The creatures were posed at the end of the world's frame; the guns only show.
+    poser_ = creatures::BodyPoser::in(world);
+    guns_.update(world);
     collect(view, viewProj, eye,
             float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
     lastShapes_ += pieces_.size();

@@ -8,7 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_poser.h"
+#include "app/window/gun_dressing.h"
 #include "app/window/meshes.h"
 #include "platform/render/render.h"
 
@@ -28,8 +29,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws the world's view into the current framebuffer of that size (pixels). Returns the
-    // camera used (none: only the sky colour was painted).
-    Camera* draw(World& world, int width, int height);
+    // camera used (none: only the sky colour was painted). The world is only read: its
+    // creatures are drawn as the frame posed them.
+    Camera* draw(const World& world, int width, int height);
     // Clears to a colour without drawing a scene (the empty frame of the benchmark).
     void clear(int width, int height, Color color);
 
@@ -74,7 +76,7 @@ private:
     void upload(GpuMesh& gpu, const MeshData& data);
     void release(GpuMesh& gpu);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a);
-    void drawTerrains(World& world, const Mat4& viewProj, Vec3 eye);
+    void drawTerrains(const World& world, const Mat4& viewProj, Vec3 eye);
     void drawBatch(Batch& batch);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
@@ -108,7 +110,8 @@ private:
     std::vector<const void*> drawOffsets_;
     std::vector<MeshPart> parts_;
     size_t lastShapes_ = 0, lastTriangles_ = 0;
-    creatures::Dressing dressing_;
+    const creatures::BodyPoser* poser_ = nullptr; // the drawn world's, during a draw
+    GunDressing guns_;
 };
 
 } // namespace hunt::window

@@ -1,4 +1,5 @@
-// The dressed bodies in the 3D view: each posed skeleton skins its species' mesh on the
+// The dressed bodies in the 3D view (the creatures as the world's frame posed them, and the
+// guns): each posed skeleton skins its species' mesh on the
 // processor, straight into the solid batch, at a level of detail by its size on screen.
 #include <algorithm>
 
@@ -18,11 +19,11 @@ constexpr float kBodyMediumPixels = 70;
 void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
     Frustum frustum(viewProj);
     Batch& b = batches_[0];
-    for (const creatures::Dressing::Posed& p : dressing_.posed()) {
-        if (!frustum.sees(p.center, p.radius)) continue;
+    auto skinInto = [&](const creatures::PosedBody& p) {
+        if (!frustum.sees(p.center, p.radius)) return;
         float distance = glm::distance(p.center, eye);
         float pixels = distance > 1e-3f ? p.radius * focal / distance : 1e9f;
-        if (pixels < 1) continue;
+        if (pixels < 1) return;
         int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
         const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
         uint32_t base = uint32_t(b.vertices.size());
@@ -36,7 +37,10 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         }
         for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
         ++lastShapes_;
-    }
+    };
+    if (poser_)
+        for (const creatures::PosedBody& p : poser_->posed()) skinInto(p);
+    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p);
 }
 
 } // namespace hunt::window

@@ -257,7 +257,8 @@ std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {
     std::vector<std::string> out(names.begin(), names.end());
     std::stable_partition(out.begin(), out.end(), [](const std::string& n) {
         SoundFamily f = soundFamily(n);
-        return f == SoundFamily::Music || f == SoundFamily::Ambience;
+        return f == SoundFamily::Music || f == SoundFamily::Ambience ||
+               f == SoundFamily::OpenAmbience;
     });
     return out;
 }

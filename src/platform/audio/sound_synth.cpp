@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "platform/audio/sound_synth_parts.h"
 
@@ -27,16 +28,18 @@ std::string_view lastPart(std::string_view name) {
 
 struct FamilyWords {
     SoundFamily family;
-    std::vector<const char*> words;
+    std::vector<std::string> words;
 };
 
 // Most specific first: "BackgroundMusic" is music, not a "back" button; "RunAttack" attacks.
-// Never destroyed: the sound prefetch may still be asking while the process exits.
-const std::vector<FamilyWords>& familyTable() {
-    static const auto* t = new std::vector<FamilyWords>{
+// The words here are the engine's own; the game adds the names of its own things (addSoundWords)
+// to their family's list, which keeps the family's place in the order.
+std::vector<FamilyWords> engineFamilies() {
+    return {
         {SoundFamily::Music, {"music", "theme", "song", "background", "bgm"}},
-        {SoundFamily::Ambience,
-         {"ambience", "ambient", "wind", "jungle", "desert", "forest", "nature", "birds"}},
+        // Before the plain ambience: a windy place has the open bed even if birds call there.
+        {SoundFamily::OpenAmbience, {"wind"}},
+        {SoundFamily::Ambience, {"ambience", "ambient", "forest", "nature", "birds"}},
         // Before the deaths: "KillChime" is a chime, "WrongKill" a buzz.
         {SoundFamily::Sting, {"sting", "startup", "intro", "jingle", "logo"}},
         {SoundFamily::Chime, {"chime", "confirm"}},
@@ -46,22 +49,29 @@ const std::vector<FamilyWords>& familyTable() {
         {SoundFamily::Click, {"click", "button", "press", "tap", "back", "select", "beep"}},
         {SoundFamily::Slide, {"slide", "swipe", "whoosh"}},
         {SoundFamily::Reload, {"reload", "sway", "gunmov", "cock", "equip"}},
-        {SoundFamily::Arrow, {"arrow", "bow"}},
-        {SoundFamily::Shot,
-         {"shot", "gun", "fire", "rifle", "pistol", "sniper", "ak47", "m4", "mp5", "m1911",
-          "bang"}},
+        {SoundFamily::Arrow, {"arrow"}},
+        {SoundFamily::Shot, {"shot", "gun", "fire", "bang"}},
         {SoundFamily::Death, {"death", "die", "dead", "dying", "kill"}},
         {SoundFamily::Attack, {"attack", "bite", "claw"}},
-        {SoundFamily::Roar, {"roar", "rex", "tiranosaurus", "dino"}},
-        {SoundFamily::Growl, {"growl", "snarl", "bear", "boar"}},
+        {SoundFamily::Roar, {"roar"}},
+        {SoundFamily::Growl, {"growl", "snarl"}},
         {SoundFamily::Run, {"run", "gallop"}},
         {SoundFamily::Step, {"step", "walk", "foot"}},
         {SoundFamily::Breath, {"idle", "breath", "snort", "sniff"}},
         {SoundFamily::Hit, {"hit", "impact", "blood", "thud"}},
-        {SoundFamily::Voice,
-         {"zebra", "stag", "deer", "cow", "triceratops", "velociraptor", "raptor", "apatosaurus",
-          "crow", "bird", "call", "voice", "cry", "sound", "animal", "horse"}},
+        {SoundFamily::Voice, {"call", "voice", "cry", "sound"}},
     };
+}
+
+// The sound prefetch asks from its worker while the game may still be adding words in a test
+// run's later world: every look goes through the lock. Never destroyed: the prefetch may still
+// be asking while the process exits.
+struct FamilyTable {
+    std::mutex lock;
+    std::vector<FamilyWords> families = engineFamilies();
+};
+FamilyTable& familyTable() {
+    static auto* t = new FamilyTable;
     return *t;
 }
 
@@ -259,6 +269,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
     }
     case SoundFamily::Music:
     case SoundFamily::Ambience:
+    case SoundFamily::OpenAmbience:
         break; // endless: synthesizeSound makes them
     case SoundFamily::Win: {
         Builder b(1.3, seed);
@@ -335,10 +346,25 @@ float SoundClip::sampleAt(double seconds) const {
 
 SoundFamily soundFamily(std::string_view name) {
     std::string n = lower(lastPart(name));
-    for (const FamilyWords& fw : familyTable())
-        for (const char* w : fw.words)
+    FamilyTable& t = familyTable();
+    std::lock_guard hold(t.lock);
+    for (const FamilyWords& fw : t.families)
+        for (const std::string& w : fw.words)
             if (n.find(w) != std::string::npos) return fw.family;
     return SoundFamily::None;
+}
+
+void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> words) {
+    FamilyTable& t = familyTable();
+    std::lock_guard hold(t.lock);
+    for (FamilyWords& fw : t.families) {
+        if (fw.family != family) continue;
+        for (std::string_view w : words) {
+            std::string word = lower(w);
+            if (std::find(fw.words.begin(), fw.words.end(), word) == fw.words.end())
+                fw.words.push_back(std::move(word));
+        }
+    }
 }
 
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
@@ -352,12 +378,9 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
         makeMusic(h, *clip);
     else if (family == SoundFamily::Sting)
         makeSting(*clip);
-    else if (family == SoundFamily::Ambience) {
-        const std::string n = lower(lastPart(name));
-        const bool open =
-            n.find("desert") != std::string::npos || n.find("wind") != std::string::npos;
-        makeAmbience(h, open, *clip);
-    } else
+    else if (family == SoundFamily::Ambience || family == SoundFamily::OpenAmbience)
+        makeAmbience(h, family == SoundFamily::OpenAmbience, *clip);
+    else
         clip->samples = make(family, name, h, clip->seamless);
     return clip;
 }

@@ -66,7 +66,8 @@ inline double noteHz(int semitonesFromA4) {
 
 // The endless families: their samples and layers, made from the name's hash.
 void makeMusic(uint64_t hash, SoundClip& clip);
-void makeAmbience(uint64_t hash, bool desert, SoundClip& clip);
+// `open`: an open, windy place (wind and gusts, a hawk) rather than leaves and birds.
+void makeAmbience(uint64_t hash, bool open, SoundClip& clip);
 // The start-up sting: one clip, made as cheaply as the endless ones.
 void makeSting(SoundClip& clip);
 

@@ -206,6 +206,11 @@ private:
     void runRoutines();
     void resume(RoutineSlot& slot);
     void runEndOfFrame();
+    void destroyObjectsDue();
+    void tearDownDestroyed();
+    void advanceBackgroundLoad();
+    void switchToPendingScene();
+    void dropDeadEntries();
     void teardown(SceneObject* o);
     void removeRoot(SceneObject* o);
     std::string scenePath(int index) const;

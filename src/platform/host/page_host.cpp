@@ -8,18 +8,18 @@ namespace {
 // The page's script (web/host.js) shows the overlay for `kind` and, for a rewarded ad, later
 // calls hunt_host_message with the report (`granted` or `failed`) on `target`'s `operation`.
 // clang-format off
-EM_JS(void, hunt_page_ad,
-      (const char* kind, const char* method, const char* text, const char* target,
-       const char* operation, const char* granted, const char* failed),
-      {
-          if (Module.huntHost)
-              Module.huntHost.ad(UTF8ToString(kind), UTF8ToString(method), UTF8ToString(text), {
-                  target : UTF8ToString(target),
-                  operation : UTF8ToString(operation),
-                  granted : UTF8ToString(granted),
-                  failed : UTF8ToString(failed)
-              });
-      });
+EM_JS(void, hunt_page_ad, (const char* kind, const char* method, const char* text,
+                           const char* target, const char* operation, const char* granted,
+                           const char* failed), {
+    if (Module.huntHost)
+        Module.huntHost.ad(UTF8ToString(kind), UTF8ToString(method), UTF8ToString(text), {
+            target: UTF8ToString(target),
+            operation: UTF8ToString(operation),
+            granted: UTF8ToString(granted),
+            failed: UTF8ToString(failed)
+        });
+});
+// clang-format on
 
 // The store app's methods, known and recorded as the simulated desktop host knows them; the
 // answers come from the page instead of a timer.

@@ -302,7 +302,7 @@ TEST_F(AudioTest, ThePlayersDeathMixesBelowFullScale) {
     };
     const Voice voices[] = {{"sounds/BearAttack", 1},  {"sounds/PlayerHit", 1},
                             {"sounds/PlayerDeath", 1}, {"sounds/GameOver", 0.7f},
-                            {"sounds/AK47", 1},        {"sounds/JungleMusic", 0.45f}};
+                            {"sounds/HeavyShot", 1},   {"sounds/HuntMusic", 0.45f}};
     const int rate = 48000;
     audio->mixer().setOutputRate(rate);
     std::vector<std::shared_ptr<const SoundClip>> clips;
@@ -345,14 +345,16 @@ TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
     };
     const Case cases[] = {
         {"sounds/Shot", SoundFamily::Shot},
-        {"sounds/AK47", SoundFamily::Shot},
+        {"sounds/HeavyShot", SoundFamily::Shot},
         {"sounds/ShotgunFire", SoundFamily::Shot},
-        {"sounds/BowRelease", SoundFamily::Arrow},
+        {"sounds/ArrowRelease", SoundFamily::Arrow},
         {"sounds/GunSway", SoundFamily::Reload},
         {"sounds/ButtonPress", SoundFamily::Click},
         {"sounds/BackPress", SoundFamily::Click},
         {"sounds/BackgroundMusic", SoundFamily::Music},
-        {"sounds/JungleAmbience", SoundFamily::Ambience},
+        {"sounds/ForestAmbience", SoundFamily::Ambience},
+        {"sounds/WindAmbience", SoundFamily::OpenAmbience},
+        {"sounds/BirdsInTheWind", SoundFamily::OpenAmbience},
         {"sounds/LevelComplete", SoundFamily::Win},
         {"sounds/GameOver", SoundFamily::Lose},
         {"sounds/ZebraDeath", SoundFamily::Death},
@@ -377,11 +379,32 @@ TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
     EXPECT_GT(peak, 0.5f);
     EXPECT_LE(peak, 1.f);
     EXPECT_EQ(synthesizeSound("sounds/Shot")->samples, shot->samples) << "the same every run";
-    EXPECT_NE(synthesizeSound("sounds/AK47")->samples, shot->samples) << "names vary it";
+    EXPECT_NE(synthesizeSound("sounds/HeavyShot")->samples, shot->samples) << "names vary it";
     EXPECT_EQ(synthesizeSound("sounds/Nothing"), nullptr);
     auto music = synthesizeSound("sounds/MenuMusic");
     EXPECT_TRUE(music->seamless);
     EXPECT_GE(music->length(), 4.f);
+    EXPECT_NE(synthesizeSound("sounds/WindAmbience")->samples,
+              synthesizeSound("sounds/ForestAmbience")->samples);
+}
+
+TEST_F(AudioTest, AddedWordsTakeTheirFamilysPlaceInTheOrder) {
+    // A word of no family until it is added; then it is as specific as its family is: ahead of
+    // the families after it ("Idle", "Walk"), behind those before it ("Death").
+    EXPECT_EQ(soundFamily("sounds/Gizmo"), SoundFamily::None);
+    EXPECT_EQ(soundFamily("sounds/GizmoIdle"), SoundFamily::Breath);
+    addSoundWords(SoundFamily::Growl, {"GIZMO"});
+    addSoundWords(SoundFamily::Growl, {"gizmo"}); // twice does no harm
+    const std::pair<const char*, SoundFamily> cases[] = {
+        {"sounds/Gizmo", SoundFamily::Growl},
+        {"sounds/GizmoIdle", SoundFamily::Growl},
+        {"sounds/GizmoWalk", SoundFamily::Growl},
+        {"sounds/GizmoDeath", SoundFamily::Death},
+        {"sounds/GizmoAttack", SoundFamily::Attack},
+        {"gizmo/Idle", SoundFamily::Breath}, // only the last part of the name counts
+    };
+    for (const auto& [name, family] : cases) EXPECT_EQ(soundFamily(name), family) << name;
+    ASSERT_NE(synthesizeSound("sounds/Gizmo"), nullptr);
 }
 
 TEST_F(AudioTest, SceneDataNamesClipsAndBadNamesSayWhich) {

@@ -111,8 +111,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
     }
     EXPECT_LT(closestRepeat(mixOf(loop, 7, 60), 6), 0.01) << "an exact loop is found";
 
-    for (const char* name :
-         {"sounds/MenuMusic", "sounds/JungleAmbience", "sounds/DesertAmbience"}) {
+    for (const char* name : {"sounds/MenuMusic", "sounds/ForestAmbience", "sounds/WindAmbience"}) {
         auto clip = synthesizeSound(name);
         ASSERT_TRUE(clip->endless()) << name;
         EXPECT_LT(clip->length(), 60.f) << name << ": made of pieces shorter than the minute";
@@ -128,7 +127,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
 }
 
 TEST_F(EndlessTest, OneSeedPlaysTheSameAnotherSeedOther) {
-    for (const char* name : {"sounds/MenuMusic", "sounds/JungleAmbience"}) {
+    for (const char* name : {"sounds/MenuMusic", "sounds/ForestAmbience"}) {
         SCOPED_TRACE(name);
         auto clip = synthesizeSound(name);
         std::vector<float> a = mixOf(clip, 7, 12), b = mixOf(clip, 7, 12), c = mixOf(clip, 8, 12);

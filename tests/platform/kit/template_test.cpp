@@ -1,3 +1,4 @@
+#include "core/sound_words.h"
 #include "kit_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/kit/arrow.h"
@@ -13,6 +14,7 @@ namespace {
 class PlayerTemplateTest : public KitTest {
 protected:
     PlayerTemplateTest() {
+        hunt::sound_words::install(); // the template names the game's sounds ("sounds/BowRelease")
         floor();
         std::string err;
         SceneObject* t = world.templateObject("Player", &err);

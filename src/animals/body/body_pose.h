@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/creatures/body_plan.h"
+#include "animals/body/body_plan.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 enum class Motion { Idle1, Idle2, Walk, Run, Attack, Death, Still };
 
@@ -44,4 +44,4 @@ void boneMatrices(const BodyPlan& plan, const BodyPose& pose, std::vector<Mat4>&
 // Where a leg's foot touches the ground in the rest pose (model space).
 Vec3 footRest(const BodyPlan& plan, const Leg& leg);
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -1,4 +1,4 @@
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_poser.h"
 
 #include <cctype>
 #include <cmath>
@@ -6,40 +6,23 @@
 #include <memory>
 #include <mutex>
 
-#include "app/window/gun_models.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_motion.h"
-#include "platform/kit/arrow.h"
-#include "platform/render/effect.h"
 #include "platform/render/render.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 using namespace ::platform;
 
 namespace {
 
 // How far a model on the menu's stand is raised, as a share of its height.
 constexpr float kStandLift = 0.3f;
-// The largest a model on the stand is shown (metres, its height or most of its length), and
-// how much larger than their own parts its guns are shown.
+// The largest a model on the stand is shown (metres, its height or most of its length).
 constexpr float kStandSize = 2.6f;
-constexpr float kStandGunScale = 1.8f;
 // How long a change of clip takes to blend in (seconds).
 constexpr float kBlendSeconds = 0.25f;
 // Grid cells along the longest side, per level of detail.
 constexpr int kCells[kDetailLevels] = {68, 34, 17};
-
-// Puts a posed body at `model`: its bones into the world and a sphere round it for culling,
-// `slack` times the rest pose's (limbs reach out of it in motion).
-void place(Dressing::Posed& p, const Mat4& model, float slack) {
-    for (Mat4& m : p.bones) m = model * m;
-    Vec3 lo, hi;
-    planBounds(*p.plan, lo, hi);
-    p.center = Vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
-    p.radius = glm::length(hi - lo) * 0.5f * slack *
-               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                         glm::length(Vec3(model[2]))});
-}
 
 float clipThrough(const std::string& clip, float seconds) {
     ClipShape shape = clipShape(clip);
@@ -49,6 +32,16 @@ float clipThrough(const std::string& clip, float seconds) {
 }
 
 } // namespace
+
+void placeBody(PosedBody& p, const Mat4& model, float slack) {
+    for (Mat4& m : p.bones) m = model * m;
+    Vec3 lo, hi;
+    planBounds(*p.plan, lo, hi);
+    p.center = Vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
+    p.radius = glm::length(hi - lo) * 0.5f * slack *
+               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                         glm::length(Vec3(model[2]))});
+}
 
 const BodyPlan* planForName(std::string_view name) {
     for (const std::string& species : speciesNames()) {
@@ -74,7 +67,7 @@ const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
     return *slot;
 }
 
-bool Dressing::hides(const SceneObject& object) const {
+bool BodyPoser::hides(const SceneObject& object) const {
     if (bodies_.empty()) return false;
     for (const SceneObject* o = &object; o; o = o->parent())
         if (bodies_.count(o)) return true;
@@ -99,18 +92,16 @@ float partsHeight(const SceneObject& body) {
     return top;
 }
 
-// A model on the menu's stand faces the camera three-quarter on and swings slowly round to
-// its side and back, standing clear of the lists below it.
+} // namespace
+
 Mat4 showcase(float now, float yawFrom, float lift) {
     float yaw = yawFrom + 35 * std::sin(now * 2 * 3.14159265f / 16);
     return glm::translate(Mat4(1), Vec3(0, lift, 0)) *
            glm::rotate(Mat4(1), glm::radians(yaw), Vec3(0, 1, 0));
 }
 
-} // namespace
-
-void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject* animated, float dt,
-                     float now, bool onStand) {
+void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
+                      ClipAnimation* animated, float dt, float now, bool onStand) {
     Instance& in = instances_[&body];
     if (in.body.get() != &body) in = Instance{}, in.body.reset(&body);
     if (onStand && in.fit <= 0) {
@@ -131,10 +122,8 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
     std::string clip = "Idle1";
     float seconds = now;
     if (animated) {
-        if (const auto* anim = animated->get<ClipAnimation>()) {
-            clip = anim->currentClip();
-            seconds = anim->time();
-        }
+        clip = animated->currentClip();
+        seconds = animated->time();
     }
     Motion motion = motionOf(clip);
     if (motion == Motion::Still) {
@@ -180,74 +169,28 @@ void Dressing::dress(SceneObject& body, const BodyPlan& plan, const SceneObject*
         pose = blend(in.from, pose, in.sinceChange / kBlendSeconds);
     in.last = pose;
 
-    Posed p;
+    PosedBody p;
     p.plan = &plan;
     boneMatrices(plan, pose, p.bones);
-    if (!onStand && body.name() == "Model") followHead(in, plan, p.bones);
+    if (!onStand && body.name() == "Model") followHead(world, in, plan, p.bones);
     Mat4 model = body.worldMatrix();
     if (onStand)
         model =
             model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
-    place(p, model, 1.2f);
+    placeBody(p, model, 1.2f);
+    in.posedIndex = posed_.size();
     posed_.push_back(std::move(p));
 }
 
-float Dressing::recoil(double since) {
-    // A sharp kick back and up, settling over about a fifth of a second.
-    if (since < 0 || since > 0.4) return 0;
-    float t = float(since);
-    return t < 0.03f ? t / 0.03f : std::exp(-(t - 0.03f) * 16);
-}
-
-float Dressing::bowDraw(double since) {
-    // Loosed at once, drawn again over half a second after a short pause.
-    if (since < 0) return 1;
-    return float(std::clamp((since - 0.35) / 0.5, 0.0, 1.0));
-}
-
-void Dressing::watchShots(const World& world, float now) {
-    // A new muzzle flash is a shot; a new arrow in flight a bow's release.
-    std::unordered_set<const void*> seen;
-    for (Effect* e : world.components<Effect>())
-        if (e->kind == "muzzleFlash") {
-            seen.insert(e);
-            if (!shotMarks_.count(e)) lastShot_ = now;
-        }
-    for (Arrow* a : world.components<Arrow>()) {
-        seen.insert(a);
-        if (!shotMarks_.count(a) && a->activeAndEnabled()) lastArrow_ = now;
-    }
-    shotMarks_ = std::move(seen);
-}
-
-void Dressing::dressGun(SceneObject& gun, const BodyPlan& plan, float kick, float draw,
-                        const Mat4& shown) {
-    bodies_.insert(&gun);
-    Posed p;
-    p.plan = &plan;
-    gunBones(plan, draw, p.bones);
-    Mat4 model = gun.worldMatrix() * shown *
-                 glm::translate(Mat4(1), Vec3(0, 0.012f, -0.05f) * kick) *
-                 glm::rotate(Mat4(1), glm::radians(-9.f) * kick, Vec3(1, 0, 0));
-    place(p, model, 1);
-    if (const BodyPlan* parts = gunParts(plan)) {
-        Posed q;
-        q.plan = parts;
-        gunBones(*parts, draw, q.bones);
-        place(q, model, 1);
-        posed_.push_back(std::move(q));
-    }
-    posed_.push_back(std::move(p));
-}
-
-void Dressing::followHead(Instance& in, const BodyPlan& plan, const std::vector<Mat4>& bones) {
+void BodyPoser::followHead(World& world, Instance& in, const BodyPlan& plan,
+                           const std::vector<Mat4>& bones) {
     SceneObject* model = in.body.get();
-    if (!in.headLooked && model && world_) {
+    if (!in.headLooked && model) {
         in.headLooked = true;
         // The rest pose is the template's: the live part may be mid-nod already (without a
         // template, as the part stands when first seen).
         SceneObject* restModel = nullptr;
-        if (SceneObject* t = world_->templateObject(plan.name))
+        if (SceneObject* t = world.templateObject(plan.name))
             for (SceneObject* c : t->children())
                 if (c->name() == "Model") restModel = c;
         SceneObject* rest = nullptr;
@@ -269,8 +212,25 @@ void Dressing::followHead(Instance& in, const BodyPlan& plan, const std::vector<
     head->setLocalRotation(glm::normalize(glm::quat_cast(glm::mat3(m)) * in.headRestRotation));
 }
 
-void Dressing::update(World& world, float dt) {
-    world_ = &world;
+BodyPoser& BodyPoser::of(World& world) {
+    if (BodyPoser* p = world.service<BodyPoser>()) return *p;
+    return *world.addService(std::make_unique<BodyPoser>());
+}
+
+void BodyPoser::sceneWillUnload(World&) {
+    instances_.clear();
+    bodies_.clear();
+    posed_.clear();
+}
+
+const PosedBody* BodyPoser::find(const SceneObject& body) const {
+    auto it = instances_.find(&body);
+    if (it == instances_.end() || !it->second.seen || it->second.body.get() != &body)
+        return nullptr;
+    return &posed_[it->second.posedIndex];
+}
+
+void BodyPoser::update(World& world, float dt) {
     bodies_.clear();
     posed_.clear();
     for (auto& [key, in] : instances_) in.seen = false;
@@ -278,41 +238,25 @@ void Dressing::update(World& world, float dt) {
     for (ClipAnimation* anim : world.components<ClipAnimation>()) {
         if (!anim->activeAndEnabled()) continue;
         SceneObject& o = anim->object();
-        if (const BodyPlan* plan = planForName(o.name())) {
-            dress(o, *plan, &o, dt, now); // a creature that is its own model (the crow)
+        const BodyPlan* plan = planForName(o.name()); // a creature that is its own model (the crow)
+        SceneObject* parent = o.parent();
+        if (!plan && o.name() == "Model" && parent)
+            plan = planForName(parent->name()); // a hunt's animal: its model moves
+        if (plan) {
+            // The skeleton poses the parts; the clip moves only the model as a whole.
+            anim->leaveParts();
+            dress(world, o, *plan, anim, dt, now);
             continue;
         }
-        SceneObject* parent = o.parent();
-        if (o.name() == "Model" && parent) {
-            if (const BodyPlan* plan = planForName(parent->name())) {
-                dress(o, *plan, &o, dt, now); // a hunt's animal: its model moves
-                continue;
-            }
-        }
-        // A stand of models under one animation (the menu's animals and guns).
+        // A stand of models under one animation (the menu's animals).
         for (SceneObject* child : o.children()) {
             if (!child->activeInHierarchy()) continue;
-            if (const BodyPlan* plan = planForName(child->name()))
-                dress(*child, *plan, &o, dt, now, true);
-            if (const BodyPlan* gun = gunPlan(child->name()))
-                dressGun(*child, *gun, 0, 1,
-                         showcase(now, 100, 0) * glm::scale(Mat4(1), Vec3(kStandGunScale)));
+            if (const BodyPlan* standing = planForName(child->name()))
+                dress(world, *child, *standing, anim, dt, now, true);
         }
     }
-    // The guns in the player's hands, beneath the cameras.
-    watchShots(world, now);
-    for (Camera* camera : world.components<Camera>()) {
-        if (!camera->activeAndEnabled()) continue;
-        for (SceneObject* holder : camera->object().children())
-            for (SceneObject* g : holder->children())
-                if (g->activeInHierarchy())
-                    if (const BodyPlan* gun = gunPlan(g->name()))
-                        dressGun(*g, *gun, recoil(now - lastShot_), bowDraw(now - lastArrow_),
-                                 Mat4(1));
-    }
-
     for (auto it = instances_.begin(); it != instances_.end();)
         it = it->second.seen ? std::next(it) : instances_.erase(it);
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

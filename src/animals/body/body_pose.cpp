@@ -1,11 +1,11 @@
-#include "app/window/creatures/body_pose.h"
+#include "animals/body/body_pose.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/anim/clip_motion.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 using namespace ::platform;
 
 namespace {
@@ -354,4 +354,4 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
     return pose;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures
