@@ -6,6 +6,7 @@
 #include "animals/positions.h"
 #include "hunt/kill_cue.h"
 #include "hunt/threat_cue.h"
+#include "platform/engine/bounds.h"
 
 namespace hunt {
 
@@ -133,8 +134,10 @@ void AnimalBehaviour::die(const DeathRow& row) {
         if (AudioSource* a = Audio.get()) a->clip = {};
     if (row.counter != Counter::None) {
         GameManager::OneDeath = true;
-        GameManager::AnimalKilled += 1;
-        (row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots) += 1;
+        GameManager::AnimalKilled = bounds::saturatingAdd(GameManager::AnimalKilled, 1);
+        int& shots =
+            row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots;
+        shots = bounds::saturatingAdd(shots, 1);
     }
     playClip(clipName(steps.clip));
     spawnDeathEffects(row);

@@ -38,7 +38,7 @@ inline constexpr std::string_view FieldOfView = "FieldOfView";   // float: degre
 inline constexpr std::string_view Fullscreen = "Fullscreen";     // int: 1 desktop fullscreen
 inline constexpr std::string_view Resolution = "Resolution";     // text: windowed "WxH"
 inline constexpr std::string_view VSync = "VSync";               // int: 1 (or absent) on
-inline constexpr std::string_view UiScale = "UiScale";           // float 0.8..1.25, default 1
+inline constexpr std::string_view UiScale = "UiScale";           // float 0.8..1, default 1
 
 // Gun unlock keys are this prefix + the gun number ("GUN2" .. "GUN6"), ints, 0 = locked.
 inline constexpr std::string_view GunUnlockPrefix = "GUN";

@@ -1,5 +1,7 @@
 #include "hunt/game_manager.h"
 
+#include "platform/engine/bounds.h"
+
 #include <string>
 
 #include "core/catalogue.h"
@@ -198,7 +200,7 @@ void GameManager::Health() {
 }
 
 void GameManager::AddSccore(int newValue) {
-    Score += newValue;
+    Score = bounds::saturatingAdd(Score, newValue);
 }
 
 void registerGameManager() {

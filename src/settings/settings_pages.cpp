@@ -190,7 +190,7 @@ void DisplayPage::ToggleVsync() {
 }
 
 void DisplayPage::NextUiScale() {
-    static constexpr float steps[] = {0.8f, 0.9f, 1.0f, 1.1f, 1.25f};
+    static constexpr float steps[] = {0.8f, 0.9f, 1.0f};
     GameSettings& s = GameSettings::of(world());
     float next = steps[0];
     for (float v : steps)

@@ -41,7 +41,7 @@ TEST_F(ControlsSettings, EverySettingSurvivesARestart) {
         s.setFullscreen(true);
         s.setResolution({1600, 900});
         s.setVsync(false);
-        s.setUiScale(1.1f);
+        s.setUiScale(0.9f);
         restart();
     }
     GameSettings& s = boot();
@@ -56,7 +56,7 @@ TEST_F(ControlsSettings, EverySettingSurvivesARestart) {
     EXPECT_TRUE(s.fullscreen());
     EXPECT_EQ(s.resolution(), (WindowSize{1600, 900}));
     EXPECT_FALSE(s.vsync());
-    EXPECT_FLOAT_EQ(Canvas::userScale(), 1.1f);
+    EXPECT_FLOAT_EQ(Canvas::userScale(), 0.9f);
     // The rebound key works the action and the old one does not.
     Input& in = Input::of(*world);
     in.setKey("f", true);
@@ -81,7 +81,7 @@ TEST_F(ControlsSettings, BadStoredValuesAreNamedAndReplaced) {
     };
     const Case cases[] = {
         {"FieldOfView", nullptr, 200, "FieldOfView (200) is outside 60..100; using 100"},
-        {"UiScale", nullptr, 0.1f, "UiScale (0.1) is outside 0.8..1.25; using 0.8"},
+        {"UiScale", nullptr, 0.1f, "UiScale (0.1) is outside 0.8..1; using 0.8"},
         {"PadLookSpeed", nullptr, -3, "PadLookSpeed (-3) is outside 0..10; using 0"},
         {"Resolution", "huge", 0, "Resolution 'huge' is not a window size"},
         {"KeyFire", "pad_a", 0, "KeyFire 'pad_a' is no key that can be bound; using 'mouse1'"},

@@ -15,6 +15,7 @@
 #include "app/window/screenshot.h"
 #include "app/window/window_input.h"
 #include "platform/input/input.h"
+#include "platform/kit/look_control.h"
 #include "platform/kit/weapon.h"
 #include "platform/ui/ui_view.h"
 #include "settings/game_settings.h"
@@ -162,6 +163,16 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     EXPECT_TRUE(shown("/UI/Settingpanel"));
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(shown("/UI/Menupanel"));
+    // B where no Back button shows is the back key: the leave dialog, which the focus moves
+    // into; its No closes it.
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(shown("/UI/ExitPanel"));
+    EXPECT_EQ(input->padFocus()->parent(), world->findPath("/UI/ExitPanel"))
+        << input->padFocus()->path();
+    focusOn(world->findPath("/UI/ExitPanel/No"));
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(shown("/UI/ExitPanel"));
+    EXPECT_TRUE(shown("/UI/Menupanel"));
 
     focusOn(world->findPath("/UI/Menupanel/Play"));
     press(SDL_CONTROLLER_BUTTON_A);
@@ -193,6 +204,52 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     for (Weapon* w : world->components<Weapon>())
         if (w->object().activeInHierarchy()) gun = w;
     ASSERT_NE(gun, nullptr);
+    // The mouse held by the hunt: at the default look speed 400 pixels turn a quarter, and
+    // invert Y turns the tilt the other way.
+    ASSERT_TRUE(input->captured());
+    ASSERT_FLOAT_EQ(LookControl::lookSpeed(), 5);
+    LookControl* look = world->components<LookControl>().front();
+    auto mouse = [&](int dx, int dy, int times) {
+        for (int i = 0; i < times; ++i) {
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.windowID = SDL_GetWindowID(display.window());
+            m.motion.xrel = dx;
+            m.motion.yrel = dy;
+            SDL_PushEvent(&m);
+            frames(1);
+        }
+    };
+    float yaw = look->targetYaw();
+    mouse(10, 0, 40);
+    EXPECT_NEAR(look->targetYaw() - yaw, 90, 0.5);
+    float pitch = look->targetPitch();
+    mouse(0, 2, 10); // the mouse drawn towards the player looks down
+    float down = look->targetPitch() - pitch;
+    EXPECT_GT(down, 1);
+    GameSettings::of(*world).setInvertY(true);
+    pitch = look->targetPitch();
+    mouse(0, 2, 10);
+    EXPECT_NEAR(look->targetPitch() - pitch, -down, 1e-3);
+    GameSettings::of(*world).setInvertY(false);
+
+    // The right stick: nothing inside its dead zone, a turn to the right when pushed right,
+    // and a slow push turns far less than a full one (the curve).
+    yaw = look->targetYaw();
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 3000);
+    frames(30);
+    EXPECT_FLOAT_EQ(look->targetYaw(), yaw) << "inside the dead zone";
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 16000);
+    frames(30);
+    float half = look->targetYaw() - yaw;
+    yaw = look->targetYaw();
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    frames(30);
+    float full = look->targetYaw() - yaw;
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    EXPECT_GT(half, 0);
+    EXPECT_GT(full, half * 3) << "half a push is far less than half the turn";
+
     gun->ammo = 10; // counted from here
     picture("hunt_hints");
     Input& in = Input::of(*world);
@@ -215,6 +272,16 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
 
     // Start pauses; unplugging lets go of what the pad held.
     press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(world->timeScale(), 0.f);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_GT(world->timeScale(), 0.f);
+    // The window losing the focus pauses the hunt.
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(display.window());
+    SDL_PushEvent(&lost);
+    frames(3);
     EXPECT_EQ(world->timeScale(), 0.f);
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_GT(world->timeScale(), 0.f);

@@ -12,7 +12,9 @@
 #include "app/watchdog.h"
 #include "app/window/gl_api.h"
 #include "app/window/glyphs.h"
+#include "app/window/icon_art.h"
 #include "app/window/screenshot.h"
+#include "app/window/window_platform.h"
 #include "platform/host/desktop_host.h"
 #include "settings/game_settings.h"
 
@@ -24,12 +26,15 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Whether this process can reach a display at all; SDL would otherwise try device drivers
-// that need a console.
-bool displayNamed() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
+// The game's icon in the window's corner and the task switcher, drawn as the desktop's is.
+void setIcon(SDL_Window* window) {
+    constexpr int size = 64;
+    std::vector<unsigned char> rgba = drawIcon(size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 } // namespace
@@ -45,35 +50,34 @@ Display::~Display() {
 }
 
 Display::Opened Display::open(World& world, const AppOptions& options, std::string* why) {
-    if (!displayNamed()) {
-        *why = "DISPLAY is not set";
-        return Opened::NoDisplay;
-    }
+    if (!displayReachable(why)) return Opened::NoDisplay;
+    // Docks match the window to the desktop entry by this class (its StartupWMClass).
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        *why = SDL_GetError();
+        *why = std::string("no display: SDL cannot reach it (") + SDL_GetError() + ")";
         return Opened::NoDisplay;
     }
     sdl_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    askForContext();
     // The player's window size and fullscreen choice from the start.
     const GameSettings& settings = GameSettings::of(world);
     const WindowSize size = settings.resolution();
-    window_ = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height,
                                WindowDisplay::createFlags(settings, options.fullscreen));
     if (!window_) {
-        *why = SDL_GetError();
-        return Opened::NoDisplay;
+        *why = std::string("no usable OpenGL: SDL cannot open an OpenGL window (") +
+               SDL_GetError() + ")";
+        return Opened::NoOpenGL;
     }
+    setIcon(window_);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        *why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-        return Opened::NoDisplay;
+        *why = std::string("no usable OpenGL: the display offers no OpenGL 3.3 core context (") +
+               SDL_GetError() + ")";
+        return Opened::NoOpenGL;
     }
     SDL_GL_MakeCurrent(window_, gl_);
     const bool measured =
@@ -96,8 +100,8 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     try {
         renderer_ = std::make_unique<SceneRenderer>();
     } catch (const std::exception& e) {
-        *why = e.what();
-        return Opened::Failed;
+        *why = std::string("no usable OpenGL: ") + e.what();
+        return Opened::NoOpenGL;
     }
     return Opened::Yes;
 }
@@ -188,7 +192,7 @@ void GameWindow::draw(bool clearOnly) {
 }
 
 void GameWindow::present() {
-    SDL_GL_SwapWindow(display_.window());
+    presentFrame(display_.window());
     if (display_.fonts().rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();

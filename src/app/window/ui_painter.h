@@ -73,7 +73,7 @@ private:
 unsigned packColor(Color c, float alphaScale = 1);
 
 // The smallest impact mark on the screen, in pixels across: a miss at 80 m still shows.
-inline constexpr float kMinImpactPixels = 9;
+inline constexpr float kMinImpactPixels = 14;
 // An impact of `diameter` metres `depth` metres away with `focal` pixels per metre at 1 m.
 float impactPixels(float diameter, float depth, float focal);
 // Marks along a strip at these x positions (sorted or not), moved apart to at least `gap`

@@ -92,7 +92,7 @@ void registerTypes() {
         .field("aimPosition", &Weapon::aimPosition)
         .field("aimRaiseTime", &Weapon::aimRaiseTime)
         .field("sightMask", &Weapon::sightMask)
-        .field("isBow", &Weapon::isBow)
+        .field("isBow", &Weapon::firesArrows)
         .field("isMelee", &Weapon::isMelee)
         .field("meleeDamage", &Weapon::meleeDamage)
         .field("meleeReach", &Weapon::meleeReach)

@@ -14,7 +14,7 @@ void hurtFrom(World& world, Vec3 direction);
 // Alpha of the black fade over the whole view (0 clear .. 1 black).
 void fade(World& world, float alpha);
 float fadeLevel(World& world);
-// The sniper's scope overlay, and the aiming cross.
+// A scoped weapon's overlay, and the aiming cross.
 void scope(World& world, bool on);
 bool scopeShown(World& world);
 void crosshair(World& world, bool on);

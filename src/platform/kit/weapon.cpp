@@ -83,7 +83,7 @@ Routine Weapon::Fire() {
         SceneObject* at = muzzle ? muzzle.get() : &object();
         world().spawn(*muzzleFlash, at->position(), at->rotation());
     }
-    if (isBow && !offhand) {
+    if (firesArrows && !offhand) {
         DebugLog::write("1");
         launchArrow(origin, look);
     } else {
@@ -239,7 +239,8 @@ void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal
 
 void Weapon::launchArrow(Vec3 origin, Vec3 dir) {
     if (!projectile) {
-        reportError(object().path() + ": a bow without an arrow template (field projectile)");
+        reportError(object().path() +
+                    ": an arrow weapon without an arrow template (field projectile)");
         return;
     }
     // From just in front of the eye, so the arrow flies where the view points.

@@ -1,6 +1,6 @@
 #pragma once
 // A weapon the player can hold: a hit-scan gun (one or several pellets), a melee weapon, or a
-// bow that looses arrows. Its fire routine casts the shot; its hit handler pushes bodies, hands
+// weapon that looses arrows. Its fire routine casts the shot; its hit handler pushes bodies, hands
 // the hit to the game's hook, wears down the kit's damageable objects and leaves impacts.
 #include <string>
 
@@ -28,7 +28,7 @@ public:
     float farDamageShare = 1;
     float fireRate = 0.3f;  // seconds between shots
     bool automatic = false; // keeps firing while the fire key is held
-    int pellets = 1;        // rays per shot (the shotgun fires several)
+    int pellets = 1;        // rays per shot (a scattergun fires several)
     float spread = 0;       // cone half-angle of the pellets, degrees
     float zoomFov = 0;      // field of view through the scope while aiming, degrees; 0: none
     float aimFov = 0;       // field of view while aiming without a scope, degrees; 0: no zoom
@@ -37,7 +37,7 @@ public:
     float aimSpreadScale = 0.4f;
     Vec3 aimPosition{0, -0.085f, 0.3f};
     float aimRaiseTime = 0.12f; // seconds
-    bool isBow = false;         // fires arrows instead of rays
+    bool firesArrows = false;   // fires arrows instead of rays
     bool isMelee = false;       // its shot is a blow within `meleeReach`
     float meleeDamage = 50;     // off-hand blow (and a melee weapon's blow)
     float meleeReach = 2;
@@ -51,7 +51,7 @@ public:
     // crosshair shows when that is a creature within `range`.
     LayerMask sightMask = LayerMask::of({"Default", "World Collision", "Terrain"});
     int ammo = -1;                 // shots left; -1: unlimited
-    Ref<SceneObject> projectile;   // arrow template of a bow
+    Ref<SceneObject> projectile;   // arrow template of an arrow weapon
     float projectileSpeed = 45;    // metres per second at release
     Ref<SceneObject> impactEffect; // spawned where a shot strikes a surface
     Ref<SceneObject> fleshEffect;  // spawned for the first flesh hit of a shot
@@ -65,7 +65,7 @@ public:
     // ---- set by the weapon ---------------------------------------------------------------------
     int fleshHits = 0; // flesh hits of the shot being fired
 
-    // One shot (started for each shot): the casts of every pellet, or the arrow of a bow.
+    // One shot (started for each shot): the casts of every pellet, or the arrow it looses.
     Routine Fire();
     // The weapon hit handler: every hit a shot or blow finds comes through here.
     void weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast);

@@ -1,6 +1,6 @@
 #pragma once
 // Full-screen feedback the window paints over the 3D view: a red flash when the player is
-// hurt, the black fade of the player's death, the sniper's scope and the crosshair. The kit
+// hurt, the black fade of the player's death, a scoped weapon's view and the crosshair. The kit
 // and the game set these; every scene load starts from a clear screen.
 #include <vector>
 

@@ -46,9 +46,10 @@ public:
     float scaleFor(Vec2 screenSize) const;
 
     // The player's UI scale for every canvas of the process (1: as laid out), kept within
-    // kMinUserScale..kMaxUserScale so that the panels still fit the screen.
+    // kMinUserScale..kMaxUserScale: the panels are laid out to the edges of the reference
+    // canvas, so a larger scale would push their outer buttons off the screen.
     static constexpr float kMinUserScale = 0.8f;
-    static constexpr float kMaxUserScale = 1.25f;
+    static constexpr float kMaxUserScale = 1.0f;
     static float userScale() { return userScale_; }
     static void setUserScale(float s);
 
