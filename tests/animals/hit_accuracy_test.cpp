@@ -15,7 +15,7 @@
 #include "animals/body/body_poser.h"
 #include "animals_fixture.h"
 #include "platform/anim/animation.h"
-#include "platform/kit/weapon.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -108,7 +108,8 @@ protected:
     // Casts the two kinds of rays for the animal as it stands, adding to the tally.
     void shoot(const SceneObject& animal, const PosedBody& p, std::mt19937& rng, Tally& t) {
         Physics& physics = Physics::of(*world);
-        const uint32_t mask = Weapon::assistMask().bits;
+        // The mask every ray of a weapon that has fired casts with.
+        const uint32_t mask = KitLayers::of(*world).assist.bits;
         const Vec3 from = camera->position();
         auto meets = [&](Vec3 dir, float length) {
             auto hit = physics.raycast(from, dir, length, mask);

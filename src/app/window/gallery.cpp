@@ -1,7 +1,6 @@
 #include "app/window/gallery.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "animals/body/body_mesh.h"
 #include "animals/body/body_poser.h"
+#include "app/window/gl_api.h"
 #include "app/window/gun_models.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"

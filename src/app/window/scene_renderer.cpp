@@ -1,7 +1,5 @@
 #include "app/window/scene_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "app/window/frustum.h"
+#include "app/window/gl_api.h"
 #include "platform/physics/physics.h"
 #include "platform/render/effect.h"
 
@@ -20,8 +19,7 @@ namespace {
 
 // Lighting and fog per vertex: a software renderer shades every pixel on the CPU, so the
 // pixel stage only passes on the colour the vertices worked out, fog included.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aEmissive;
@@ -40,14 +38,14 @@ void main() {
     // A soft rim keeps shapes readable on their shaded side.
     float rim = pow(1.0 - abs(dot(n, toEye / max(distance, 1e-4))), 3.0) * 0.15;
     vec3 lit = aColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) + rim);
+    // platform::fogClearness: what the fair player's sight reads as the fog's visible range.
     float fog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
     vColor = vec4(mix(uFogColor, mix(lit, aColor.rgb, aEmissive), fog), aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec4 vColor;
+const char* kLitFragment = R"(in vec4 vColor;
 out vec4 outColor;
 void main() {
     outColor = vColor;
@@ -56,8 +54,7 @@ void main() {
 
 // The sky: a dome around the eye, coloured per vertex (horizon in the fog colour, the sky
 // colour above, a glow towards the sun), kept at the far end of the depth range.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kSkyVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSky;
@@ -75,8 +72,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vColor;
+const char* kSkyFragment = R"(in vec3 vColor;
 out vec4 outColor;
 void main() {
     outColor = vec4(vColor, 1.0);
@@ -85,7 +81,8 @@ void main() {
 
 unsigned compile(unsigned kind, const char* source) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {kShaderPrefix, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -406,8 +403,7 @@ void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 
         if (drawCounts_.empty()) continue;
         glBindVertexArray(entry->mesh.vao);
         glVertexAttrib1f(3, 0); // the ground does not glow
-        glMultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT, drawOffsets_.data(),
-                            GLsizei(drawCounts_.size()));
+        drawIndexRanges(drawCounts_.data(), drawOffsets_.data(), GLsizei(drawCounts_.size()));
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
         if (it->used) {

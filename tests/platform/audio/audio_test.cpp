@@ -6,6 +6,8 @@
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
+#include "platform/render/module.h"
+#include "platform/render/render.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -267,6 +269,35 @@ TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPan) {
     EXPECT_NEAR(mixed().first, 0.5f, 1e-4f);
 }
 
+TEST_F(AudioTest, TheEarIsAtTheCameraThatDraws) {
+    // Of the enabled cameras the deepest draws last, over the others: it is the ear, not the
+    // tagged object, a shallower camera or a deeper one that is disabled.
+    render_module::registerTypes();
+    SceneObject* tagged = world.createObject("Tagged");
+    tagged->setTag("MainCamera");
+    tagged->setPosition(Vec3(100, 0, 0));
+    auto camera = [&](const char* name, float x, float depth) {
+        SceneObject* o = world.createObject(name);
+        o->setPosition(Vec3(x, 0, 0));
+        auto* c = o->add<Camera>();
+        c->depth = depth;
+        return c;
+    };
+    camera("Shallow", 10, 0);
+    Camera* deep = camera("Deep", 0, 2);
+    camera("Off", 20, 5)->setEnabled(false);
+    AudioSource* s = source(level("tone8", 100.0f));
+    s->spatial = true;
+    s->loop = true;
+    s->play();
+    s->object().setPosition(Vec3(0, 0, 0.5f));
+    auto near = mixed();
+    EXPECT_NEAR(near.first, 0.5f, 1e-4f) << "heard from the deep camera, half a metre off";
+    EXPECT_NEAR(near.second, 0.5f, 1e-4f);
+    deep->setEnabled(false);
+    EXPECT_NEAR(mixed().first, 0.05f, 1e-4f) << "the shallow camera, 10 m off";
+}
+
 TEST_F(AudioTest, MixerFollowsTheVoiceAcrossPullsAndEndsIt) {
     // A clip of 0.25 at first and 0.5 after 50 ms, mixed at 1000 frames a second (under the
     // limiter's ceiling, so the mix reads as the clip).
@@ -302,7 +333,7 @@ TEST_F(AudioTest, ThePlayersDeathMixesBelowFullScale) {
     };
     const Voice voices[] = {{"sounds/BearAttack", 1},  {"sounds/PlayerHit", 1},
                             {"sounds/PlayerDeath", 1}, {"sounds/GameOver", 0.7f},
-                            {"sounds/AK47", 1},        {"sounds/JungleMusic", 0.45f}};
+                            {"sounds/HeavyShot", 1},   {"sounds/HuntMusic", 0.45f}};
     const int rate = 48000;
     audio->mixer().setOutputRate(rate);
     std::vector<std::shared_ptr<const SoundClip>> clips;
@@ -345,14 +376,16 @@ TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
     };
     const Case cases[] = {
         {"sounds/Shot", SoundFamily::Shot},
-        {"sounds/AK47", SoundFamily::Shot},
+        {"sounds/HeavyShot", SoundFamily::Shot},
         {"sounds/ShotgunFire", SoundFamily::Shot},
-        {"sounds/BowRelease", SoundFamily::Arrow},
+        {"sounds/ArrowRelease", SoundFamily::Arrow},
         {"sounds/GunSway", SoundFamily::Reload},
         {"sounds/ButtonPress", SoundFamily::Click},
         {"sounds/BackPress", SoundFamily::Click},
         {"sounds/BackgroundMusic", SoundFamily::Music},
-        {"sounds/JungleAmbience", SoundFamily::Ambience},
+        {"sounds/ForestAmbience", SoundFamily::Ambience},
+        {"sounds/WindAmbience", SoundFamily::OpenAmbience},
+        {"sounds/BirdsInTheWind", SoundFamily::OpenAmbience},
         {"sounds/LevelComplete", SoundFamily::Win},
         {"sounds/GameOver", SoundFamily::Lose},
         {"sounds/ZebraDeath", SoundFamily::Death},
@@ -377,11 +410,32 @@ TEST_F(AudioTest, ClipsAreSynthesisedByNameFamily) {
     EXPECT_GT(peak, 0.5f);
     EXPECT_LE(peak, 1.f);
     EXPECT_EQ(synthesizeSound("sounds/Shot")->samples, shot->samples) << "the same every run";
-    EXPECT_NE(synthesizeSound("sounds/AK47")->samples, shot->samples) << "names vary it";
+    EXPECT_NE(synthesizeSound("sounds/HeavyShot")->samples, shot->samples) << "names vary it";
     EXPECT_EQ(synthesizeSound("sounds/Nothing"), nullptr);
     auto music = synthesizeSound("sounds/MenuMusic");
     EXPECT_TRUE(music->seamless);
     EXPECT_GE(music->length(), 4.f);
+    EXPECT_NE(synthesizeSound("sounds/WindAmbience")->samples,
+              synthesizeSound("sounds/ForestAmbience")->samples);
+}
+
+TEST_F(AudioTest, AddedWordsTakeTheirFamilysPlaceInTheOrder) {
+    // A word of no family until it is added; then it is as specific as its family is: ahead of
+    // the families after it ("Idle", "Walk"), behind those before it ("Death").
+    EXPECT_EQ(soundFamily("sounds/Gizmo"), SoundFamily::None);
+    EXPECT_EQ(soundFamily("sounds/GizmoIdle"), SoundFamily::Breath);
+    addSoundWords(SoundFamily::Growl, {"GIZMO"});
+    addSoundWords(SoundFamily::Growl, {"gizmo"}); // twice does no harm
+    const std::pair<const char*, SoundFamily> cases[] = {
+        {"sounds/Gizmo", SoundFamily::Growl},
+        {"sounds/GizmoIdle", SoundFamily::Growl},
+        {"sounds/GizmoWalk", SoundFamily::Growl},
+        {"sounds/GizmoDeath", SoundFamily::Death},
+        {"sounds/GizmoAttack", SoundFamily::Attack},
+        {"gizmo/Idle", SoundFamily::Breath}, // only the last part of the name counts
+    };
+    for (const auto& [name, family] : cases) EXPECT_EQ(soundFamily(name), family) << name;
+    ASSERT_NE(synthesizeSound("sounds/Gizmo"), nullptr);
 }
 
 TEST_F(AudioTest, SceneDataNamesClipsAndBadNamesSayWhich) {
