@@ -35,7 +35,6 @@ public:
     // Holds or frees the mouse as the game's state asks (a hunt in progress holds it).
     void updateCapture();
 
-    bool captured() const { return captured_; }
     bool inHunt() const;
     bool touchUsed() const { return touchUsed_; }
     PointerState pointer() const;
