@@ -28,7 +28,7 @@ void registerTypes() {
     registerHudReadouts();
 }
 
-void install(World&, const AppOptions&) {
+void install(World&) {
     KitHooks::deathFadeEnd = &endDeathFade;
 }
 

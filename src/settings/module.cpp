@@ -20,6 +20,6 @@ void registerTypes() {
     (void)done;
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&) {}
 
 } // namespace hunt::settings_module
