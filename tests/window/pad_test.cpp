@@ -90,11 +90,13 @@ protected:
         EXPECT_EQ(why, "");
         view->present();
     }
+    // A press held for a few frames: the pad's state reaches the game as events at the next
+    // frame's start, and the focus settles on what that frame showed one frame later.
     void press(SDL_GameControllerButton b) {
         SDL_JoystickSetVirtualButton(joystick, b, 1);
-        frames(2);
+        frames(3);
         SDL_JoystickSetVirtualButton(joystick, b, 0);
-        frames(2);
+        frames(3);
     }
     void axis(SDL_GameControllerAxis a, Sint16 v) {
         SDL_JoystickSetVirtualAxis(joystick, a, v);
