@@ -23,6 +23,9 @@ inline constexpr std::string_view Sensitivity = "Sensitivity";     // float: loo
 // The game's own setting beside the ones above (not in all()): int, 1 (or absent) the hunt
 // shows its compass strip, 0 it does not.
 inline constexpr std::string_view ShowCompass = "ShowCompass";
+// Also the game's own: int, 1 (or absent) hunts show the control card, 0 once the player has
+// made a first kill.
+inline constexpr std::string_view ShowHelp = "ShowHelp";
 
 // The player's controls, view and display (not in all(); GameSettings reads them at start and
 // writes each as it changes). Bindings are texts, one key per hunt action and device:

@@ -1,5 +1,7 @@
 #include "hunt/game_manager.h"
 
+#include "platform/engine/bounds.h"
+
 #include <string>
 
 #include "core/catalogue.h"
@@ -175,7 +177,7 @@ void GameManager::onUpdate() {
     Health();
     if (TotalAnimal == AnimalKilled && Timer > 0) {
         // Again on every frame the test holds, until the complete panel hides the game panel.
-        startRoutine("Complete");
+        startRoutine(Complete());
         return;
     }
     if (Timer < 0) GamePanelSelect("GameOverPanel");
@@ -198,7 +200,7 @@ void GameManager::Health() {
 }
 
 void GameManager::AddSccore(int newValue) {
-    Score += newValue;
+    Score = bounds::saturatingAdd(Score, newValue);
 }
 
 void registerGameManager() {

@@ -52,7 +52,7 @@ WindowInput::~WindowInput() {
 
 bool WindowInput::inHunt() const {
     // The hunt shows its look pad exactly while the game panel is up.
-    return world_.find("Lookpad") != nullptr;
+    return shownLookPad() != nullptr;
 }
 
 PointerState WindowInput::pointer() const {
@@ -128,7 +128,7 @@ WindowInput::Drag WindowInput::press(Vec2 p, Vec2 s, bool touch) {
         stick_ = {0, 0};
         return Drag::Stick;
     }
-    SceneObject* pad = world_.find("Lookpad");
+    SceneObject* pad = shownLookPad();
     bool onPad =
         pad && (hit.item ? beneath(hit.item->object, pad) : screenRect(*pad, s).contains(p));
     if (hunt && (onPad || !hit.item)) {

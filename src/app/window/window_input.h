@@ -80,6 +80,7 @@ private:
     void tap3D(Vec2 p, Vec2 screen);
     Rect fireButton(Vec2 screen) const;
     bool inStickZone(Vec2 p, Vec2 screen) const;
+    SceneObject* shownLookPad() const;
     void key(SDL_Scancode code, SDL_Keycode sym, bool down);
     // Whether the pad works the focus (menus, panels, dialogs) rather than the hunt.
     bool padNavigates() const;

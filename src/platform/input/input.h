@@ -32,8 +32,10 @@ public:
     // Went down / up between the previous frame's start and this one's.
     bool keyDown(std::string_view name) const;
     bool keyUp(std::string_view name) const;
+    // Some key (or button) went down since the previous frame.
+    bool anyKeyDown() const { return !down_.empty(); }
     // keyDown, and the press is used up: until the key is released it reads as neither down
-    // nor held (a dialog answering the back key, so that the menu behind does not see it).
+    // nor held (a dialog answering the back key, so that the screen behind does not see it).
     bool takeKeyDown(std::string_view name);
     void setKey(std::string_view name, bool held);
     void releaseAll();

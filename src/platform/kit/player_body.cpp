@@ -55,6 +55,7 @@ void PlayerBody::ApplyDamage(float amount, SceneObject* attacker, bool melee) {
     lastAttacker.reset(attacker);
     if (!invulnerable) hitPoints -= amount;
     kit_screen::pain(world(), std::clamp(0.35f + amount * 0.05f, 0.f, 1.f));
+    if (attacker) kit_screen::hurtFrom(world(), attacker->position() - object().position());
     // Attacks land every frame; the cry would drown everything if it restarted each time.
     if (painSound && world().time() >= painQuietUntil_) {
         playKitSound(object(), painSound);
@@ -78,7 +79,7 @@ void PlayerBody::die() {
     f->length = deathFadeLength;
     f->destroyTexture = true;
     fade_.reset(f);
-    f->startRoutine("FadeOut");
+    f->startRoutine(f->FadeOut());
 }
 
 void PlayerBody::placeAt(Vec3 feet) {
