@@ -50,6 +50,12 @@ WindowInput::~WindowInput() {
     closePad();
 }
 
+SceneObject* WindowInput::shownLookPad() const {
+    for (LookPad* pad : world_.components<LookPad>())
+        if (pad->object().activeInHierarchy()) return &pad->object();
+    return nullptr;
+}
+
 bool WindowInput::inHunt() const {
     // The hunt shows its look pad exactly while the game panel is up.
     return shownLookPad() != nullptr;
