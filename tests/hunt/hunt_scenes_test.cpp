@@ -472,6 +472,25 @@ TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
     EXPECT_FALSE(HelpCard::wanted(*world));
 }
 
+TEST_P(HuntSceneTest, TheHelpCardNamesThePlayersOwnKeys) {
+    auto keys = [&] {
+        SceneObject* k = childNamed(childNamed(gm->GamePanel.get(), "HelpCard"), "Keys");
+        return k && k->get<Text>() ? k->get<Text>()->text : std::string("<no keys>");
+    };
+    world->step(1.f / 60);
+    EXPECT_EQ(keys(), "W A S D\nShift\n右键 RMB\n左键 LMB\nEsc");
+    Bindings& b = Input::of(*world).bindings();
+    ASSERT_TRUE(b.bind(Action::Forward, Device::Keyboard, "i"));
+    ASSERT_TRUE(b.bind(Action::Fire, Device::Keyboard, "f"));
+    statics.menu.Levelno = 1;
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    world->step(1.f / 60);
+    EXPECT_EQ(keys(), "I A S D\nShift\n右键 RMB\nF\nEsc");
+    b.resetDefaults();
+}
+
 TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
     auto reason = [&] {
         SceneObject* r = childNamed(gm->GameOverPanel.get(), "Reason");
