@@ -7,6 +7,7 @@
 #include "animals/hit_routing.h"
 #include "animals/other_animal_ai.h"
 #include "animals/survival_ai.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/physics/physics.h"
 
 namespace hunt::animals_module {
@@ -31,6 +32,15 @@ void install(World& world, const AppOptions&) {
     Physics& physics = Physics::of(world);
     physics.setLayersCollide(animal, animal, false);
     physics.setLayersCollide(animal, layers::byName("World Collision"), false);
+    // The hunted and the bystanders to the kit: the aim assist finds them and a teleport keeps
+    // clear of them; a bystander's layer wears down like the scenery, while the hunted fall by
+    // the game's own hit routing.
+    KitLayers& kit = KitLayers::of(world);
+    const LayerMask creatures = LayerMask::of({"Animal", "NPCs"});
+    kit.assist.bits |= creatures.bits;
+    kit.damaged.bits |= LayerMask::of({"NPCs"}).bits;
+    kit.occupied.bits |= creatures.bits;
+    kit.creatures.bits |= creatures.bits;
 }
 
 } // namespace hunt::animals_module

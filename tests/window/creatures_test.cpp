@@ -245,12 +245,12 @@ TEST(CreatureDressing, TheHeadPartFollowsTheDrawnHead) {
     // bite, past the blend from the pose before.
     for (int i = 0; i < 25; ++i) world.step(1.f / 60);
     ASSERT_EQ(poser.posed().size(), 1u);
-    const PosedBody& p = poser.posed().front();
+    const PosedBody& p = *poser.posed().front();
     EXPECT_EQ(poser.find(*model), &p);
     EXPECT_TRUE(poser.hides(*head));
     EXPECT_FALSE(anim->movesParts()) << "the clip no longer nods the part the skeleton poses";
     // The part sits where the head bone carries its rest place, in the world.
-    Vec3 carried = Vec3(p.bones[size_t(bear.headBone())] * glm::vec4(rest, 1));
+    Vec3 carried = Vec3(p.model * p.bones[size_t(bear.headBone())] * glm::vec4(rest, 1));
     EXPECT_LT(glm::distance(head->position(), carried), 1e-3f);
     EXPECT_GT(head->localPosition().z, rest.z + 0.05f) << "the lunge carries the head forward";
 }

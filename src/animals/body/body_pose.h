@@ -36,7 +36,11 @@ float nominalSpeed(const BodyPlan& plan, Motion motion);
 
 BodyPose restPose(const BodyPlan& plan);
 BodyPose posePlan(const BodyPlan& plan, const PoseInput& in);
+// The same into a pose kept from frame to frame (no allocation once it has its size).
+void posePlan(const BodyPlan& plan, const PoseInput& in, BodyPose& out);
 BodyPose blend(const BodyPose& from, const BodyPose& to, float weight);
+// `to` moved back towards `from` by 1 - `weight`.
+void blendInto(const BodyPose& from, BodyPose& to, float weight);
 
 // Rest-pose model space to posed model space, per bone.
 void boneMatrices(const BodyPlan& plan, const BodyPose& pose, std::vector<Mat4>& out);

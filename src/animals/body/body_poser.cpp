@@ -1,5 +1,6 @@
 #include "animals/body/body_poser.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -24,6 +25,23 @@ constexpr float kBlendSeconds = 0.25f;
 // Grid cells along the longest side, per level of detail.
 constexpr int kCells[kDetailLevels] = {68, 34, 17};
 
+const std::string kIdle = "Idle1";
+
+// Frames between poses by the body's radius on screen (pixels, at 720 lines): above the first
+// figure every frame, and so on; smaller still, twice the last.
+constexpr std::array<std::pair<float, int>, 3> kPoseSteps{{{80.f, 1}, {30.f, 2}, {10.f, 4}}};
+// The view is taken as this wide for its height (the widest window the poses are made for).
+constexpr float kWidestAspect = 2.4f;
+constexpr float kLinesOnScreen = 720;
+
+// How much larger than the rest pose's bounds a creature's are taken (limbs reach out of them
+// in motion).
+constexpr float kSlack = 1.2f;
+
+float largestScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
 float clipThrough(const std::string& clip, float seconds) {
     ClipShape shape = clipShape(clip);
     float length = shape.length > 0 ? shape.length : 1;
@@ -34,13 +52,11 @@ float clipThrough(const std::string& clip, float seconds) {
 } // namespace
 
 void placeBody(PosedBody& p, const Mat4& model, float slack) {
-    for (Mat4& m : p.bones) m = model * m;
+    p.model = model;
     Vec3 lo, hi;
     planBounds(*p.plan, lo, hi);
     p.center = Vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
-    p.radius = glm::length(hi - lo) * 0.5f * slack *
-               std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                         glm::length(Vec3(model[2]))});
+    p.radius = glm::length(hi - lo) * 0.5f * slack * largestScale(model);
 }
 
 const BodyPlan* planForName(std::string_view name) {
@@ -68,9 +84,10 @@ const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
 }
 
 bool BodyPoser::hides(const SceneObject& object) const {
-    if (bodies_.empty()) return false;
+    if (instances_.empty()) return false;
     for (const SceneObject* o = &object; o; o = o->parent())
-        if (bodies_.count(o)) return true;
+        if (auto it = instances_.find(o); it != instances_.end() && it->second.seenAt == pass_)
+            return true;
     return false;
 }
 
@@ -115,38 +132,67 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
         if (size > kStandSize) in.fit *= kStandSize / size;
         in.height = hi.y * in.fit;
     }
-    in.seen = true;
-    bodies_.insert(&body);
+    in.seenAt = pass_;
+
+    PosedBody& p = in.posed;
+    if (p.plan != &plan) {
+        p.plan = &plan;
+        Vec3 lo, hi;
+        planBounds(plan, lo, hi);
+        in.restCenter = (lo + hi) * 0.5f;
+        in.restRadius = glm::length(hi - lo) * 0.5f * kSlack;
+    }
+    Mat4 model = body.worldMatrix();
+    if (onStand)
+        model =
+            model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
+    p.model = model;
+    p.center = Vec3(model * glm::vec4(in.restCenter, 1));
+    p.radius = in.restRadius * largestScale(model);
 
     // The clip and how far into it, from the animation on the body or the model above it.
-    std::string clip = "Idle1";
+    const std::string* clip = &kIdle;
     float seconds = now;
     if (animated) {
-        clip = animated->currentClip();
+        clip = &animated->currentClip();
         seconds = animated->time();
     }
-    Motion motion = motionOf(clip);
+    Motion motion = motionOf(*clip);
     if (motion == Motion::Still) {
         // A clip that only turns the model (the menu's showing turn): idle meanwhile.
-        clip = "Idle1";
+        clip = &kIdle;
         motion = Motion::Idle1;
         seconds = now;
     }
-    if (clip != in.clip) {
+    const bool newClip = *clip != in.clip;
+    if (newClip) {
         in.from = in.last;
         in.sinceChange = in.clip.empty() ? kBlendSeconds : 0;
-        in.clip = clip;
+        in.clip = *clip;
+    } else {
+        in.sinceChange += dt;
     }
-    in.sinceChange += dt;
+    in.sincePose += dt;
+
+    // How often it is posed: every frame when it is large in the view, less often as it
+    // shrinks, and not while out of view; a new clip at once. Its pose is kept in the model's
+    // space meanwhile, so that it goes along with the model wherever that moves.
+    const int interval = poseInterval(p);
+    // (Each is posed once when it first comes, seen or not: it has a pose to show from then.)
+    if (!newClip && in.posedOnce && (interval == 0 || ++in.framesSincePose < interval)) return;
+    in.framesSincePose = 0;
+    in.posedOnce = true;
+    const float since = in.sincePose;
+    in.sincePose = 0;
 
     // Speed over the ground, from how far the body moved: the feet keep pace with it.
     Vec3 position = body.position();
-    if (in.placed && dt > 1e-5f) {
+    if (in.placed && since > 1e-5f) {
         Vec3 step = position - in.lastPosition;
         step.y = 0;
-        float measured = glm::length(step) / dt;
+        float measured = glm::length(step) / since;
         if (measured > 50) measured = in.speed; // a jump (teleport, respawn)
-        in.speed = glm::mix(in.speed, measured, 1 - std::exp(-dt * 10));
+        in.speed = glm::mix(in.speed, measured, 1 - std::exp(-since * 10));
     }
     in.placed = true;
     in.lastPosition = position;
@@ -155,31 +201,39 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
         speed < 0.25f * nominalSpeed(plan, motion))
         speed = nominalSpeed(plan, motion); // marching on the spot: the menu, a stuck agent
     float scale = std::max(std::abs(body.localScale().y), 1e-3f);
-    in.phase += dt * (speed / scale) / strideLength(plan, speed / scale, motion == Motion::Run);
+    in.phase += since * (speed / scale) / strideLength(plan, speed / scale, motion == Motion::Run);
     in.phase -= std::floor(in.phase);
 
     PoseInput pi;
     pi.motion = motion;
-    pi.clip = clipThrough(clip, seconds);
+    pi.clip = clipThrough(in.clip, seconds);
     pi.phase = in.phase;
     pi.speed = speed / scale;
     pi.time = now;
-    BodyPose pose = posePlan(plan, pi);
-    if (in.sinceChange < kBlendSeconds && in.from.local.size() == pose.local.size())
-        pose = blend(in.from, pose, in.sinceChange / kBlendSeconds);
-    in.last = pose;
+    posePlan(plan, pi, in.pose);
+    if (in.sinceChange < kBlendSeconds && in.from.local.size() == in.pose.local.size())
+        blendInto(in.from, in.pose, in.sinceChange / kBlendSeconds);
+    in.last.local.assign(in.pose.local.begin(), in.pose.local.end());
+    in.last.rootOffset = in.pose.rootOffset;
 
-    PosedBody p;
-    p.plan = &plan;
-    boneMatrices(plan, pose, p.bones);
+    boneMatrices(plan, in.pose, p.bones);
     if (!onStand && body.name() == "Model") followHead(world, in, plan, p.bones);
-    Mat4 model = body.worldMatrix();
-    if (onStand)
-        model =
-            model * showcase(now, 235, in.height * kStandLift) * glm::scale(Mat4(1), Vec3(in.fit));
-    placeBody(p, model, 1.2f);
-    in.posedIndex = posed_.size();
-    posed_.push_back(std::move(p));
+}
+
+int BodyPoser::poseInterval(const PosedBody& p) const {
+    if (!view_.camera) return 1;
+    Vec3 to = p.center - view_.eye;
+    float distance = glm::length(to);
+    if (distance <= p.radius) return 1;
+    if (distance - p.radius > view_.farClip) return 0;
+    // Inside the view, taken as wide as the widest window: the sides' planes pass through
+    // the eye, their normals pointing inwards.
+    for (const Vec3& side : view_.sides)
+        if (glm::dot(side, to) < -p.radius) return 0;
+    float pixels = p.radius * view_.focal / distance;
+    for (const auto& [above, every] : kPoseSteps)
+        if (pixels > above) return every;
+    return kPoseSteps.back().second * 2;
 }
 
 void BodyPoser::followHead(World& world, Instance& in, const BodyPlan& plan,
@@ -219,21 +273,39 @@ BodyPoser& BodyPoser::of(World& world) {
 
 void BodyPoser::sceneWillUnload(World&) {
     instances_.clear();
-    bodies_.clear();
     posed_.clear();
 }
 
 const PosedBody* BodyPoser::find(const SceneObject& body) const {
     auto it = instances_.find(&body);
-    if (it == instances_.end() || !it->second.seen || it->second.body.get() != &body)
+    if (it == instances_.end() || it->second.seenAt != pass_ || it->second.body.get() != &body)
         return nullptr;
-    return &posed_[it->second.posedIndex];
+    return &it->second.posed;
+}
+
+void BodyPoser::lookThrough(const World& world) {
+    view_ = View{};
+    Camera* camera = Camera::current(world);
+    if (!camera) return;
+    const SceneObject& o = camera->object();
+    view_.camera = camera;
+    view_.eye = o.position();
+    view_.forward = o.forward();
+    view_.farClip = camera->farClip;
+    float halfHeight = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const Vec3 right = o.rotation() * Vec3(1, 0, 0), up = o.rotation() * Vec3(0, 1, 0);
+    const float halfWidth = halfHeight * kWidestAspect;
+    view_.sides[0] = glm::normalize(view_.forward * halfWidth + right);
+    view_.sides[1] = glm::normalize(view_.forward * halfWidth - right);
+    view_.sides[2] = glm::normalize(view_.forward * halfHeight + up);
+    view_.sides[3] = glm::normalize(view_.forward * halfHeight - up);
+    view_.focal = kLinesOnScreen * 0.5f / std::max(halfHeight, 1e-4f);
 }
 
 void BodyPoser::update(World& world, float dt) {
-    bodies_.clear();
     posed_.clear();
-    for (auto& [key, in] : instances_) in.seen = false;
+    lookThrough(world);
+    ++pass_;
     const float now = float(world.time());
     for (ClipAnimation* anim : world.components<ClipAnimation>()) {
         if (!anim->activeAndEnabled()) continue;
@@ -255,8 +327,14 @@ void BodyPoser::update(World& world, float dt) {
                 dress(world, *child, *standing, anim, dt, now, true);
         }
     }
-    for (auto it = instances_.begin(); it != instances_.end();)
-        it = it->second.seen ? std::next(it) : instances_.erase(it);
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        if (it->second.seenAt != pass_) {
+            it = instances_.erase(it);
+            continue;
+        }
+        if (it->second.posedOnce) posed_.push_back(&it->second.posed);
+        ++it;
+    }
 }
 
 } // namespace hunt::creatures

@@ -38,6 +38,7 @@ void main() {
     // A soft rim keeps shapes readable on their shaded side.
     float rim = pow(1.0 - abs(dot(n, toEye / max(distance, 1e-4))), 3.0) * 0.15;
     vec3 lit = aColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) + rim);
+    // platform::fogClearness: what the fair player's sight reads as the fog's visible range.
     float fog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
     vColor = vec4(mix(uFogColor, mix(lit, aColor.rgb, aEmissive), fog), aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);

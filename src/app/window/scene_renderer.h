@@ -112,6 +112,7 @@ private:
     size_t lastShapes_ = 0, lastTriangles_ = 0;
     const creatures::BodyPoser* poser_ = nullptr; // the drawn world's, during a draw
     GunDressing guns_;
+    std::vector<Mat4> bones_; // a body's bones in the world, while it is skinned
 };
 
 } // namespace hunt::window

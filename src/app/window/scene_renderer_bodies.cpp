@@ -26,11 +26,13 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         if (pixels < 1) return;
         int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
         const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
+        bones_.resize(p.bones.size());
+        for (size_t i = 0; i < p.bones.size(); ++i) bones_[i] = p.model * p.bones[i];
         uint32_t base = uint32_t(b.vertices.size());
         b.vertices.reserve(b.vertices.size() + mesh.vertices.size());
         for (const creatures::SkinVertex& v : mesh.vertices) {
             WorldVertex w;
-            creatures::skin(v, p.bones, w.position, w.normal);
+            creatures::skin(v, bones_, w.position, w.normal);
             w.color = glm::vec4(v.color, 1);
             w.emissive = 0;
             b.vertices.push_back(w);
@@ -39,7 +41,7 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         ++lastShapes_;
     };
     if (poser_)
-        for (const creatures::PosedBody& p : poser_->posed()) skinInto(p);
+        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p);
     for (const creatures::PosedBody& p : guns_.posed()) skinInto(p);
 }
 

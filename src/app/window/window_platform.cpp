@@ -10,7 +10,7 @@ bool displayReachable(std::string* why) {
     // SDL would otherwise try device drivers that need a console.
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* s = std::getenv(v); s && *s) return true;
-    *why = "DISPLAY is not set";
+    *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
 }
 

@@ -8,7 +8,7 @@ struct SDL_Window;
 
 namespace hunt::window {
 
-// False, with the reason, when no display can be reached (the game then plays headless).
+// False, with the reason, when no display can be reached.
 bool displayReachable(std::string* why);
 // Sets SDL's context attributes before the window is made.
 void askForContext();

@@ -3,6 +3,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine/log.h"
+#include "platform/render/render.h"
 
 namespace platform {
 
@@ -71,20 +72,10 @@ void Audio::endFrame(World& world) {
 }
 
 std::optional<ListenerPose> Audio::listener(World& world) const {
+    // The ear is where the view is: the camera that draws, else the object tagged as the main
+    // camera (a scene without cameras, as in tests).
     SceneObject* best = nullptr;
-    if (const TypeInfo* camera = TypeRegistry::instance().find("Camera")) {
-        const FieldInfo* depthField = camera->field("depth");
-        double bestDepth = 0;
-        for (Component* c : world.components(*camera)) {
-            if (!c->activeAndEnabled()) continue;
-            Value d = depthField ? depthField->get(c) : Value(0);
-            double depth = d.isNumber() ? d.number() : 0;
-            if (!best || depth > bestDepth) {
-                best = &c->object();
-                bestDepth = depth;
-            }
-        }
-    }
+    if (Camera* camera = Camera::current(world)) best = &camera->object();
     if (!best) best = world.findWithTag("MainCamera");
     if (!best) return std::nullopt;
     return ListenerPose{best->position(), best->right()};

@@ -119,12 +119,24 @@ void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> w
 // the disk cache from another version are then made afresh.
 constexpr int kSoundSynthVersion = 3;
 
+// What synthesizeSound makes for a name, without making it: its rate, and its number of samples
+// where the name fixes it (0 for the endless clips, whose pieces are drawn). Rate 0: no sound.
+struct SoundShape {
+    int sampleRate = 0;
+    size_t samples = 0;
+};
+SoundShape soundShape(const std::string& name);
+
 // The clip for a name, synthesised; null when the name is of no family.
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);
 // The clip for a name as the game gets it: made once per process (a second asker, on any
 // thread, waits for the first one's), read from the disk cache when the cache holds it, else
 // synthesised and written there. The same samples as synthesizeSound either way.
 std::shared_ptr<const SoundClip> obtainSound(const std::string& name);
+// The disk cache's key for a named sound ("sounds" kind), and the payload it keeps for a clip
+// (for tests that damage or forge one).
+std::string soundEntryKey(const std::string& name);
+std::vector<unsigned char> soundEntryBytes(const SoundClip& clip);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
 // Makes these clips on a worker thread, one after another, so that a scene load later finds

@@ -13,8 +13,6 @@ namespace platform::synth {
 
 namespace {
 
-constexpr int kEndlessRate = 12000;
-
 // A sine oscillator by rotation: two multiply-adds a sample instead of a sine call.
 struct Sine {
     double c, s1, s2;
@@ -276,7 +274,7 @@ void toSteps(SoundClip& clip) {
 void makeSting(SoundClip& clip) {
     // A hunting horn's call, A E A, that opens into a held A minor chord and dies away.
     clip.sampleRate = kEndlessRate;
-    clip.samples.assign(size_t(4.6 * kEndlessRate), 0.f);
+    clip.samples.assign(size_t(kStingSeconds * kEndlessRate), 0.f);
     std::span<float> out(clip.samples);
     struct Call {
         double at, length;

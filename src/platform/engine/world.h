@@ -100,6 +100,7 @@ public:
     // ---- routines and delayed calls -----------------------------------------------------------
     void startRoutine(Component& owner, Routine routine);
     void callLater(Component& owner, std::string op, float seconds);
+    void callLater(Component& owner, std::function<void(Component&)> call, float seconds);
     size_t pendingRoutines() const;
 
     // ---- scenes ------------------------------------------------------------------------------
@@ -189,7 +190,8 @@ private:
     };
     struct DelayedCall {
         Ref<Component> target;
-        std::string op;
+        std::string op;                       // by name (a script's), or
+        std::function<void(Component&)> call; // the component's own, typed
         double due;
     };
     struct DelayedDestroy {

@@ -133,6 +133,10 @@ void World::runRoutines() {
     for (auto& d : due) {
         Component* c = d.target.get();
         if (!c || c->object_->dying_) continue;
+        if (d.call) {
+            guarded(*c, "delayed call", [&] { d.call(*c); });
+            continue;
+        }
         const OpInfo* op = c->type_->op(d.op);
         if (!op) {
             reportError(c->typeName() + " has no operation named '" + d.op + "'");
@@ -150,7 +154,11 @@ size_t World::pendingRoutines() const {
 }
 
 void World::callLater(Component& owner, std::string op, float seconds) {
-    delayedCalls_.push_back({Ref<Component>(&owner), std::move(op), time_ + seconds});
+    delayedCalls_.push_back({Ref<Component>(&owner), std::move(op), {}, time_ + seconds});
+}
+
+void World::callLater(Component& owner, std::function<void(Component&)> call, float seconds) {
+    delayedCalls_.push_back({Ref<Component>(&owner), {}, std::move(call), time_ + seconds});
 }
 
 // The end of a frame: the objects whose delayed destruction is due are destroyed, every

@@ -1,6 +1,9 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 namespace platform {
 
@@ -61,6 +64,15 @@ Atmosphere atmosphere(const World& world) {
         a.sunIntensity = l->intensity;
     }
     return a;
+}
+
+float fogClearness(const Atmosphere& a, float distance) {
+    return std::clamp(std::exp(-a.fogDensity * std::max(0.f, distance)), 0.f, 1.f);
+}
+
+float fogVisibleRange(const Atmosphere& a) {
+    if (!(a.fogDensity > 0)) return std::numeric_limits<float>::infinity();
+    return -std::log(kFogSeenClearness) / a.fogDensity;
 }
 
 Mat4 Water::modelMatrix() const {

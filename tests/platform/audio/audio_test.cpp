@@ -6,6 +6,8 @@
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
+#include "platform/render/module.h"
+#include "platform/render/render.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -265,6 +267,35 @@ TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPan) {
     EXPECT_EQ(mixed().first, 0.f) << "beyond the largest distance";
     s->spatial = false;
     EXPECT_NEAR(mixed().first, 0.5f, 1e-4f);
+}
+
+TEST_F(AudioTest, TheEarIsAtTheCameraThatDraws) {
+    // Of the enabled cameras the deepest draws last, over the others: it is the ear, not the
+    // tagged object, a shallower camera or a deeper one that is disabled.
+    render_module::registerTypes();
+    SceneObject* tagged = world.createObject("Tagged");
+    tagged->setTag("MainCamera");
+    tagged->setPosition(Vec3(100, 0, 0));
+    auto camera = [&](const char* name, float x, float depth) {
+        SceneObject* o = world.createObject(name);
+        o->setPosition(Vec3(x, 0, 0));
+        auto* c = o->add<Camera>();
+        c->depth = depth;
+        return c;
+    };
+    camera("Shallow", 10, 0);
+    Camera* deep = camera("Deep", 0, 2);
+    camera("Off", 20, 5)->setEnabled(false);
+    AudioSource* s = source(level("tone8", 100.0f));
+    s->spatial = true;
+    s->loop = true;
+    s->play();
+    s->object().setPosition(Vec3(0, 0, 0.5f));
+    auto near = mixed();
+    EXPECT_NEAR(near.first, 0.5f, 1e-4f) << "heard from the deep camera, half a metre off";
+    EXPECT_NEAR(near.second, 0.5f, 1e-4f);
+    deep->setEnabled(false);
+    EXPECT_NEAR(mixed().first, 0.05f, 1e-4f) << "the shallow camera, 10 m off";
 }
 
 TEST_F(AudioTest, MixerFollowsTheVoiceAcrossPullsAndEndsIt) {

@@ -165,30 +165,37 @@ TEST_F(EndlessTest, PhrasesComeInADrawnOrderNeverTwiceRunning) {
 class EndlessCacheTest : public test::CacheTest {};
 
 TEST_F(EndlessCacheTest, AnEndlessClipComesBackFromTheCacheWithItsLayers) {
-    auto key = [](const std::string& n) {
-        return "synth " + std::to_string(kSoundSynthVersion) + "\n" + n;
-    };
+    auto key = [](const std::string& n) { return soundEntryKey(n); };
     const std::string name = "sounds/CacheTestForestAmbience";
     auto made = obtainSound(name); // made and written
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->endless());
-    auto bytes = file_cache::read("sounds", key(name));
+    auto bytes = file_cache::read("sounds", key(name), size_t(1) << 30);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_LT(bytes->size(), 3 * made->samples.size()) << "two bytes a sample";
 
-    // The entry under other names: read back, it is that clip (not what those names would
-    // make); cut short, it is no entry and the sound is made afresh.
+    // Another name's entry holding this one's samples is not that sound: it is made afresh,
+    // as is one cut short.
     const std::string copy = "sounds/CacheTestCopiedForestAmbience",
                       cut = "sounds/CacheTestCutForestAmbience";
     ASSERT_TRUE(file_cache::write("sounds", key(copy), bytes->data(), bytes->size()));
     ASSERT_TRUE(file_cache::write("sounds", key(cut), bytes->data(), bytes->size() - 8));
-    auto read = obtainSound(copy);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->samples, made->samples);
+    EXPECT_EQ(obtainSound(copy)->samples, synthesizeSound(copy)->samples);
     EXPECT_NE(synthesizeSound(copy)->samples, made->samples);
-    ASSERT_EQ(read->layers.size(), made->layers.size());
-    for (size_t i = 0; i < made->layers.size(); ++i) {
-        const SoundLayer &a = read->layers[i], &b = made->layers[i];
+
+    // An entry of its own comes back with its layers as written: a gain changed in the entry
+    // shows that it was read, not made.
+    const std::string kept = "sounds/CacheTestKeptForestAmbience";
+    SoundClip marked = *synthesizeSound(kept);
+    marked.layers[0].gainMax *= 0.5f;
+    auto markedBytes = soundEntryBytes(marked);
+    ASSERT_TRUE(file_cache::write("sounds", key(kept), markedBytes.data(), markedBytes.size()));
+    auto read = obtainSound(kept);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->samples, marked.samples);
+    ASSERT_EQ(read->layers.size(), marked.layers.size());
+    for (size_t i = 0; i < marked.layers.size(); ++i) {
+        const SoundLayer &a = read->layers[i], &b = marked.layers[i];
         EXPECT_EQ(a.slot, b.slot);
         EXPECT_EQ(a.chance, b.chance);
         EXPECT_EQ(a.delayMax, b.delayMax);

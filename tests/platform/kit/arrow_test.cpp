@@ -20,9 +20,10 @@ protected:
         bx->trigger = true;
         auto* a = arrowT->add<Arrow>();
         a->waitTime = 4;
+        a->hitMask.bits |= LayerMask::of({"Animal"}).bits; // as the arrow template's scene data
         arrowT->add<Pickup>();
         bow = addWeapon(p, "BOW", [&](Weapon& w) {
-            w.isBow = true;
+            w.firesArrows = true;
             w.projectile.reset(arrowT);
             w.projectileSpeed = 40;
             w.ammo = 5;
