@@ -2,6 +2,7 @@
 
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
+#include "settings/graphics_setting.h"
 #include "settings/presentation.h"
 #include "settings/startup_sound.h"
 #include "settings/volume_control.h"
@@ -12,6 +13,7 @@ void registerTypes() {
     static bool done = [] {
         registerVolumeControl();
         registerCompassSetting();
+        registerGraphicsSetting();
         registerCameraMove();
         registerPresentation();
         registerStartupSound();

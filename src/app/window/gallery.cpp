@@ -38,6 +38,7 @@ struct Studio {
         e->skyColor = e->fogColor =
             Color{kGalleryBackdrop[0], kGalleryBackdrop[1], kGalleryBackdrop[2], 1};
         e->fogDensity = 0;
+        e->cloudCover = 0;
         e->ambient = Color{0.42f, 0.42f, 0.46f, 1};
         SceneObject* sun = world.createObject("Sun");
         sun->add<Light>()->intensity = 0.85f;

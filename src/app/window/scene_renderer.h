@@ -1,8 +1,8 @@
 #pragma once
-// The 3D view in OpenGL 3.3 core: the sky, the terrain coloured by height, every shown
-// Renderer lit by the sun with the scene's ambient light and fog, water surfaces and effects.
-// Shapes are moved into the world on the processor and drawn in three calls (solid, two-sided,
-// see-through).
+// The 3D view in OpenGL 3.3 core: the sky, the ground in its materials, every shown Renderer
+// lit by the sun (through its shadow map around the player) with the scene's ambient light and
+// fog, grass near the player, water surfaces and effects. Shapes are moved into the world on
+// the processor and drawn in three calls (solid, two-sided, see-through).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -10,13 +10,18 @@
 
 #include "app/window/creatures/dressing.h"
 #include "app/window/meshes.h"
+#include "app/window/world_look.h"
 #include "platform/render/render.h"
+
+namespace platform {
+class Terrain;
+}
 
 namespace hunt::window {
 using namespace ::platform;
 
 struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ebo = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0, layers = 0;
     int indexCount = 0;
 };
 
@@ -32,6 +37,9 @@ public:
     Camera* draw(World& world, int width, int height);
     // Clears to a colour without drawing a scene (the empty frame of the benchmark).
     void clear(int width, int height, Color color);
+
+    void setOptions(const RenderOptions& options) { options_ = options; }
+    const RenderOptions& options() const { return options_; }
 
     // Shapes drawn in the last frame, instanced parts included.
     size_t lastShapeCount() const { return lastShapes_; }
@@ -61,11 +69,14 @@ private:
         size_t vertexCapacity = 0, indexCapacity = 0;
         std::vector<WorldVertex> vertices;
         std::vector<uint32_t> indices;
+        // Where the bodies begin (the solid batch; the others have none).
+        size_t bodiesFirst = SIZE_MAX;
     };
     struct Terrainmesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
+        GroundPalette palette;
         GpuMesh mesh;
         std::vector<MeshTile> tiles;
         bool used = false;
@@ -73,9 +84,12 @@ private:
 
     void upload(GpuMesh& gpu, const MeshData& data);
     void release(GpuMesh& gpu);
-    void drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a);
-    void drawTerrains(World& world, const Mat4& viewProj, Vec3 eye);
-    void drawBatch(Batch& batch);
+    void drawSky(const AirState& air, bool cloudy);
+    void drawTerrains(World& world, const AirState& air, const QualityPlan& quality);
+    void uploadBatch(Batch& batch);
+    void drawBatch(const Batch& batch);
+    // Dark soft patches on the ground under the bodies the shadow map does not reach.
+    void addGroundPatches(Vec3 eye, float from);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
     // The dressed bodies (creatures), skinned on the processor into the solid batch.
@@ -91,8 +105,29 @@ private:
     // Ground blocks farther than these (metres, from their nearest point) use every second,
     // then every fourth sample.
     static constexpr float kTerrainCoarseBeyond[MeshTile::kCoarseLevels] = {30, 60};
+    // Cells a side of a ground block: small enough that the per-pixel ground near the player
+    // stays near.
+    static constexpr int kTerrainBlockCells = 8;
 
-    unsigned litProgram_ = 0, skyProgram_ = 0;
+    RenderOptions options_;
+    std::unique_ptr<WorldLook> look_;
+    const Terrain* ground_ = nullptr; // the first shown terrain this frame
+    // The map of what stands still: drawn again when the ground, the count of shapes, the
+    // sun or the filtering changes.
+    struct StillKey {
+        const void* terrain = nullptr;
+        uint64_t revision = 0;
+        size_t shapes = 0;
+        bool filtered = false;
+        Vec3 sun{0};
+        bool operator==(const StillKey&) const = default;
+    };
+    static constexpr int kStillTexels = 2048;
+    StillKey stillKey_;
+    Mat4 stillViewProj_{1};
+    Mat4 nearViewProj_{0}; // the frame of the bodies' map the next frame reads
+    void bakeStillShadows(const SceneView& view, const QualityPlan& quality);
+    GroundPalette groundPalette_;
     GpuMesh skyDome_;
     MeshData meshes_[kSlots];
     Batch batches_[3];

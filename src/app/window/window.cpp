@@ -21,6 +21,7 @@
 #include "app/window/frame_stats.h"
 #include "app/window/gallery.h"
 #include "app/window/glyphs.h"
+#include "app/window/quality_probe.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_out.h"
@@ -29,6 +30,8 @@
 #include "app/window_entry.h"
 #include "platform/engine/log.h"
 #include "platform/host/desktop_host.h"
+#include "platform/store/store_service.h"
+#include "settings/graphics_setting.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -143,6 +146,32 @@ int runWindow(World& world, const AppOptions& options) {
 
     std::unique_ptr<window::HuntBench> bench;
     if (options.benchFrames > 0) bench = std::make_unique<window::HuntBench>(world, options);
+    // The graphics settings from the store, every frame (the settings page may change them);
+    // a first run without a stored quality measures its own frames and keeps what it picks.
+    // Measured runs (benchmarks, pictures, scripts) keep to the defaults and store nothing.
+    std::unique_ptr<window::QualityProbe> probe;
+    auto applyGraphics = [&] {
+        window::RenderOptions o;
+        if (auto* st = world.service<StoreService>()) {
+            GraphicsChoice c = readGraphics(st->store());
+            o.quality = window::RenderOptions::Quality(int(c.quality));
+            o.shadows = c.shadows;
+            o.viewDistance = c.viewDistance;
+            if (!c.qualityStored && !measured && options.scriptPath.empty() && !probe)
+                probe = std::make_unique<window::QualityProbe>();
+        }
+        if (bench) o = bench->options(o);
+        scene->setOptions(o);
+    };
+    auto probeFrame = [&](double ms, bool drew3D) {
+        if (!probe || !drew3D || !probe->afterFrame(ms)) return;
+        if (auto* st = world.service<StoreService>()) {
+            storeQuality(st->store(), GraphicsQuality(int(probe->choice())));
+            std::cout << "hunt: graphics quality picked from the first frames: "
+                      << int(probe->choice()) << std::endl;
+        }
+        probe.reset();
+    };
 
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
@@ -180,8 +209,10 @@ int runWindow(World& world, const AppOptions& options) {
         Camera* camera = nullptr;
         if (drawOnly)
             scene->clear(pw, ph, Color{0.1f, 0.1f, 0.1f, 1});
-        else
+        else {
+            applyGraphics();
             camera = scene->draw(world, pw, ph);
+        }
         phaseEnd(2);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -285,6 +316,8 @@ int runWindow(World& world, const AppOptions& options) {
         }
         phaseEnd(3);
         endFrame();
+        probeFrame(seconds(Clock::now() - frameStart) * 1000,
+                   !drawOnly && scene->lastShapeCount() > 0);
         if (bench) {
             glFinish(); // the frame is done when its pixels are
             phaseEnd(5);

@@ -1,5 +1,7 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace platform {
@@ -52,6 +54,8 @@ Atmosphere atmosphere(const World& world) {
             a.skyColor = e->skyColor;
             a.fogColor = e->fogColor;
             a.fogDensity = std::max(0.f, e->fogDensity);
+            a.fogStart = std::max(0.f, e->fogStart);
+            a.cloudCover = std::clamp(e->cloudCover, 0.f, 1.f);
             a.ambient = e->ambient;
             break;
         }
@@ -61,6 +65,10 @@ Atmosphere atmosphere(const World& world) {
         a.sunIntensity = l->intensity;
     }
     return a;
+}
+
+float fogKeep(const Atmosphere& air, float distance) {
+    return std::exp(-air.fogDensity * std::max(distance - air.fogStart, 0.f));
 }
 
 Mat4 Water::modelMatrix() const {
@@ -104,7 +112,17 @@ void registerRenderTypes() {
         .field("skyColor", &Environment::skyColor)
         .field("fogColor", &Environment::fogColor)
         .field("fogDensity", &Environment::fogDensity)
-        .field("ambient", &Environment::ambient);
+        .field("fogStart", &Environment::fogStart)
+        .field("ambient", &Environment::ambient)
+        .field("cloudCover", &Environment::cloudCover);
+    reflectComponent<GroundLook>("GroundLook")
+        .field("lowColor", &GroundLook::lowColor)
+        .field("midColor", &GroundLook::midColor)
+        .field("rockColor", &GroundLook::rockColor)
+        .field("grassColor", &GroundLook::grassColor)
+        .field("grassDensity", &GroundLook::grassDensity)
+        .field("midFrom", &GroundLook::midFrom)
+        .field("rockSlope", &GroundLook::rockSlope);
     reflectComponent<Water>("Water")
         .field("size", &Water::size)
         .limit(Limit::Extent)

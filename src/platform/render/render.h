@@ -66,13 +66,30 @@ public:
     static Light* main(const World& world);
 };
 
-// Sky, fog and ambient light of a scene.
+// Sky, fog and ambient light of a scene. The air is clear for the first `fogStart` metres,
+// then keeps exp(-fogDensity x metres beyond) of what lies behind it.
 class Environment : public Component {
 public:
     Color skyColor{0.55f, 0.7f, 0.9f, 1};
     Color fogColor{0.7f, 0.75f, 0.8f, 1};
-    float fogDensity = 0.005f; // exponential fog, per metre
+    float fogDensity = 0.005f; // per metre
+    float fogStart = 0;        // metres of clear air around the eye
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    float cloudCover = 0.4f; // 0 a clear sky .. 1 overcast
+};
+
+// How a scene's ground is coloured: three materials blended by height and slope (the first on
+// low, level ground, the second higher up and on the flat clearings between, the third on
+// steep and the highest ground), and the grass that grows on the first.
+class GroundLook : public Component {
+public:
+    Color lowColor{0.24f, 0.4f, 0.17f, 1};
+    Color midColor{0.37f, 0.29f, 0.19f, 1};
+    Color rockColor{0.44f, 0.42f, 0.4f, 1};
+    Color grassColor{0.3f, 0.5f, 0.16f, 1};
+    float grassDensity = 1;  // tufts per square metre where the first material is whole
+    float midFrom = 0.55f;   // share of the terrain's height where the second material begins
+    float rockSlope = 0.45f; // 1 - the normal's height where bare rock begins
 };
 
 // What the window paints around the shapes; the scene's Environment, or these defaults.
@@ -81,11 +98,18 @@ struct Atmosphere {
     Color fogColor{0.7f, 0.75f, 0.8f, 1};
     float fogDensity = 0.005f;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    float fogStart = 0;
+    float cloudCover = 0.4f;
     Vec3 sunDirection = glm::normalize(Vec3(-0.3f, -1, 0.4f));
     Color sunColor = colors::white;
     float sunIntensity = 1;
 };
 Atmosphere atmosphere(const World& world);
+
+// The share of a thing's own colour that reaches an eye `distance` metres away through the
+// air (1 clear .. 0 all fog). The window's shaders and whoever judges what a player can see
+// both go by this.
+float fogKeep(const Atmosphere& air, float distance);
 
 // A flat water surface at its object's height, size.x by size.z metres around its position.
 class Water : public Component {
