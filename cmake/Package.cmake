@@ -3,7 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hunt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Hunt developers")
+set(CPACK_PACKAGE_VENDOR "The Wild Hunt developers")
 set(CPACK_PACKAGE_CONTACT ${HUNT_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first-person hunting game")
 set(CPACK_PACKAGE_DESCRIPTION "A single-player first-person hunting game. In the menu you pick

@@ -3,15 +3,15 @@
 // and skinning its mesh on the processor at each level of detail.
 #include <benchmark/benchmark.h>
 
-#include "app/window/creatures/body_mesh.h"
-#include "app/window/creatures/body_pose.h"
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_mesh.h"
+#include "animals/body/body_pose.h"
+#include "animals/body/body_poser.h"
 
 namespace {
 
 using namespace platform;
 using namespace hunt;
-using namespace hunt::window::creatures;
+using namespace hunt::creatures;
 
 const std::string& speciesAt(int64_t i) {
     return speciesNames()[size_t(i)];

@@ -19,7 +19,6 @@ using namespace ::platform;
 
 namespace {
 
-constexpr int kGunButton = 1;
 // Real seconds between two actions of the player.
 constexpr double kMenuPace = 0.5;
 constexpr double kHuntPace = 0.3;
@@ -51,6 +50,15 @@ bool shown(const Ref<SceneObject>& panel) {
 }
 
 } // namespace
+
+void Autoplay::follow(const AppOptions& options) {
+    if (!options.fairPlay) return;
+    FairOptions o;
+    o.reactionSeconds = options.fairReactionSeconds;
+    o.aimErrorDegrees = float(options.fairAimErrorDegrees);
+    o.seed = uint32_t(options.seed);
+    playFair(o);
+}
 
 void Autoplay::enter(Phase p) {
     phase_ = p;
@@ -114,11 +122,22 @@ void Autoplay::afterFrame() {
             if (framesInPhase_ < 2) return;
             out_ << "autoplay: hunting in " << world_.activeSceneName() << "\n";
             enter(Phase::Hunt);
+            if (fair_) {
+                FairOptions o = *fair_;
+                o.seed += uint32_t(played_); // each level its own draws
+                fairPlayer_ = std::make_unique<FairPlayer>(world_, o);
+            }
         } else {
             framesInPhase_ = 0;
         }
         return;
     case Phase::Hunt:
+        if (fairPlayer_) {
+            // A person watches every frame.
+            if (!firstLive<GameManager>(world_) || levelOver()) return;
+            fairPlayer_->frame();
+            return;
+        }
         if (world_.realTime() >= nextAction_) {
             nextAction_ = world_.realTime() + kHuntPace;
             huntStep();
@@ -148,15 +167,15 @@ void Autoplay::menuStep() {
         menu->PanelSelect("GunSlectionPanel");
         break;
     case 3:
-        menu->ButtonClickedGun(kGunButton);
+        menu->ButtonClickedGun(picks_.gunButton);
         break;
     case 4:
         menu->Permission();
         if (!shown(menu->LevelSelectionPanel)) why = "the level panel did not open";
         break;
     case 5: {
-        level_ = highestOpenLevel(animalAt(animal_).prefix);
-        out_ << "autoplay: animal " << animalAt(animal_).button << ", gun " << kGunButton
+        level_ = picks_.level > 0 ? picks_.level : highestOpenLevel(animalAt(animal_).prefix);
+        out_ << "autoplay: animal " << animalAt(animal_).button << ", gun " << picks_.gunButton
              << ", level " << level_ << "\n";
         levels->SelectLevel(level_);
         enter(Phase::WaitHunt);
@@ -168,17 +187,23 @@ void Autoplay::menuStep() {
     if (!why.empty()) finish(2, "menu: " + why);
 }
 
-void Autoplay::huntStep() {
+bool Autoplay::levelOver() {
     GameManager* gm = firstLive<GameManager>(world_);
-    if (!gm) return; // between scenes
+    if (!gm) return false;
     if (shown(gm->CompletePanel)) {
         levelEnded(true);
-        return;
+        return true;
     }
     if (shown(gm->GameOverPanel)) {
         levelEnded(false);
-        return;
+        return true;
     }
+    return false;
+}
+
+void Autoplay::huntStep() {
+    if (!firstLive<GameManager>(world_)) return; // between scenes
+    if (levelOver()) return;
     SceneObject* player = world_.findWithTag("Player");
     Vec3 from = player ? player->position() : Vec3(0, 0, 0);
     Component* best = nullptr;
@@ -219,6 +244,7 @@ void Autoplay::huntStep() {
 }
 
 void Autoplay::levelEnded(bool complete) {
+    if (fairPlayer_) fairPlayer_->letGo();
     ++played_;
     if (!complete) ++lost_;
     if (levels_ == 1) {

@@ -255,6 +255,23 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
                      "animals, each at its highest open level (0: until --seconds ends; default 1)")
         ->type_name("N")
         ->check(CLI::Range(0, 1000000));
+    bool fair = false;
+    double fairReaction = 0.3, fairAimError = 0.4;
+    CLI::Option* fairFlag =
+        play->add_flag("--fair", fair,
+                       "With --autoplay: the player sees only what the screen shows and answers "
+                       "with the mouse and keys, reacting and aiming as a person does");
+    play->add_option("--reaction", fairReaction,
+                     "With --fair: seconds from an animal coming into view to acting on it "
+                     "(default 0.3)")
+        ->type_name("SECONDS")
+        ->needs(fairFlag)
+        ->check(finiteIn(0, 60, "a number of seconds from 0 to 60"));
+    play->add_option("--aim-error", fairAimError,
+                     "With --fair: the aim's miss in degrees, drawn for each shot (default 0.4)")
+        ->type_name("DEGREES")
+        ->needs(fairFlag)
+        ->check(finiteIn(0, 45, "a number of degrees from 0 to 45"));
     play->add_option("--seconds", seconds,
                      "Headless: stop after this many seconds of unscaled time (default: no limit)")
         ->type_name("SECONDS")
@@ -335,6 +352,9 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         l.options.headless = headless;
         l.options.autoplay = autoplay;
         l.options.autoplayLevels = autoplayLevels;
+        l.options.fairPlay = fair;
+        l.options.fairReactionSeconds = fairReaction;
+        l.options.fairAimErrorDegrees = fairAimError;
         l.options.screenshotPath = screenshot;
         l.options.screenshotAfter = screenshotAfter;
         l.options.benchFrames = benchFrames;
@@ -361,6 +381,10 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
                 return 2;
             }
             l.options.scriptPath = playScript;
+        }
+        if (fair && !autoplay) {
+            err << "hunt: --fair is a way for the built-in player to play; add --autoplay\n";
+            return 2;
         }
         if (autoplayLevels != 1 && !autoplay) {
             err << "hunt: --levels is for the built-in player; add --autoplay\n";

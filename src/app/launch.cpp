@@ -23,6 +23,12 @@ bool holdsSceneList(const fs::path& dir) {
 }
 } // namespace
 
+#ifndef HUNT_DATA_FROM_BIN
+#define HUNT_DATA_FROM_BIN "../share/hunt"
+#endif
+// The data's installed place relative to the executable's folder.
+constexpr const char* dataFromBin = HUNT_DATA_FROM_BIN;
+
 fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
                       const std::string& exePath, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -45,9 +51,13 @@ fs::path findSceneDir(const std::string& scenesDir, const std::string& dataDir,
     std::string looked;
     if (!exePath.empty()) {
         fs::path bin = fs::path(exePath).parent_path();
-        for (fs::path dir : {bin / "scenes", bin / ".." / "share" / "hunt" / "scenes"}) {
+        // Beside the executable (the build tree), then where it was installed relative to it,
+        // then the usual bin/ and share/hunt/ of a plain prefix.
+        for (fs::path dir : {bin / "scenes", bin / dataFromBin / "scenes",
+                             bin / ".." / "share" / "hunt" / "scenes"}) {
             dir = dir.lexically_normal();
             if (holdsSceneList(dir)) return dir;
+            if (looked.find(dir.string()) != std::string::npos) continue; // the same place twice
             looked += (looked.empty() ? "" : ", ") + dir.string();
         }
     }
@@ -113,9 +123,12 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
     auto world = std::make_unique<World>(config);
     world->setSceneList(names);
 
-    std::string path =
-        launch.options.savePath.empty() ? Store::defaultPath() : launch.options.savePath;
-    auto store = Store::open(path, &why, [](const std::string& m) { reportError(m); });
+    // The game's own place is made when missing; a folder the player named must be there.
+    const bool given = !launch.options.savePath.empty();
+    std::string path = given ? launch.options.savePath : Store::defaultPath();
+    auto store = Store::open(
+        path, &why, [](const std::string& m) { reportError(m); },
+        given ? Store::Folder::MustExist : Store::Folder::Create);
     if (!store) return fail("cannot open the save file " + path + ": " + why);
     world->addService(std::make_unique<StoreService>(std::move(store)));
     if (auto e = driver_access::installHost(*world, launch.options); !e.empty()) return fail(e);

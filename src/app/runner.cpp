@@ -103,7 +103,10 @@ int runHeadlessPlay(World& world, const AppOptions& options, double maxSeconds, 
     HeadlessRunner runner(world, options.dt);
     HuntPanelPrinter printer(world, out);
     std::unique_ptr<Autoplay> player;
-    if (options.autoplay) player = std::make_unique<Autoplay>(world, out, err, autoplayLevels);
+    if (options.autoplay) {
+        player = std::make_unique<Autoplay>(world, out, err, autoplayLevels);
+        player->follow(options);
+    }
     runner.afterFrame = [&] {
         printer.afterFrame();
         if (player) player->afterFrame();

@@ -1,5 +1,6 @@
 #include "core/module.h"
 
+#include "core/sound_words.h"
 #include "core/static_state.h"
 #include "platform/engine/process_state.h"
 
@@ -8,6 +9,7 @@ using namespace ::platform;
 
 void registerTypes() {
     addProcessReset("core", &resetStatics);
+    sound_words::install();
 }
 
 void install(World&, const AppOptions&) {}

@@ -6,7 +6,8 @@ class World;
 } // namespace platform
 
 namespace hunt::core_module {
-// No component types: registers the reset of the static state (static_state.h) for tests.
+// No component types: registers the reset of the static state (static_state.h) for tests, and
+// gives the sound maker the game's own names (sound_words.h).
 void registerTypes();
 // The catalogue and the statics need no service.
 void install(platform::World& world, const platform::AppOptions& options);

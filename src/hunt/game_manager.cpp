@@ -174,7 +174,7 @@ void GameManager::onUpdate() {
     Health();
     if (TotalAnimal == AnimalKilled && Timer > 0) {
         // Again on every frame the test holds, until the complete panel hides the game panel.
-        startRoutine("Complete");
+        startRoutine(Complete());
         return;
     }
     if (Timer < 0) GamePanelSelect("GameOverPanel");

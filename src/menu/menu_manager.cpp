@@ -165,7 +165,7 @@ void MenuManager::PreviousAnimal() {
 
 void MenuManager::Permission() {
     if (Forbidden)
-        startRoutine("Forbid");
+        startRoutine(Forbid());
     else
         PanelSelect("LevelSelectionPanel");
 }

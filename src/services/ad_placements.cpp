@@ -23,8 +23,8 @@ void AdInitialization::onCreate() {
     }
     // A scene left paused must not hold the start-up screen forever.
     world().setTimeScale(1);
-    callLater("ShowInterstitial", loadingtime - 2);
-    callLater("ShowNextLevel", loadingtime);
+    callLater(&AdInitialization::ShowInterstitial, loadingtime - 2);
+    callLater(&AdInitialization::ShowNextLevel, loadingtime);
     if (auto* device = world().service<DeviceInfo>())
         device->sleepTimeout = DeviceInfo::kSleepNever;
 }

@@ -36,7 +36,7 @@ void LookAtCamera::onUpdate() {
 }
 
 void TextTyper::onStart() {
-    startRoutine("TypeText");
+    startRoutine(TypeText());
 }
 
 namespace {

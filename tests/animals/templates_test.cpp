@@ -15,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/kit/arrow.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/weapon.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
@@ -59,7 +60,7 @@ int countRenderers(const SceneObject& o) {
 }
 
 TEST_F(AnimalsTest, EveryTemplateCarriesWhatTheHuntNeeds) {
-    const uint32_t assistMask = Weapon::assistMask().bits;
+    const uint32_t assistMask = KitLayers::of(*world).assist.bits;
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         std::string error;
@@ -180,7 +181,8 @@ TEST_F(AnimalsTest, ShotsAtHeadAndBodyReachTheirColliders) {
             // From the side for the body, from ahead and a little above for the head.
             Vec3 from = aimHead ? target + Vec3(0, 2, 30) : target + Vec3(30, 1, 0);
             Vec3 dir = glm::normalize(target - from);
-            auto hit = Physics::of(*world).raycast(from, dir, 100, Weapon::assistMask().bits);
+            auto hit =
+                Physics::of(*world).raycast(from, dir, 100, KitLayers::of(*world).assist.bits);
             ASSERT_TRUE(hit);
             ASSERT_TRUE(KitHooks::weaponHit);
             const int before = GameManager::AnimalKilled + (bystander ? 1 : 0);

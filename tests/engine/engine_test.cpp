@@ -198,13 +198,20 @@ TEST_F(EngineTest, DisablingTheComponentDoesNotStopItsRoutine) {
 TEST_F(EngineTest, DelayedCallsAndDelayedDestruction) {
     auto* a = make("a");
     auto* b = make("b");
+    auto* c = make("c");
     a->callLater("Bump", 1.0f);
+    // The typed form, due in the same frame; one on a component gone by then never runs.
+    c->callLater(&Recorder::Bump, 1.0f);
+    auto* gone = make("gone");
+    gone->callLater(&Recorder::Bump, 0.5f);
+    world.destroy(&gone->object());
     world.destroy(&b->object(), 2.0f);
     Ref<SceneObject> bref(&b->object());
     frames(9);
     EXPECT_EQ(a->counter, 0);
     frames(2);
     EXPECT_EQ(a->counter, 1);
+    EXPECT_EQ(c->counter, 1);
     EXPECT_TRUE(bref);
     frames(10);
     EXPECT_FALSE(bref);

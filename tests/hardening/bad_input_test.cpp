@@ -139,6 +139,11 @@ TEST_F(BadInput, PathsThatCannotBeReadOrWrittenEndWithExit2AndNameThePath) {
         {{"run", "--script", script, "--save", "$DIR/" + longName + "/save.db"}, longName},
         {{"run", "--script", script, "--save", "/proc/version"}, "/proc/version"},
         {{"run", "--script", script, "--save", "/dev/null"}, "/dev/null"},
+        // A folder that is not there is not made; a file that is not a save is not taken.
+        {{"run", "--script", script, "--save", "$DIR/new/deeper/still/save.db"},
+         "$DIR/new/deeper/still"},
+        {{"run", "--script", script, "--save", "$DIR/file"}, "$DIR/file"},
+        {{"run", "--script", script, "--save", "$DIR/ok.hunt"}, "not a save file of this game"},
         {{"play", "--headless", "--seconds", "1", "--save", "$DIR/adir"}, "$DIR/adir"},
         // The scenes.
         {{"run", "--script", script, "--scenes", "$DIR/none"}, "$DIR/none"},
@@ -170,6 +175,9 @@ TEST_F(BadInput, PathsThatCannotBeReadOrWrittenEndWithExit2AndNameThePath) {
         EXPECT_EQ(r.out.find("scene ="), std::string::npos) << shown(c.args) << ": it ran";
         noCrash(r, shown(c.args));
     }
+    EXPECT_FALSE(fs::exists(dir / "new")) << "a missing save folder was made";
+    std::ifstream file(dir / "file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "x") << "the file was touched";
 }
 
 TEST_F(BadInput, ScriptsOfAnyBytesAreRefusedByLineBeforeTheGameStarts) {
@@ -203,7 +211,6 @@ TEST_F(BadInput, OddButValidInputRuns) {
         {"run", "--script", script, "--dt", "0.000001"},
         {"run", "--script", script, "--store-platform", std::string(100000, 'M')},
         {"run", "--script", script, "--store-platform", "选择关卡"},
-        {"run", "--script", script, "--save", "$DIR/new/deeper/still/save.db"},
         {"run", "--script", script, "--save", "$DIR/name with blanks and 选择.db"},
         {"run", "--script", script, "--host", "none"},
     };

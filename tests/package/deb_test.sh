@@ -51,6 +51,7 @@ dpkg-deb -c "$deb" | awk '{t = substr($1, 1, 1); if (t == "-") t = "f"; print t,
   echo "f /usr/share/man/man6/hunt.6.gz"
   echo "f /usr/share/doc/hunt/copyright"
   echo "f /usr/share/doc/hunt/changelog.gz"
+  echo "f /usr/share/doc/hunt/README.md"
   (cd "$src" && find scenes -name 'README*' -prune -o -type d -printf 'd /usr/share/hunt/%p/\n' \
      -o -type f -printf 'f /usr/share/hunt/%p\n')
 } | sort >"$tmp/expected"

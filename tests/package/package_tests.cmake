@@ -3,6 +3,8 @@
 #                        with the installed binary while the source and build trees are hidden
 #   package/deb          cpack's .deb: name, fields, file list, lintian, desktop entry start-up
 #   package/imgui-check  configuring without ImGui's backends says what is missing and from where
+#   package/install-deps install-deps as root, through sudo, and without sudo
+#   package/debian       the Debian source package: dpkg-buildpackage, lintian (pedantic), layout
 set(pkg_dir ${CMAKE_SOURCE_DIR}/tests/package)
 add_test(NAME package/install
   COMMAND bash ${pkg_dir}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
@@ -21,4 +23,16 @@ if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ)
       COMMAND bash ${pkg_dir}/imgui_check_test.sh ${CMAKE_SOURCE_DIR})
     set_tests_properties(package/imgui-check PROPERTIES LABELS package TIMEOUT 300)
   endif()
+endif()
+
+# scripts/install-deps as root, with sudo, and without sudo (stand-ins for apt-get and sudo).
+add_test(NAME package/install-deps
+  COMMAND bash ${pkg_dir}/install_deps_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(package/install-deps PROPERTIES LABELS package TIMEOUT 60)
+
+# The Debian source package built with dpkg-buildpackage (a whole build of its own).
+if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ AND TARGET hunt_window)
+  add_test(NAME package/debian
+    COMMAND bash ${pkg_dir}/debian_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${HUNT_APP_ID})
+  set_tests_properties(package/debian PROPERTIES LABELS package TIMEOUT 1800)
 endif()

@@ -6,14 +6,15 @@
 #include <cmath>
 #include <map>
 
-#include "app/window/creatures/body_mesh.h"
-#include "app/window/creatures/body_pose.h"
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_mesh.h"
+#include "animals/body/body_pose.h"
+#include "animals/body/body_poser.h"
 #include "app/window/gun_models.h"
 #include "platform/anim/animation.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 using namespace ::platform;
+using namespace ::hunt::window; // the guns, meshed as bodies are
 namespace {
 
 // Every edge of a closed surface is walked once each way.
@@ -220,13 +221,13 @@ TEST(CreatureNames, ObjectNamesFindTheirPlansAndGuns) {
 }
 
 } // namespace
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 namespace {
 
 // A hunt's animal: its head part (which carries the head collider) goes where the drawn head
-// goes, in the attack's lunge as in the fall.
+// goes, in the attack's lunge as in the fall, posed by the world's own frame.
 TEST(CreatureDressing, TheHeadPartFollowsTheDrawnHead) {
     registerAnimTypes();
     World world;
@@ -238,23 +239,21 @@ TEST(CreatureDressing, TheHeadPartFollowsTheDrawnHead) {
     auto* anim = model->add<ClipAnimation>();
     anim->clips = {"Idle1", "Attack"};
     anim->play("Attack");
-    Dressing dressing;
+    BodyPoser& poser = BodyPoser::of(world);
     const BodyPlan& bear = *bodyPlan("Bear");
-    // Seen once at rest (no template here to take the rest pose from), then halfway into the
+    // Seen first at rest (no template here to take the rest pose from), then halfway into the
     // bite, past the blend from the pose before.
-    dressing.update(world, 1.f / 60);
-    for (int i = 0; i < 24; ++i) {
-        world.step(1.f / 60);
-        dressing.update(world, 1.f / 60);
-    }
-    ASSERT_EQ(dressing.posed().size(), 1u);
-    const Dressing::Posed& p = dressing.posed().front();
-    EXPECT_TRUE(dressing.hides(*head));
+    for (int i = 0; i < 25; ++i) world.step(1.f / 60);
+    ASSERT_EQ(poser.posed().size(), 1u);
+    const PosedBody& p = *poser.posed().front();
+    EXPECT_EQ(poser.find(*model), &p);
+    EXPECT_TRUE(poser.hides(*head));
+    EXPECT_FALSE(anim->movesParts()) << "the clip no longer nods the part the skeleton poses";
     // The part sits where the head bone carries its rest place, in the world.
-    Vec3 carried = Vec3(p.bones[size_t(bear.headBone())] * glm::vec4(rest, 1));
+    Vec3 carried = Vec3(p.model * p.bones[size_t(bear.headBone())] * glm::vec4(rest, 1));
     EXPECT_LT(glm::distance(head->position(), carried), 1e-3f);
     EXPECT_GT(head->localPosition().z, rest.z + 0.05f) << "the lunge carries the head forward";
 }
 
 } // namespace
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "app/state_path.h"
 #include "app/window/frame_stats.h"
+#include "app/window/gl_api.h"
 #include "core/catalogue.h"
 #include "core/keys.h"
 #include "platform/store/store_service.h"
@@ -165,6 +167,41 @@ void HuntBench::reportPhases(std::ostream& out, const Run& run) {
             "of frames %6.2f ms, median frames %6.2f ms\n",
             FramePhases::kNames[p], st.median, st.p99, st.worst, tailMean, midMean);
         out << line;
+    }
+}
+
+int runBench(GameWindow& view) {
+    HuntBench bench(view.world(), view.options());
+    const bool picture = !view.options().screenshotPath.empty();
+    while (true) {
+        const Clock::time_point frameStart = Clock::now();
+        view.holdGraphics(bench.options(RenderOptions{}));
+        view.beginFrame(frameStart, false);
+        if (view.closed()) return 0;
+        const float dt = view.frameTime(frameStart, true);
+        const bool clearOnly = bench.emptyFrame();
+        if (!clearOnly) {
+            view.applyInput(dt, false);
+            view.endPhase(FramePhases::Events);
+            view.stepWorld(dt);
+        }
+        if (std::optional<int> result = view.playerResult(); result && !picture) return *result;
+        view.endPhase(clearOnly ? FramePhases::Events : FramePhases::Step);
+        if (view.gameEnded()) return 0;
+        view.draw(clearOnly);
+        int code = 0;
+        const bool pictureTaken = view.screenshotDue();
+        if (pictureTaken) code = view.writeScreenshot();
+        view.endPhase(FramePhases::Widgets);
+        view.present();
+        glFinish(); // the frame is done when its pixels are
+        view.endPhase(FramePhases::Finish);
+        const double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+        if (!bench.afterFrame(ms, view.phases(), view.renderer().lastShapeCount(),
+                              view.renderer().lastTriangleCount()))
+            return bench.report(std::cout, std::cerr);
+        if (pictureTaken) return code;
     }
 }
 

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/window/world_look.h"
+#include "app/window/game_window.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
 
 namespace hunt::window {
 using namespace ::platform;
-
-// Where a window frame's time went, in milliseconds: events and input, the world's step, the 3D
-// view, the widgets, the swap, and the wait for the pixels (glFinish).
-struct FramePhases {
-    static constexpr int kCount = 6;
-    static constexpr const char* kNames[kCount] = {"events",  "step", "3D view",
-                                                   "widgets", "swap", "finish"};
-    double ms[kCount] = {};
-};
 
 class HuntBench {
 public:
@@ -69,5 +60,9 @@ private:
     double cpuStart_ = 0, baselineCpu_ = 0; // processor milliseconds
     std::string error_;
 };
+
+// The bench in the window: fixed frame times, no input from the devices, every frame finished
+// (glFinish) before it is timed; the empty frames clear the screen only. The exit code.
+int runBench(GameWindow& view);
 
 } // namespace hunt::window

@@ -1,15 +1,15 @@
 #include "app/window/gallery.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 
-#include "app/window/creatures/body_mesh.h"
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_mesh.h"
+#include "animals/body/body_poser.h"
+#include "app/window/gl_api.h"
 #include "app/window/gun_models.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/screenshot.h"
@@ -33,6 +33,8 @@ struct Studio {
     World world;
     Camera* camera = nullptr;
     Studio() {
+        // Its creatures are posed as in any world with animals.
+        creatures::BodyPoser::of(world);
         SceneObject* env = world.createObject("Environment");
         auto* e = env->add<Environment>();
         e->skyColor = e->fogColor =

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-#include "app/window/creatures/body_mesh.h"
+#include "animals/body/body_mesh.h"
 
 namespace hunt::window {
 using namespace ::platform;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/creatures/body_plan.h"
+#include "animals/body/body_plan.h"
 
 namespace hunt::window {
 using namespace ::platform;

@@ -1,7 +1,5 @@
 #include "app/window/scene_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "app/window/frustum.h"
+#include "app/window/gl_api.h"
 #include "app/window/ground_look.h"
 #include "platform/physics/physics.h"
 #include "platform/render/effect.h"
@@ -165,7 +164,7 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         // A Renderer beside a Terrain only tints the ground.
         if (o.get<Terrain>()) continue;
         // Parts of a body drawn whole in their place.
-        if (dressing_.hides(o)) continue;
+        if ((poser_ && poser_->hides(o)) || guns_.hides(o)) continue;
         Color c = r.color;
         Mat4 model = s.model;
         if (const Effect* e = o.get<Effect>()) {
@@ -267,7 +266,8 @@ void SceneRenderer::drawSky(const AirState& air, bool cloudy) {
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawTerrains(World& world, const AirState& air, const QualityPlan& quality) {
+void SceneRenderer::drawTerrains(const World& world, const AirState& air,
+                                 const QualityPlan& quality) {
     Frustum frustum(air.viewProj);
     const Vec3 eye = air.eye;
     for (auto& t : terrains_) t.used = false;
@@ -353,16 +353,14 @@ void SceneRenderer::drawTerrains(World& world, const AirState& air, const Qualit
         if (detailed > 0) {
             look_->useAir(program, air);
             look_->setGround(program, colours);
-            glMultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT,
-                                drawOffsets_.data(), GLsizei(detailed));
+            drawIndexRanges(drawCounts_.data(), drawOffsets_.data(), GLsizei(detailed));
         }
         if (detailed < drawCounts_.size()) {
             // Far ground: the shadows of what stands still, per vertex.
             look_->useAir(look_->litProgram(air.shadows), air);
             glBindVertexArray(entry->mesh.vao);
-            glMultiDrawElements(GL_TRIANGLES, drawCounts_.data() + detailed, GL_UNSIGNED_INT,
-                                drawOffsets_.data() + detailed,
-                                GLsizei(drawCounts_.size() - detailed));
+            drawIndexRanges(drawCounts_.data() + detailed, drawOffsets_.data() + detailed,
+                            GLsizei(drawCounts_.size() - detailed));
         }
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
@@ -375,7 +373,7 @@ void SceneRenderer::drawTerrains(World& world, const AirState& air, const Qualit
     }
 }
 
-Camera* SceneRenderer::draw(World& world, int width, int height) {
+Camera* SceneRenderer::draw(const World& world, int width, int height) {
     SceneView view = collectScene(world);
     const Atmosphere& a = view.atmosphere;
     glViewport(0, 0, width, height);
@@ -407,7 +405,9 @@ Camera* SceneRenderer::draw(World& world, int width, int height) {
         break;
     }
 
-    dressing_.update(world, world.deltaTime());
+    // The creatures were posed at the end of the world's frame; the guns only show.
+    poser_ = creatures::BodyPoser::in(world);
+    guns_.update(world);
     collect(view, air.viewProj, air.eye,
             float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
     lastShapes_ += pieces_.size();
@@ -503,7 +503,7 @@ void SceneRenderer::bakeStillShadows(const SceneView& view, const QualityPlan& q
     auto casts = [&](const Renderer& r) {
         const SceneObject& o = r.object();
         return !r.emissive && r.color.a >= 0.999f && !o.get<Terrain>() && !o.get<Effect>() &&
-               !dressing_.hides(o);
+               !(poser_ && poser_->hides(o)) && !guns_.hides(o);
     };
     size_t count = 0;
     for (const DrawShape& s : view.shapes) count += casts(*s.renderer) ? 1 : 0;

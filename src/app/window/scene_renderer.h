@@ -8,7 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/window/creatures/dressing.h"
+#include "animals/body/body_poser.h"
+#include "app/window/gun_dressing.h"
 #include "app/window/meshes.h"
 #include "app/window/world_look.h"
 #include "platform/render/render.h"
@@ -33,8 +34,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws the world's view into the current framebuffer of that size (pixels). Returns the
-    // camera used (none: only the sky colour was painted).
-    Camera* draw(World& world, int width, int height);
+    // camera used (none: only the sky colour was painted). The world is only read: its
+    // creatures are drawn as the frame posed them.
+    Camera* draw(const World& world, int width, int height);
     // Clears to a colour without drawing a scene (the empty frame of the benchmark).
     void clear(int width, int height, Color color);
 
@@ -85,7 +87,7 @@ private:
     void upload(GpuMesh& gpu, const MeshData& data);
     void release(GpuMesh& gpu);
     void drawSky(const AirState& air, bool cloudy);
-    void drawTerrains(World& world, const AirState& air, const QualityPlan& quality);
+    void drawTerrains(const World& world, const AirState& air, const QualityPlan& quality);
     void uploadBatch(Batch& batch);
     void drawBatch(const Batch& batch);
     // Dark soft patches on the ground under the bodies the shadow map does not reach.
@@ -143,7 +145,9 @@ private:
     std::vector<const void*> drawOffsets_;
     std::vector<MeshPart> parts_;
     size_t lastShapes_ = 0, lastTriangles_ = 0;
-    creatures::Dressing dressing_;
+    const creatures::BodyPoser* poser_ = nullptr; // the drawn world's, during a draw
+    GunDressing guns_;
+    std::vector<Mat4> bones_; // a body's bones in the world, while it is skinned
 };
 
 } // namespace hunt::window

@@ -1,4 +1,5 @@
-// The dressed bodies in the 3D view: each posed skeleton skins its species' mesh on the
+// The dressed bodies in the 3D view (the creatures as the world's frame posed them, and the
+// guns): each posed skeleton skins its species' mesh on the
 // processor, straight into the solid batch, at a level of detail by its size on screen.
 #include <algorithm>
 
@@ -24,25 +25,30 @@ constexpr float kPatchNearest = 2.5f;
 void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
     Frustum frustum(viewProj);
     Batch& b = batches_[0];
-    for (const creatures::Dressing::Posed& p : dressing_.posed()) {
-        if (!frustum.sees(p.center, p.radius)) continue;
+    auto skinInto = [&](const creatures::PosedBody& p) {
+        if (!frustum.sees(p.center, p.radius)) return;
         float distance = glm::distance(p.center, eye);
         float pixels = distance > 1e-3f ? p.radius * focal / distance : 1e9f;
-        if (pixels < 1) continue;
+        if (pixels < 1) return;
         int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
         const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
+        bones_.resize(p.bones.size());
+        for (size_t i = 0; i < p.bones.size(); ++i) bones_[i] = p.model * p.bones[i];
         uint32_t base = uint32_t(b.vertices.size());
         b.vertices.reserve(b.vertices.size() + mesh.vertices.size());
         for (const creatures::SkinVertex& v : mesh.vertices) {
             WorldVertex w;
-            creatures::skin(v, p.bones, w.position, w.normal);
+            creatures::skin(v, bones_, w.position, w.normal);
             w.color = glm::vec4(v.color, 1);
             w.emissive = 0;
             b.vertices.push_back(w);
         }
         for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
         ++lastShapes_;
-    }
+    };
+    if (poser_)
+        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p);
+    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p);
 }
 
 } // namespace hunt::window
@@ -50,9 +56,10 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
 namespace hunt::window {
 
 void SceneRenderer::addGroundPatches(Vec3 eye, float from) {
-    if (!ground_) return;
+    if (!ground_ || !poser_) return;
     Batch& b = batches_[2];
-    for (const creatures::Dressing::Posed& p : dressing_.posed()) {
+    for (const creatures::PosedBody* body : poser_->posed()) {
+        const creatures::PosedBody& p = *body;
         float distance = glm::distance(p.center, eye);
         if (distance < std::max(from, kPatchNearest) || distance > options_.viewDistance) continue;
         if (!ground_->contains(p.center.x, p.center.z)) continue;

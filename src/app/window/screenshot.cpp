@@ -1,10 +1,11 @@
 #include "app/window/screenshot.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "app/window/gl_api.h"
 
 namespace hunt::window {
 

@@ -1,6 +1,6 @@
 #include "app/window/shaders.h"
 
-#include <epoxy/gl.h>
+#include "app/window/gl_api.h"
 
 #include <stdexcept>
 
@@ -102,7 +102,7 @@ float sunShare(vec3 world) {
 } // namespace
 
 std::string shaderText(std::string_view source, std::string_view defines) {
-    std::string text = "#version 330 core\n";
+    std::string text = kShaderPrefix;
     text += defines;
     text += kAir;
     text += source;

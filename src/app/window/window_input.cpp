@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/window/ad_overlay.h"
+#include "platform/kit/look_control.h"
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
 
@@ -47,9 +48,15 @@ WindowInput::~WindowInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
+SceneObject* WindowInput::shownLookPad() const {
+    for (LookPad* pad : world_.components<LookPad>())
+        if (pad->object().activeInHierarchy()) return &pad->object();
+    return nullptr;
+}
+
 bool WindowInput::inHunt() const {
     // The hunt shows its look pad exactly while the game panel is up.
-    return world_.find("Lookpad") != nullptr;
+    return shownLookPad() != nullptr;
 }
 
 PointerState WindowInput::pointer() const {
@@ -125,7 +132,7 @@ WindowInput::Drag WindowInput::press(Vec2 p, Vec2 s, bool touch) {
         stick_ = {0, 0};
         return Drag::Stick;
     }
-    SceneObject* pad = world_.find("Lookpad");
+    SceneObject* pad = shownLookPad();
     bool onPad =
         pad && (hit.item ? beneath(hit.item->object, pad) : screenRect(*pad, s).contains(p));
     if (hunt && (onPad || !hit.item)) {

@@ -60,6 +60,7 @@ private:
     void tap3D(Vec2 p, Vec2 screen);
     Rect fireButton(Vec2 screen) const;
     bool inStickZone(Vec2 p, Vec2 screen) const;
+    SceneObject* shownLookPad() const;
     void key(SDL_Scancode code, SDL_Keycode sym, bool down);
 
     World& world_;

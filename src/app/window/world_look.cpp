@@ -1,12 +1,11 @@
 #include "app/window/world_look.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "app/window/gl_api.h"
 #include "app/window/shaders.h"
 #include "platform/physics/physics.h"
 

@@ -65,6 +65,10 @@ public:
     // frame and a new clip is posed at once; in between the model keeps its last pose. For
     // models far from the view, where posing every frame shows nothing more.
     int poseInterval = 1;
+    // From now on the clips move only the model as a whole; its parts (back at rest now) are
+    // posed by a skeleton drawn in their place.
+    void leaveParts() { rig_.leaveParts(); }
+    bool movesParts() const { return rig_.movesParts(); }
 
     void onEnable() override;
     void onUpdate() override;

@@ -172,6 +172,7 @@ void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
         break;
     }
 
+    if (!movesParts_) return; // someone else poses them
     out.parts.reserve(parts_.size());
     for (const Part& p : parts_) {
         PoseOffset off;
@@ -221,6 +222,7 @@ void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
 void ClipRig::apply(SceneObject& owner, const RigPose& pose) {
     touched_ = true;
     setModelOffset(owner, pose.model);
+    if (!movesParts_) return;
     for (size_t i = 0; i < parts_.size() && i < pose.parts.size(); ++i) {
         SceneObject* o = parts_[i].object.get();
         if (!o) {
@@ -249,6 +251,18 @@ RigPose blendPoses(const RigPose& a, const RigPose& b, float weight) {
         out.parts[i] = mix(i < a.parts.size() ? a.parts[i] : PoseOffset{},
                            i < b.parts.size() ? b.parts[i] : PoseOffset{});
     return out;
+}
+
+void ClipRig::leaveParts() {
+    if (!movesParts_) return;
+    movesParts_ = false;
+    // What the clips did to them is undone: whoever poses them now starts from their rest.
+    if (!touched_) return;
+    for (const Part& p : parts_)
+        if (SceneObject* o = p.object.get()) {
+            o->setLocalPosition(p.restPosition);
+            o->setLocalRotation(p.restRotation);
+        }
 }
 
 void ClipRig::rest(SceneObject& owner) {

@@ -76,6 +76,11 @@ public:
     }
     // Every part back at rest and the model's offset taken off.
     void rest(SceneObject& owner);
+    // From now on the clips move only the model; its parts go back to rest and are left to
+    // whoever poses them (a skeleton drawn in their place). The parts are still found: the
+    // model's height, which its own motions scale with, is measured from them.
+    void leaveParts();
+    bool movesParts() const { return movesParts_; }
     bool touched() const { return touched_; }
     size_t partCount() const { return parts_.size(); }
     // Whether a part known to the rig was found gone (destroyed) when the rig last posed or
@@ -98,6 +103,7 @@ private:
     std::vector<Part> parts_;
     bool touched_ = false;
     bool lost_ = false;
+    bool movesParts_ = true;
     // The offset currently on the model, and the pose written with it.
     PoseOffset modelOffset_;
     bool modelOffsetOn_ = false;

@@ -28,9 +28,19 @@ namespace {
 
 constexpr const char* kKind = "sounds";
 
+// Layout 2 begins with the name's tag.
 std::string cacheKey(const std::string& name) {
-    return "synth " + std::to_string(kSoundSynthVersion) + "\n" + name;
+    return "synth " + std::to_string(kSoundSynthVersion) + " layout 2\n" + name;
 }
+
+// Names the sound inside its own payload, so that another sound's samples copied in (checksum
+// and all) are told apart.
+uint64_t nameTag(const std::string& name) {
+    return file_cache::checksum(name.data(), name.size()) ^ 0x736f756e64ull;
+}
+
+// Minutes of samples: far more than any clip, far less than memory.
+constexpr size_t kMaxEntryBytes = size_t(32) << 20;
 
 // An endless clip's layers follow its samples, after a mark that no sample can be (it reads
 // as a float far outside -1..1); other clips end with their samples. Anything out of place
@@ -79,19 +89,47 @@ void writeLayers(file_cache::Writer& out, const SoundClip& clip) {
     }
 }
 
-std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
-    auto bytes = file_cache::read(kKind, cacheKey(name));
-    if (!bytes) return nullptr;
-    file_cache::Reader in(*bytes);
+// An endless clip's pieces lie one after another over all of its samples, as they were made.
+bool piecesFillSamples(const SoundClip& clip) {
+    std::vector<SoundLayer::Piece> pieces;
+    for (const SoundLayer& l : clip.layers)
+        pieces.insert(pieces.end(), l.pieces.begin(), l.pieces.end());
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto& a, const auto& b) { return a.begin < b.begin; });
+    uint64_t end = 0;
+    for (const auto& p : pieces) {
+        if (p.begin != end) return false;
+        end = p.end;
+    }
+    return end == clip.samples.size();
+}
+
+// The clip an entry holds, or null and why not: it must be the named sound, at the rate and
+// the length that name is made with, every sample a number within full scale.
+std::shared_ptr<const SoundClip>
+fromBytes(const std::string& name, const std::vector<unsigned char>& bytes, std::string* why) {
+    file_cache::Reader in(bytes);
+    uint64_t tag = 0;
     int32_t rate = 0;
     uint8_t flags = 0; // 1: seamless, 2: samples in 16 bits
     uint64_t count = 0;
-    if (!in.get(rate) || !in.get(flags) || !in.get(count) || rate <= 0 || flags > 3) return nullptr;
+    if (!in.get(tag) || !in.get(rate) || !in.get(flags) || !in.get(count) || flags > 3)
+        return *why = "cut short or of another layout", nullptr;
+    if (tag != nameTag(name)) return *why = "the samples of another sound", nullptr;
+    const SoundShape shape = soundShape(name);
+    if (rate != shape.sampleRate)
+        return *why = "made at " + std::to_string(rate) + " samples a second, not " +
+                      std::to_string(shape.sampleRate),
+               nullptr;
     const bool pcm16 = flags & 2;
     const size_t width = pcm16 ? sizeof(int16_t) : sizeof(float);
-    if (count > bytes->size() / width) return nullptr;
+    if (count > bytes.size() / width) return *why = "fewer samples than it says", nullptr;
+    if (shape.samples != 0 && count != shape.samples)
+        return *why = std::to_string(count) + " samples where the sound has " +
+                      std::to_string(shape.samples),
+               nullptr;
     const unsigned char* samples = in.take(size_t(count) * width);
-    if (!samples) return nullptr;
+    if (!samples) return *why = "fewer samples than it says", nullptr;
     auto clip = std::make_shared<SoundClip>();
     clip->name = name;
     clip->sampleRate = rate;
@@ -102,20 +140,36 @@ std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
         if (pcm16) {
             int16_t k;
             std::memcpy(&k, samples + i * sizeof k, sizeof k);
-            if (k == INT16_MIN) return nullptr; // never written
+            if (k == INT16_MIN)
+                return *why = "a sample beyond full scale", nullptr; // never written
             clip->samples.push_back(float(k) / 32767.f);
         } else {
             float v;
             std::memcpy(&v, samples + i * sizeof v, sizeof v);
+            if (!std::isfinite(v)) return *why = "a sample that is not a number", nullptr;
+            if (std::fabs(v) > 1.f) return *why = "a sample beyond full scale", nullptr;
             clip->samples.push_back(v);
         }
     }
-    if (!readLayers(in, *clip) || !in.atEnd()) return nullptr;
+    if (!readLayers(in, *clip) || !in.atEnd()) return *why = "bad layers", nullptr;
+    if (shape.samples == 0 && !piecesFillSamples(*clip))
+        return *why = "pieces that do not cover its samples", nullptr;
     return clip;
 }
 
-void toCache(const SoundClip& clip) {
+std::shared_ptr<const SoundClip> fromCache(const std::string& name) {
+    const std::string key = cacheKey(name);
+    auto bytes = file_cache::read(kKind, key, kMaxEntryBytes);
+    if (!bytes) return nullptr;
+    std::string why;
+    auto clip = fromBytes(name, *bytes, &why);
+    if (!clip) file_cache::discard(kKind, key, why);
+    return clip;
+}
+
+std::vector<unsigned char> toBytes(const SoundClip& clip) {
     file_cache::Writer out;
+    out.put(nameTag(clip.name));
     out.put(int32_t(clip.sampleRate));
     out.put(uint8_t((clip.seamless ? 1 : 0) | (clip.pcm16 ? 2 : 0)));
     out.put(uint64_t(clip.samples.size()));
@@ -128,7 +182,12 @@ void toCache(const SoundClip& clip) {
         out.raw(clip.samples.data(), clip.samples.size() * sizeof(float));
     }
     writeLayers(out, clip);
-    file_cache::write(kKind, cacheKey(clip.name), out.bytes().data(), out.bytes().size());
+    return out.bytes();
+}
+
+void toCache(const SoundClip& clip) {
+    std::vector<unsigned char> bytes = toBytes(clip);
+    file_cache::write(kKind, cacheKey(clip.name), bytes.data(), bytes.size());
 }
 
 std::shared_ptr<const SoundClip> make(const std::string& name) {
@@ -187,6 +246,14 @@ void prefetchWork(std::vector<std::string> names) {
 }
 
 } // namespace
+
+std::string soundEntryKey(const std::string& name) {
+    return cacheKey(name);
+}
+
+std::vector<unsigned char> soundEntryBytes(const SoundClip& clip) {
+    return toBytes(clip);
+}
 
 std::shared_ptr<const SoundClip> obtainSound(const std::string& name) {
     Works& w = works();
@@ -249,7 +316,8 @@ std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {
     std::vector<std::string> out(names.begin(), names.end());
     std::stable_partition(out.begin(), out.end(), [](const std::string& n) {
         SoundFamily f = soundFamily(n);
-        return f == SoundFamily::Music || f == SoundFamily::Ambience;
+        return f == SoundFamily::Music || f == SoundFamily::Ambience ||
+               f == SoundFamily::OpenAmbience;
     });
     return out;
 }

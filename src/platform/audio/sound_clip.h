@@ -1,9 +1,10 @@
 #pragma once
 // Sound clips: mono PCM made from the clip's name. Scene data names a clip by text
-// ("sounds/Shot", "sounds/ZebraDeath"); the words in its last part pick a family of sound
+// ("sounds/Shot", "sounds/BeastDeath"); the words in its last part pick a family of sound
 // (shot, growl, roar, click, music, step, death, ...) and the whole name varies it a little, so
 // two names of one family do not sound the same. A name of no family is no sound clip.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,7 +99,8 @@ enum class SoundFamily {
     Breath,
     Hit,
     Music,
-    Ambience,
+    Ambience,     // a place's bed of noise with calls and insects
+    OpenAmbience, // an open, windy place's: a low wind, few calls
     Win,
     Lose,
     Sting, // the start-up screen's
@@ -109,9 +111,21 @@ enum class SoundFamily {
 // The family of a clip name: the first family (in a fixed order, most specific first) with a
 // word contained in the name's last part, any letter case.
 SoundFamily soundFamily(std::string_view name);
+// Adds words to a family's list: the game's names of its own things (its creatures, weapons,
+// places), so that "sounds/<Name>Run" or "sounds/<Place>Ambience" find their family. Add them
+// before the first sound is made: a clip already made keeps the family it was made with.
+void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> words);
 // Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
 // the disk cache from another version are then made afresh.
 constexpr int kSoundSynthVersion = 3;
+
+// What synthesizeSound makes for a name, without making it: its rate, and its number of samples
+// where the name fixes it (0 for the endless clips, whose pieces are drawn). Rate 0: no sound.
+struct SoundShape {
+    int sampleRate = 0;
+    size_t samples = 0;
+};
+SoundShape soundShape(const std::string& name);
 
 // The clip for a name, synthesised; null when the name is of no family.
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);
@@ -119,6 +133,10 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name);
 // thread, waits for the first one's), read from the disk cache when the cache holds it, else
 // synthesised and written there. The same samples as synthesizeSound either way.
 std::shared_ptr<const SoundClip> obtainSound(const std::string& name);
+// The disk cache's key for a named sound ("sounds" kind), and the payload it keeps for a clip
+// (for tests that damage or forge one).
+std::string soundEntryKey(const std::string& name);
+std::vector<unsigned char> soundEntryBytes(const SoundClip& clip);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
 // Makes these clips on a worker thread, one after another, so that a scene load later finds

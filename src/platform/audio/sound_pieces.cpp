@@ -13,8 +13,6 @@ namespace platform::synth {
 
 namespace {
 
-constexpr int kEndlessRate = 12000;
-
 // A sine oscillator by rotation: two multiply-adds a sample instead of a sine call.
 struct Sine {
     double c, s1, s2;
@@ -155,15 +153,15 @@ void motif(std::span<float> out, Noise& pick) {
 // Noise bed pieces overlap by half; a sine window on each keeps the summed power steady.
 constexpr double kBedSlot = 2.0;
 
-void bed(std::span<float> out, Noise& n, bool desert) {
-    Pole body(desert ? 600 : 2500), air(500), low(desert ? 120 : 220);
+void bed(std::span<float> out, Noise& n, bool open) {
+    Pole body(open ? 600 : 2500), air(500), low(open ? 120 : 220);
     const double len = double(out.size()) / kEndlessRate;
     const double swell = n.range(0.15, 0.45);
     Sine window(0.5 / len), wave(1.5 / len, n.range(0, kTau));
     for (size_t i = 0; i < out.size(); ++i) {
         double mod = 1 + swell * wave.next();
         double x;
-        if (desert) {
+        if (open) {
             // Wind: low noise, its brightness breathing with its loudness.
             if (i % 64 == 0) body.tune(350 + 250 * mod);
             x = body(n.next()) * 1.4 * mod + 0.3 * low(n.next());
@@ -276,7 +274,7 @@ void toSteps(SoundClip& clip) {
 void makeSting(SoundClip& clip) {
     // A hunting horn's call, A E A, that opens into a held A minor chord and dies away.
     clip.sampleRate = kEndlessRate;
-    clip.samples.assign(size_t(4.6 * kEndlessRate), 0.f);
+    clip.samples.assign(size_t(kStingSeconds * kEndlessRate), 0.f);
     std::span<float> out(clip.samples);
     struct Call {
         double at, length;
@@ -297,10 +295,18 @@ void makeSting(SoundClip& clip) {
                 float(0.5 * x * envelope(double(k) / kEndlessRate, c.length, 0.04, 0.3));
         }
     }
-    for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 3.5, noteHz(k), 0.16, 0.6, 1.3);
+    for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 4.3, noteHz(k), 0.16, 0.6, 1.3);
     for (int i = 0; i < 4; ++i) // a shimmer of bells over the chord
         pluck(out, 1.3 + 0.22 * i, 1.5, noteHz(12 + (i % 2 ? 7 : 3) + 12 * (i / 2)), 0.12, 0.002,
               0.5);
+    // The phrase closes on the low A, and the chord dies away to silence before the clip
+    // ends: nothing is cut off.
+    pluck(out, 2.6, 2.8, noteHz(-24), 0.2, 0.05, 0.9);
+    const size_t tail = size_t(1.4 * kEndlessRate), n = out.size();
+    for (size_t k = 0; k < tail && k < n; ++k) {
+        double u = double(k) / double(tail); // 1 at the end
+        out[n - 1 - k] *= float(0.5 - 0.5 * std::cos(3.14159265358979 * u));
+    }
     float m = 0;
     for (float v : clip.samples) m = std::max(m, std::abs(v));
     if (m > 1e-6f)
@@ -327,14 +333,14 @@ void makeMusic(uint64_t hash, SoundClip& clip) {
     bells.finish(0.3f);
 }
 
-void makeAmbience(uint64_t hash, bool desert, SoundClip& clip) {
+void makeAmbience(uint64_t hash, bool open, SoundClip& clip) {
     clip.sampleRate = kEndlessRate;
     clip.seamless = true;
     Noise n(hash ^ 0x27d4eb2full);
     Layer beds(clip, SoundLayer{kBedSlot, {}, 1, 0, 0, 0.8f, 1});
-    for (int i = 0; i < 6; ++i) bed(beds.add(2 * kBedSlot), n, desert);
+    for (int i = 0; i < 6; ++i) bed(beds.add(2 * kBedSlot), n, open);
     beds.finish(0.3f);
-    if (desert) {
+    if (open) {
         Layer gusts(clip, SoundLayer{4.0, {}, 0.45f, 2.0, 0, 0.4f, 1});
         for (int i = 0; i < 4; ++i) gust(gusts.add(n.range(3, 4.5)), n);
         gusts.finish(0.3f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "platform/audio/sound_synth_parts.h"
 
@@ -27,16 +28,18 @@ std::string_view lastPart(std::string_view name) {
 
 struct FamilyWords {
     SoundFamily family;
-    std::vector<const char*> words;
+    std::vector<std::string> words;
 };
 
 // Most specific first: "BackgroundMusic" is music, not a "back" button; "RunAttack" attacks.
-// Never destroyed: the sound prefetch may still be asking while the process exits.
-const std::vector<FamilyWords>& familyTable() {
-    static const auto* t = new std::vector<FamilyWords>{
+// The words here are the engine's own; the game adds the names of its own things (addSoundWords)
+// to their family's list, which keeps the family's place in the order.
+std::vector<FamilyWords> engineFamilies() {
+    return {
         {SoundFamily::Music, {"music", "theme", "song", "background", "bgm"}},
-        {SoundFamily::Ambience,
-         {"ambience", "ambient", "wind", "jungle", "desert", "forest", "nature", "birds"}},
+        // Before the plain ambience: a windy place has the open bed even if birds call there.
+        {SoundFamily::OpenAmbience, {"wind"}},
+        {SoundFamily::Ambience, {"ambience", "ambient", "forest", "nature", "birds"}},
         // Before the deaths: "KillChime" is a chime, "WrongKill" a buzz.
         {SoundFamily::Sting, {"sting", "startup", "intro", "jingle", "logo"}},
         {SoundFamily::Chime, {"chime", "confirm"}},
@@ -46,22 +49,29 @@ const std::vector<FamilyWords>& familyTable() {
         {SoundFamily::Click, {"click", "button", "press", "tap", "back", "select", "beep"}},
         {SoundFamily::Slide, {"slide", "swipe", "whoosh"}},
         {SoundFamily::Reload, {"reload", "sway", "gunmov", "cock", "equip"}},
-        {SoundFamily::Arrow, {"arrow", "bow"}},
-        {SoundFamily::Shot,
-         {"shot", "gun", "fire", "rifle", "pistol", "sniper", "ak47", "m4", "mp5", "m1911",
-          "bang"}},
+        {SoundFamily::Arrow, {"arrow"}},
+        {SoundFamily::Shot, {"shot", "gun", "fire", "bang"}},
         {SoundFamily::Death, {"death", "die", "dead", "dying", "kill"}},
         {SoundFamily::Attack, {"attack", "bite", "claw"}},
-        {SoundFamily::Roar, {"roar", "rex", "tiranosaurus", "dino"}},
-        {SoundFamily::Growl, {"growl", "snarl", "bear", "boar"}},
+        {SoundFamily::Roar, {"roar"}},
+        {SoundFamily::Growl, {"growl", "snarl"}},
         {SoundFamily::Run, {"run", "gallop"}},
         {SoundFamily::Step, {"step", "walk", "foot"}},
         {SoundFamily::Breath, {"idle", "breath", "snort", "sniff"}},
         {SoundFamily::Hit, {"hit", "impact", "blood", "thud"}},
-        {SoundFamily::Voice,
-         {"zebra", "stag", "deer", "cow", "triceratops", "velociraptor", "raptor", "apatosaurus",
-          "crow", "bird", "call", "voice", "cry", "sound", "animal", "horse"}},
+        {SoundFamily::Voice, {"call", "voice", "cry", "sound"}},
     };
+}
+
+// The sound prefetch asks from its worker while the game may still be adding words in a test
+// run's later world: every look goes through the lock. Never destroyed: the prefetch may still
+// be asking while the process exits.
+struct FamilyTable {
+    std::mutex lock;
+    std::vector<FamilyWords> families = engineFamilies();
+};
+FamilyTable& familyTable() {
+    static auto* t = new FamilyTable;
     return *t;
 }
 
@@ -103,15 +113,67 @@ auto thud(Noise& n, double pitch) {
     };
 }
 
+// How long a one-off sound of a family lasts: the name's hash stretches most of them by up to
+// ±10%. The disk cache checks a clip read back against it.
+double oneOffSeconds(SoundFamily family, std::string_view name, uint64_t h) {
+    double stretch = 0.9 + 0.2 * double((h / 1000) % 1000) / 999.0;
+    switch (family) {
+    case SoundFamily::Shot:
+        return 0.7 * stretch;
+    case SoundFamily::Arrow:
+        return 0.45 * stretch;
+    case SoundFamily::Reload:
+        return 0.5 * stretch;
+    case SoundFamily::Click:
+        return 0.07;
+    case SoundFamily::Slide:
+        return 0.35 * stretch;
+    case SoundFamily::Growl:
+        return 1.6 * stretch;
+    case SoundFamily::Attack:
+        return 0.7 * stretch;
+    case SoundFamily::Roar:
+        return 2.2 * stretch;
+    case SoundFamily::Voice:
+        return 1.0 * stretch;
+    case SoundFamily::Death:
+        return 1.4 * stretch;
+    case SoundFamily::Step:
+        return 1.0;
+    case SoundFamily::Run:
+        return 0.6;
+    case SoundFamily::Breath:
+        return 2.0 * stretch;
+    case SoundFamily::Hit:
+        return 0.25;
+    case SoundFamily::Win:
+        return 1.3;
+    case SoundFamily::Lose:
+        return 1.6;
+    case SoundFamily::Chime:
+        return lower(name).find("head") != std::string::npos ? 0.8 : 0.65;
+    case SoundFamily::Buzz:
+        return 0.55;
+    case SoundFamily::Music:
+    case SoundFamily::Ambience:
+    case SoundFamily::OpenAmbience:
+    case SoundFamily::Sting:
+    case SoundFamily::None:
+        break;
+    }
+    return 0;
+}
+
 std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, bool& seamless) {
     // Up to ±12% pitch, ±10% length, from the name.
     double pitch = 0.88 + 0.24 * double(h % 1000) / 999.0;
     double stretch = 0.9 + 0.2 * double((h / 1000) % 1000) / 999.0;
+    const double length = oneOffSeconds(family, name, h);
     uint64_t seed = h ^ 0x9e3779b97f4a7c15ull;
     seamless = false;
     switch (family) {
     case SoundFamily::Shot: {
-        Builder b(0.7 * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         b.each([&](double t) {
             double cutoff = 200 + 9000 * std::exp(-t / 0.05);
@@ -124,7 +186,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Arrow: {
-        Builder b(0.45 * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         double T = b.seconds();
         b.each([&](double t) {
@@ -137,7 +199,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Reload: {
-        Builder b(0.5 * stretch, seed);
+        Builder b(length, seed);
         for (double at : {0.0, 0.18, 0.32})
             b.event(at * stretch, 0.05, [&](double t) {
                 return float(b.noise.next() * std::exp(-t / 0.004) +
@@ -147,7 +209,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Click: {
-        Builder b(0.07, seed);
+        Builder b(length, seed);
         b.each([&](double t) {
             return float(std::sin(kTau * 1400 * pitch * t) * std::exp(-t / 0.015));
         });
@@ -155,7 +217,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Slide: {
-        Builder b(0.35 * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         double T = b.seconds();
         b.each([&](double t) {
@@ -168,7 +230,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
     case SoundFamily::Growl:
     case SoundFamily::Attack: {
         bool attack = family == SoundFamily::Attack;
-        Builder b((attack ? 0.7 : 1.6) * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         double T = b.seconds(), phase = 0;
         b.each([&](double t) {
@@ -182,7 +244,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Roar: {
-        Builder b(2.2 * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         double T = b.seconds(), phase = 0;
         b.each([&](double t) {
@@ -195,7 +257,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Voice: {
-        Builder b(1.0 * stretch, seed);
+        Builder b(length, seed);
         double T = b.seconds(), phase = 0;
         b.each([&](double t) {
             double bend = std::sin(M_PI * t / T);
@@ -209,7 +271,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Death: {
-        Builder b(1.4 * stretch, seed);
+        Builder b(length, seed);
         LowPass lp;
         double T = b.seconds(), phase = 0;
         b.each([&](double t) {
@@ -224,7 +286,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
     case SoundFamily::Step:
     case SoundFamily::Run: {
         bool run = family == SoundFamily::Run;
-        Builder b(run ? 0.6 : 1.0, seed);
+        Builder b(length, seed);
         seamless = true;
         std::vector<double> falls =
             run ? std::vector<double>{0, 0.15, 0.3, 0.45} : std::vector<double>{0, 0.5};
@@ -240,7 +302,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Breath: {
-        Builder b(2.0 * stretch, seed);
+        Builder b(length, seed);
         seamless = true;
         LowPass lp;
         double T = b.seconds();
@@ -252,16 +314,17 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Hit: {
-        Builder b(0.25, seed);
+        Builder b(length, seed);
         b.event(0, 0.25, thud(b.noise, pitch * 1.3));
         b.normalise(0.7f);
         return b.out;
     }
     case SoundFamily::Music:
     case SoundFamily::Ambience:
+    case SoundFamily::OpenAmbience:
         break; // endless: synthesizeSound makes them
     case SoundFamily::Win: {
-        Builder b(1.3, seed);
+        Builder b(length, seed);
         const int notes[] = {3, 7, 10, 15};
         for (int i = 0; i < 4; ++i) {
             double f = noteHz(notes[i]), len = i == 3 ? 0.85 : 0.3;
@@ -273,7 +336,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         return b.out;
     }
     case SoundFamily::Lose: {
-        Builder b(1.6, seed);
+        Builder b(length, seed);
         const int notes[] = {-2, -3, -4, -5};
         for (int i = 0; i < 4; ++i) {
             double f = noteHz(notes[i]), len = i == 3 ? 0.6 : 0.35;
@@ -291,7 +354,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         // Two bright bell notes going up (three for a head shot), after a breath so that the
         // shot's own crack has gone by: the player hears it over everything.
         bool head = lower(name).find("head") != std::string::npos;
-        Builder b(head ? 0.8 : 0.65, seed);
+        Builder b(length, seed);
         const int notes[] = {7, 12, 19};
         for (int i = 0; i < (head ? 3 : 2); ++i)
             b.event(0.06 + 0.09 * i, 0.5, [f = noteHz(12 + notes[i])](double t) {
@@ -303,7 +366,7 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
     }
     case SoundFamily::Buzz: {
         // Two dull notes going down: that one should not have been shot.
-        Builder b(0.55, seed);
+        Builder b(length, seed);
         LowPass lp;
         const double notes[] = {220, 165};
         for (int i = 0; i < 2; ++i)
@@ -335,10 +398,41 @@ float SoundClip::sampleAt(double seconds) const {
 
 SoundFamily soundFamily(std::string_view name) {
     std::string n = lower(lastPart(name));
-    for (const FamilyWords& fw : familyTable())
-        for (const char* w : fw.words)
+    FamilyTable& t = familyTable();
+    std::lock_guard hold(t.lock);
+    for (const FamilyWords& fw : t.families)
+        for (const std::string& w : fw.words)
             if (n.find(w) != std::string::npos) return fw.family;
     return SoundFamily::None;
+}
+
+SoundShape soundShape(const std::string& name) {
+    const SoundFamily family = soundFamily(name);
+    switch (family) {
+    case SoundFamily::None:
+        return {0, 0};
+    case SoundFamily::Music:
+    case SoundFamily::Ambience:
+    case SoundFamily::OpenAmbience:
+        return {kEndlessRate, 0};
+    case SoundFamily::Sting:
+        return {kEndlessRate, size_t(kStingSeconds * kEndlessRate)};
+    default:
+        return {kRate, size_t(oneOffSeconds(family, name, hashName(name)) * kRate)};
+    }
+}
+
+void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> words) {
+    FamilyTable& t = familyTable();
+    std::lock_guard hold(t.lock);
+    for (FamilyWords& fw : t.families) {
+        if (fw.family != family) continue;
+        for (std::string_view w : words) {
+            std::string word = lower(w);
+            if (std::find(fw.words.begin(), fw.words.end(), word) == fw.words.end())
+                fw.words.push_back(std::move(word));
+        }
+    }
 }
 
 std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
@@ -352,12 +446,9 @@ std::shared_ptr<const SoundClip> synthesizeSound(const std::string& name) {
         makeMusic(h, *clip);
     else if (family == SoundFamily::Sting)
         makeSting(*clip);
-    else if (family == SoundFamily::Ambience) {
-        const std::string n = lower(lastPart(name));
-        const bool open =
-            n.find("desert") != std::string::npos || n.find("wind") != std::string::npos;
-        makeAmbience(h, open, *clip);
-    } else
+    else if (family == SoundFamily::Ambience || family == SoundFamily::OpenAmbience)
+        makeAmbience(h, family == SoundFamily::OpenAmbience, *clip);
+    else
         clip->samples = make(family, name, h, clip->seamless);
     return clip;
 }

@@ -11,6 +11,9 @@
 namespace platform::synth {
 
 constexpr int kRate = 44100;
+// The endless clips and the sting: mostly low sounds, kept at a lower rate.
+constexpr int kEndlessRate = 12000;
+constexpr double kStingSeconds = 5.4;
 constexpr double kTau = 6.283185307179586;
 
 inline uint64_t hashName(std::string_view s) {
@@ -66,7 +69,8 @@ inline double noteHz(int semitonesFromA4) {
 
 // The endless families: their samples and layers, made from the name's hash.
 void makeMusic(uint64_t hash, SoundClip& clip);
-void makeAmbience(uint64_t hash, bool desert, SoundClip& clip);
+// `open`: an open, windy place (wind and gusts, a hawk) rather than leaves and birds.
+void makeAmbience(uint64_t hash, bool open, SoundClip& clip);
 // The start-up sting: one clip, made as cheaply as the endless ones.
 void makeSting(SoundClip& clip);
 

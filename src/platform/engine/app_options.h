@@ -16,6 +16,11 @@ struct AppOptions {
     bool headless = true;
     bool autoplay = false;
     int autoplayLevels = 1; // levels the built-in player plays (0: no end)
+    // The built-in player hunts with only what the screen shows, reacting and aiming as a
+    // person does (0 and 0: at once and dead on).
+    bool fairPlay = false;
+    double fairReactionSeconds = 0.3;
+    double fairAimErrorDegrees = 0.4;
     // The desktop window: write the view to this PNG once screenshotAfter seconds of unscaled
     // time have passed, then leave; play benchFrames frames of a level-10 hunt and report
     // their times; start full screen.

@@ -31,6 +31,10 @@ bool Component::startRoutine(std::string_view name) {
     return true;
 }
 
+void Component::callLaterTyped(std::function<void(Component&)> call, float seconds) {
+    world().callLater(*this, std::move(call), seconds);
+}
+
 void Component::callLater(std::string_view op, float seconds) {
     world().callLater(*this, std::string(op), seconds);
 }

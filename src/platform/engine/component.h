@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,8 +58,14 @@ public:
     bool startRoutine(std::string_view name);
     // Calls a reflected operation by name after `seconds` of game time.
     void callLater(std::string_view op, float seconds);
+    // Calls one of this component's own operations after `seconds` of game time (not at all if
+    // the component is gone by then).
+    template <class T> void callLater(void (T::*op)(), float seconds) {
+        callLaterTyped([op](Component& c) { (static_cast<T&>(c).*op)(); }, seconds);
+    }
 
 private:
+    void callLaterTyped(std::function<void(Component&)> call, float seconds);
     friend class World;
     friend class SceneObject;
     SceneObject* object_ = nullptr;

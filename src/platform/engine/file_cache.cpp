@@ -1,16 +1,20 @@
 #include "platform/engine/file_cache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <random>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/engine/log.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +24,8 @@ namespace {
 
 constexpr char kMagic[8] = {'H', 'U', 'N', 'T', 'C', 'A', 'C', 'H'};
 constexpr uint32_t kFormat = 1;
+// Longer keys are no key of ours.
+constexpr uint32_t kMaxKeyBytes = 4096;
 
 // Never destroyed: a worker may still be writing an entry while the process exits.
 std::mutex& dirMutex() {
@@ -29,6 +35,14 @@ std::mutex& dirMutex() {
 std::string& dirValue() {
     static auto* d = new std::string;
     return *d;
+}
+struct Reporting {
+    std::mutex mutex;
+    std::function<void(const std::string&)> report;
+};
+Reporting& reporting() {
+    static auto* r = new Reporting;
+    return *r;
 }
 
 struct Header {
@@ -57,22 +71,113 @@ std::string folderName(std::string_view kind) {
     return out.empty() ? "misc" : out;
 }
 
-// Temporary files left by a writer that was killed halfway ("<entry>.tmp-<pid>-<n>" of a pid
-// no longer running) are removed, once a process, before its first write into a folder.
-void sweepLeftovers(const fs::path& folder) {
+std::string fileName(std::string_view key) {
+    return hex(checksum(key.data(), key.size())) + ".bin";
+}
+
+// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// The kind's folder inside the cache directory, opened without following a link at its name
+// (the directory itself may be a link the user made); made when `make` and missing.
+int openFolder(std::string_view kind, bool make) {
+    std::string dir = directory();
+    if (dir.empty()) return -1;
+    if (make) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+    }
+    Fd top(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (top.fd < 0) return -1;
+    const std::string name = folderName(kind);
+    if (make) ::mkdirat(top.fd, name.c_str(), 0700);
+    return ::openat(top.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void say(const std::string& line) {
+    Reporting& r = reporting();
+    std::lock_guard lock(r.mutex);
+    if (r.report)
+        r.report(line);
+    else
+        reportError(line);
+}
+
+// Removes a bad entry (whatever it is: a file, a link, a FIFO, an empty folder) and says so.
+void drop(int folder, std::string_view kind, std::string_view key, std::string_view why) {
+    const std::string name = fileName(key);
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno == EISDIR)
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    say("the cached " + std::string(kind) + " " +
+        (fs::path(directory()) / folderName(kind) / name).string() + " was unusable (" +
+        std::string(why) + "); it is removed and made again");
+}
+
+bool readAll(int fd, void* into, size_t n) {
+    auto* p = static_cast<unsigned char*>(into);
+    while (n > 0) {
+        ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* from, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(from);
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= size_t(put);
+    }
+    return true;
+}
+
+// Temporary files left by a writer that was killed halfway ("<entry>.tmp-<pid>-<random>" of a
+// pid no longer running) are removed, once a process, before its first write into a folder.
+void sweepLeftovers(int folder, const std::string& kind) {
     static auto* m = new std::mutex; // never destroyed, as the directory setting
     static auto* swept = new std::vector<std::string>;
     std::lock_guard lock(*m);
-    if (std::find(swept->begin(), swept->end(), folder.string()) != swept->end()) return;
-    swept->push_back(folder.string());
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        std::string name = e.path().filename().string();
+    const std::string where = directory() + "/" + kind;
+    if (std::find(swept->begin(), swept->end(), where) != swept->end()) return;
+    swept->push_back(where);
+    int listed = ::dup(folder);
+    if (listed < 0) return;
+    DIR* d = ::fdopendir(listed);
+    if (!d) {
+        ::close(listed);
+        return;
+    }
+    std::vector<std::string> dead;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
         size_t at = name.find(".tmp-");
         if (at == std::string::npos) continue;
         long pid = std::strtol(name.c_str() + at + 5, nullptr, 10);
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(e.path(), ec);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) dead.push_back(name);
     }
+    ::closedir(d);
+    for (const std::string& name : dead) ::unlinkat(folder, name.c_str(), 0);
+}
+
+std::string randomPart() {
+    static std::mutex m;
+    static auto* device = new std::random_device; // never destroyed, as the directory setting
+    std::lock_guard lock(m);
+    return hex(uint64_t((*device)()) << 32 | (*device)());
 }
 
 } // namespace
@@ -96,6 +201,12 @@ std::string directory() {
     return dirValue();
 }
 
+void setReport(std::function<void(const std::string&)> report) {
+    Reporting& r = reporting();
+    std::lock_guard lock(r.mutex);
+    r.report = std::move(report);
+}
+
 uint64_t checksum(const void* data, size_t bytes) {
     // Eight bytes a step, each step mixed by a multiply and a shift; the tail byte by byte.
     const auto* p = static_cast<const unsigned char*>(data);
@@ -117,71 +228,77 @@ uint64_t checksum(const void* data, size_t bytes) {
 std::string entryPath(std::string_view kind, std::string_view key) {
     std::string dir = directory();
     if (dir.empty()) return {};
-    return (fs::path(dir) / folderName(kind) / (hex(checksum(key.data(), key.size())) + ".bin"))
-        .string();
+    return (fs::path(dir) / folderName(kind) / fileName(key)).string();
 }
 
-std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key) {
-    std::string path = entryPath(kind, key);
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    auto damaged = [&]() -> std::optional<std::vector<unsigned char>> {
-        in.close();
-        std::error_code ec;
-        fs::remove(path, ec);
+std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key,
+                                               size_t maxBytes) {
+    Fd folder(openFolder(kind, false));
+    if (folder.fd < 0) return std::nullopt;
+    const std::string name = fileName(key);
+    // Never a link, and never waiting: a FIFO or a device at the name is refused below.
+    Fd in(::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        drop(folder.fd, kind, key, std::string("cannot be opened: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    auto damaged = [&](std::string_view why) -> std::optional<std::vector<unsigned char>> {
+        drop(folder.fd, kind, key, why);
         return std::nullopt;
     };
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return damaged("not a regular file");
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    // What the file's size allows is checked before anything that large is allocated.
+    const uint64_t size = uint64_t(st.st_size);
+    if (size > sizeof(Header) + kMaxKeyBytes + maxBytes) return damaged("larger than it can be");
     Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged();
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat ||
-        h.keyBytes != key.size())
-        return damaged();
+    if (!readAll(in.fd, &h, sizeof h)) return damaged("cut short");
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat)
+        return damaged("not a cache file of this version");
+    if (h.keyBytes != key.size() || h.payloadBytes > maxBytes ||
+        size != sizeof h + h.keyBytes + h.payloadBytes)
+        return damaged("its length does not match");
     std::string storedKey(h.keyBytes, '\0');
-    if (!in.read(storedKey.data(), std::streamsize(storedKey.size())) || storedKey != key)
-        return damaged();
-    // The length must be what is left of the file, before anything that large is allocated.
-    std::error_code ec;
-    uintmax_t size = fs::file_size(path, ec);
-    if (ec || size != sizeof h + h.keyBytes + h.payloadBytes) return damaged();
+    if (!readAll(in.fd, storedKey.data(), storedKey.size()) || storedKey != key)
+        return damaged("written under another key");
     std::vector<unsigned char> payload(size_t(h.payloadBytes));
-    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size())))
-        return damaged();
-    if (checksum(payload.data(), payload.size()) != h.payloadSum) return damaged();
+    if (!readAll(in.fd, payload.data(), payload.size())) return damaged("cut short");
+    if (checksum(payload.data(), payload.size()) != h.payloadSum)
+        return damaged("its checksum does not match");
     return payload;
 }
 
+void discard(std::string_view kind, std::string_view key, std::string_view why) {
+    Fd folder(openFolder(kind, false));
+    if (folder.fd >= 0) drop(folder.fd, kind, key, why);
+}
+
 bool write(std::string_view kind, std::string_view key, const void* data, size_t bytes) {
-    std::string path = entryPath(kind, key);
-    if (path.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    sweepLeftovers(fs::path(path).parent_path());
-    // One temporary name per process and write, so concurrent writers never share one.
-    static std::atomic<unsigned> serial{0};
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    if (key.size() > kMaxKeyBytes) return false;
+    Fd folder(openFolder(kind, true));
+    if (folder.fd < 0) return false;
+    sweepLeftovers(folder.fd, folderName(kind));
+    const std::string name = fileName(key);
+    // A name nobody can guess, made new: a link or file planted there makes the open fail.
+    const std::string tmp = name + ".tmp-" + std::to_string(::getpid()) + "-" + randomPart();
+    Fd out(::openat(folder.fd, tmp.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (out.fd < 0) return false;
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.format = kFormat;
     h.keyBytes = uint32_t(key.size());
     h.payloadBytes = bytes;
     h.payloadSum = checksum(data, bytes);
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        ok = bool(out);
-        ok = ok && out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        ok = ok && out.write(key.data(), std::streamsize(key.size()));
-        ok = ok && out.write(static_cast<const char*>(data), std::streamsize(bytes));
-        out.close();
-        ok = ok && !out.fail();
-    }
-    if (ok) fs::rename(tmp, path, ec);
-    if (!ok || ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    bool ok = writeAll(out.fd, &h, sizeof h) && writeAll(out.fd, key.data(), key.size()) &&
+              writeAll(out.fd, data, bytes);
+    ok = ::close(out.fd) == 0 && ok;
+    out.fd = -1;
+    ok = ok && ::renameat(folder.fd, tmp.c_str(), folder.fd, name.c_str()) == 0;
+    if (!ok) ::unlinkat(folder.fd, tmp.c_str(), 0);
+    return ok;
 }
 
 void Writer::raw(const void* p, size_t n) {

@@ -1,14 +1,19 @@
 #pragma once
 // Things the game makes once and keeps between runs (synthesised sounds, baked navigation
 // meshes), in the user's cache directory. An entry is found by its kind and key; what is read
-// back is checked (the key it was written under, its length and a checksum over every byte), so
-// a damaged or foreign file is removed and reads as missing, never as data. Writes go to a
-// temporary file that is renamed into place, so a reader or a second copy of the game sees the
-// whole entry or none.
+// back is checked (a regular file no larger than its kind can hold, the key it was written
+// under, its length and a checksum over every byte), and the kind checks the payload itself
+// before using it. A damaged or foreign entry is removed with one line saying so and reads as
+// missing, never as data, so the caller makes the thing again and writes it afresh.
+//
+// Writes go to a temporary file of a random name, created new in the entry's own folder
+// without following links, then renamed into place: a reader or a second copy of the game sees
+// the whole entry or none, and nothing outside the folder is ever opened for writing.
 //
 // No directory is set until the executable sets one: tests and tools make everything afresh.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +27,16 @@ std::string defaultDirectory();
 void setDirectory(std::string dir);
 std::string directory();
 
-// The bytes stored under kind/key; nullopt when there are none or they were damaged (the file
-// is removed then, so the caller makes the thing again and writes it afresh).
-std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key);
+// The bytes stored under kind/key, at most `maxBytes` of them; nullopt when there are none or
+// they were damaged (the file is removed then, with one line saying so).
+std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key,
+                                               size_t maxBytes);
+// The caller found the payload read under kind/key unusable: the entry is removed and one line
+// says so (with `why`), so that what is made next takes its place.
+void discard(std::string_view kind, std::string_view key, std::string_view why);
+// Where those lines go (default: the game's error report). Called from any thread, one at a
+// time.
+void setReport(std::function<void(const std::string&)> report);
 // Stores the bytes under kind/key; false (and nothing left behind) when the disk refuses.
 bool write(std::string_view kind, std::string_view key, const void* data, size_t bytes);
 // The file an entry lives in (for tests that damage one).

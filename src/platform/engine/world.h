@@ -100,6 +100,7 @@ public:
     // ---- routines and delayed calls -----------------------------------------------------------
     void startRoutine(Component& owner, Routine routine);
     void callLater(Component& owner, std::string op, float seconds);
+    void callLater(Component& owner, std::function<void(Component&)> call, float seconds);
     size_t pendingRoutines() const;
 
     // ---- scenes ------------------------------------------------------------------------------
@@ -189,7 +190,8 @@ private:
     };
     struct DelayedCall {
         Ref<Component> target;
-        std::string op;
+        std::string op;                       // by name (a script's), or
+        std::function<void(Component&)> call; // the component's own, typed
         double due;
     };
     struct DelayedDestroy {
@@ -206,6 +208,11 @@ private:
     void runRoutines();
     void resume(RoutineSlot& slot);
     void runEndOfFrame();
+    void destroyObjectsDue();
+    void tearDownDestroyed();
+    void advanceBackgroundLoad();
+    void switchToPendingScene();
+    void dropDeadEntries();
     void teardown(SceneObject* o);
     void removeRoot(SceneObject* o);
     std::string scenePath(int index) const;

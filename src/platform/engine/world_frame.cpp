@@ -133,6 +133,10 @@ void World::runRoutines() {
     for (auto& d : due) {
         Component* c = d.target.get();
         if (!c || c->object_->dying_) continue;
+        if (d.call) {
+            guarded(*c, "delayed call", [&] { d.call(*c); });
+            continue;
+        }
         const OpInfo* op = c->type_->op(d.op);
         if (!op) {
             reportError(c->typeName() + " has no operation named '" + d.op + "'");
@@ -150,10 +154,26 @@ size_t World::pendingRoutines() const {
 }
 
 void World::callLater(Component& owner, std::string op, float seconds) {
-    delayedCalls_.push_back({Ref<Component>(&owner), std::move(op), time_ + seconds});
+    delayedCalls_.push_back({Ref<Component>(&owner), std::move(op), {}, time_ + seconds});
 }
 
+void World::callLater(Component& owner, std::function<void(Component&)> call, float seconds) {
+    delayedCalls_.push_back({Ref<Component>(&owner), {}, std::move(call), time_ + seconds});
+}
+
+// The end of a frame: the objects whose delayed destruction is due are destroyed, every
+// destroyed object and component is torn down, a background load moves on a stage (or a pending
+// scene switch happens), the lists drop what died, and the services end their frame.
 void World::runEndOfFrame() {
+    destroyObjectsDue();
+    tearDownDestroyed();
+    advanceBackgroundLoad();
+    switchToPendingScene();
+    dropDeadEntries();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame(*this);
+}
+
+void World::destroyObjectsDue() {
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
         if (!it->object) {
             it = delayedDestroys_.erase(it);
@@ -170,6 +190,11 @@ void World::runEndOfFrame() {
             ++it;
         }
     }
+}
+
+// A teardown may destroy more (an object's destruction moment destroying another): the queues
+// are emptied until they stay empty.
+void World::tearDownDestroyed() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<SceneObject*> objs;
         objs.swap(destroyQueue_);
@@ -187,8 +212,11 @@ void World::runEndOfFrame() {
             compactNeeded_ = true;
         }
     }
-    // Background loads advance one stage per frame (read, then build and switch), so a
-    // scripted run sees the same frames every time.
+}
+
+// Background loads advance one stage per frame (read, then build and switch), so a scripted run
+// sees the same frames every time.
+void World::advanceBackgroundLoad() {
     for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
         auto& job = *it->job;
         if (!job.ready) {
@@ -220,40 +248,44 @@ void World::runEndOfFrame() {
         asyncLoads_.erase(it);
         break; // one switch per frame; later loads wait
     }
-    if (pendingScene_ >= 0) {
-        int index = pendingScene_;
-        pendingScene_ = -1;
-        std::string err;
-        if (!loadSceneNow(std::to_string(index), &err)) reportError(err);
-    }
-    if (compactNeeded_) {
-        compactNeeded_ = false;
-        auto dead = [](Component* c) { return !c->alive(); };
-        all_.erase(std::remove_if(all_.begin(), all_.end(), dead), all_.end());
-        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
-        lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), dead),
-                            lateUpdaters_.end());
-        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
-                          startQueue_.end());
-        delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
-                                           [](const DelayedCall& d) { return !d.target; }),
-                            delayedCalls_.end());
-        compactLists();
-        // Free dead objects (swap-remove keeps the slot table small).
-        for (size_t i = 0; i < objects_.size();) {
-            if (!objects_[i]->alive()) {
-                objectSlot_.erase(objects_[i].get());
-                if (i != objects_.size() - 1) {
-                    objects_[i] = std::move(objects_.back());
-                    objectSlot_[objects_[i].get()] = i;
-                }
-                objects_.pop_back();
-            } else {
-                ++i;
+}
+
+void World::switchToPendingScene() {
+    if (pendingScene_ < 0) return;
+    int index = pendingScene_;
+    pendingScene_ = -1;
+    std::string err;
+    if (!loadSceneNow(std::to_string(index), &err)) reportError(err);
+}
+
+// Only after something died this frame: the frame lists lose their dead entries, and dead
+// objects are freed (swap-remove keeps the slot table small).
+void World::dropDeadEntries() {
+    if (!compactNeeded_) return;
+    compactNeeded_ = false;
+    auto dead = [](Component* c) { return !c->alive(); };
+    all_.erase(std::remove_if(all_.begin(), all_.end(), dead), all_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), dead),
+                        lateUpdaters_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
+                      startQueue_.end());
+    delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
+                                       [](const DelayedCall& d) { return !d.target; }),
+                        delayedCalls_.end());
+    compactLists();
+    for (size_t i = 0; i < objects_.size();) {
+        if (!objects_[i]->alive()) {
+            objectSlot_.erase(objects_[i].get());
+            if (i != objects_.size() - 1) {
+                objects_[i] = std::move(objects_.back());
+                objectSlot_[objects_[i].get()] = i;
             }
+            objects_.pop_back();
+        } else {
+            ++i;
         }
     }
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame(*this);
 }
 
 void World::quit() {

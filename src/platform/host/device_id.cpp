@@ -55,7 +55,7 @@ std::string readIdentifier(const std::filesystem::path& path) {
 // rather than replace a file that appeared meanwhile, so nothing is ever written over.
 bool keep(const std::filesystem::path& path, const std::string& id) {
     const std::string temp = path.string() + ".new-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::string line = id + "\n";
     bool ok = ::write(fd, line.data(), line.size()) == ssize_t(line.size());

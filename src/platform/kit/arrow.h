@@ -20,9 +20,9 @@ public:
     float waitTime = 10;     // seconds a stuck arrow stays
     float maxFlightTime = 8; // an arrow that strikes nothing is removed after this
     float length = 0.8f;     // the ray reaches the tip
-    // What the flight ray sees.
-    LayerMask hitMask = LayerMask::of(
-        {"Default", "Animal", "World Collision", "Terrain", "NPCs", "Player", "Projectile"});
+    // What the flight ray sees: the scenery unless the scene data adds what is hunted.
+    LayerMask hitMask =
+        LayerMask::of({"Default", "World Collision", "Terrain", "Player", "Projectile"});
     Ref<SceneObject> impactEffect;
     Ref<SceneObject> player; // the shooter (its capsule is never struck)
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/layers.h"
+#include "platform/kit/kit_layers.h"
 
 namespace platform {
 
@@ -12,13 +12,8 @@ void Damageable::ApplyDamage(float amount) {
     if (broken()) world().destroy(&object());
 }
 
-bool Damageable::layerTakesDamage(int layer) {
-    static const uint32_t kMask = layers::mask({"Default", "World Collision", "NPCs"});
-    return layer >= 0 && layer < layers::kCount && (kMask & (1u << layer)) != 0;
-}
-
 void Damageable::damageStruck(SceneObject& struck, float amount) {
-    if (!layerTakesDamage(struck.layer())) return;
+    if (!KitLayers::of(struck.world()).damaged.contains(struck.layer())) return;
     if (Damageable* d = struck.getInParents<Damageable>(); d && d->activeAndEnabled())
         d->ApplyDamage(amount);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Objects of the scene that weapons can wear down: crates, bottles, signs. When the hit points
-// are gone the object is removed. Animals are the game's business and never carry this.
+// are gone the object is removed. What is hunted is the game's business and never carries this.
 #include "platform/engine/world.h"
 
 namespace platform {
@@ -12,10 +12,8 @@ public:
     void ApplyDamage(float amount);
     bool broken() const { return hitPoints <= 0; }
 
-    // Whether weapons damage things on this layer: scenery and characters, not animals.
-    static bool layerTakesDamage(int layer);
     // The kit's own damage for a struck object: the Damageable on it or its parents, if the
-    // object's layer takes damage.
+    // object's layer takes damage (KitLayers::damaged).
     static void damageStruck(SceneObject& struck, float amount);
 };
 

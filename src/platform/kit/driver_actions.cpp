@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/engine/bounds.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/weapon.h"
@@ -105,7 +106,7 @@ std::string kitTeleportNear(World& world, SceneObject& target, float distance) {
     }
     const uint32_t sightMask =
         kDefaultCastMask & ~layers::mask({"Player", "Projectile", "Effects", "Pickup"});
-    const uint32_t roomMask = PlayerBody::groundMask() | layers::mask({"Animal", "NPCs"});
+    const uint32_t roomMask = PlayerBody::groundMask() | KitLayers::of(world).occupied.bits;
 
     // Start on the side the player is on, then try further round both ways.
     Vec3 from = self.position() - centre;

@@ -5,6 +5,7 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -76,6 +77,8 @@ void registerTypes() {
         .field("damage", &Weapon::damage)
         .field("force", &Weapon::force)
         .field("range", &Weapon::range)
+        .field("fullDamageRange", &Weapon::fullDamageRange)
+        .field("farDamageShare", &Weapon::farDamageShare)
         .field("fireRate", &Weapon::fireRate)
         .field("automatic", &Weapon::automatic)
         .field("pellets", &Weapon::pellets)
@@ -136,6 +139,7 @@ void install(World& world, const AppOptions&) {
     Physics::of(world);
     Input::of(world);
     kit_screen::install(world);
+    KitLayers::of(world);
     KitHooks::reset();
 }
 

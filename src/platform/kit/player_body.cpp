@@ -78,7 +78,7 @@ void PlayerBody::die() {
     f->length = deathFadeLength;
     f->destroyTexture = true;
     fade_.reset(f);
-    f->startRoutine("FadeOut");
+    f->startRoutine(f->FadeOut());
 }
 
 void PlayerBody::placeAt(Vec3 feet) {

@@ -8,6 +8,7 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
@@ -23,10 +24,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSwingTime = 0.35f;
 constexpr float kShotTime = 0.08f;
 } // namespace
-
-LayerMask Weapon::assistMask() {
-    return LayerMask::of({"Animal", "Liquid Collision", "World Collision", "NPCs"});
-}
 
 PlayerBody* Weapon::player() const {
     if (PlayerBody* p = object().getInParents<PlayerBody>()) return p;
@@ -55,7 +52,7 @@ std::string Weapon::tryFire(bool ignoreRate) {
     }
     if (ammo > 0) --ammo;
     nextFire_ = world().time() + fireRate;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
@@ -65,7 +62,7 @@ std::string Weapon::tryMelee() {
     if (meleeSwing_ || world().time() < nextMelee_) return "the last blow is not over";
     nextMelee_ = world().time() + meleeRate;
     meleeSwing_ = true;
-    startRoutine("Fire");
+    startRoutine(Fire());
     return {};
 }
 
@@ -140,7 +137,7 @@ void Weapon::assistCast(Vec3 origin, Vec3 look, Vec3 dir) {
     Physics& phys = Physics::of(world());
     const float reach = meleeSwing_ ? meleeReach : range;
     // From the first shot on the weapon strikes with the assist layers only.
-    hitMask = assistMask();
+    hitMask = KitLayers::of(world()).assist;
     PlayerBody* p = player();
     float capsuleRadius = 0.4f;
     if (p)
@@ -158,7 +155,7 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     DebugLog::write("WeaponHit " + weaponName);
     if (hit.rigidBody && hit.rigidBody->useGravity)
         hit.rigidBody->addForceAtPosition(dir * force / (Physics::kFixedStep * 100), hit.point);
-    const float amount = meleeSwing_ ? meleeDamage : damage;
+    const float amount = meleeSwing_ ? meleeDamage : damageAt(hit.distance);
     SceneObject& struck = hit.object();
     const std::string tag = struck.tag();
     DebugLog::write(tag);
@@ -172,6 +169,14 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     spawnEffect(impactEffect, hit.point, hit.normal, nullptr);
     if (!hit.collider->isTrigger())
         spawnEffect(bulletMark, hit.point + hit.normal * 0.01f, hit.normal, &struck);
+}
+
+float Weapon::damageAt(float distance) const {
+    if (isMelee || fullDamageRange <= 0 || distance <= fullDamageRange) return damage;
+    const float share = std::clamp(farDamageShare, 0.f, 1.f);
+    const float span = range - fullDamageRange;
+    const float t = span > 0 ? std::clamp((distance - fullDamageRange) / span, 0.f, 1.f) : 1.f;
+    return damage * (1 - t * (1 - share));
 }
 
 void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal,

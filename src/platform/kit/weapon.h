@@ -20,8 +20,12 @@ public:
     bool haveWeapon = false; // the player owns it; only owned weapons are equipped
     std::string weaponName;
     float damage = 25;
-    float force = 200;      // push given to a struck body
-    float range = 100;      // metres
+    float force = 200; // push given to a struck body
+    float range = 100; // metres
+    // Damage over distance: full out to `fullDamageRange`, then falling evenly to
+    // `farDamageShare` of it at `range` and staying there (0: the same at every distance).
+    float fullDamageRange = 0;
+    float farDamageShare = 1;
     float fireRate = 0.3f;  // seconds between shots
     bool automatic = false; // keeps firing while the fire key is held
     int pellets = 1;        // rays per shot (the shotgun fires several)
@@ -33,11 +37,11 @@ public:
     float meleeDamage = 50; // off-hand blow (and a melee weapon's blow)
     float meleeReach = 2;
     float meleeRate = 0.8f; // seconds between off-hand blows
-    // What the gun ray strikes, and what the ray on through water strikes.
-    LayerMask hitMask = LayerMask::of(
-        {"Default", "Animal", "World Collision", "Terrain", "Water", "Liquid Collision", "NPCs"});
-    LayerMask liquidMask =
-        LayerMask::of({"Default", "Animal", "World Collision", "Terrain", "NPCs"});
+    // What the gun ray strikes, and what the ray on through water strikes: the scenery unless
+    // the scene data adds the layers of what is hunted.
+    LayerMask hitMask =
+        LayerMask::of({"Default", "World Collision", "Terrain", "Water", "Liquid Collision"});
+    LayerMask liquidMask = LayerMask::of({"Default", "World Collision", "Terrain"});
     int ammo = -1;                 // shots left; -1: unlimited
     Ref<SceneObject> projectile;   // arrow template of a bow
     float projectileSpeed = 45;    // metres per second at release
@@ -63,6 +67,8 @@ public:
     std::string tryFire(bool ignoreRate = false);
     // The off-hand blow, with any weapon.
     std::string tryMelee();
+    // A shot's damage where it strikes `distance` metres from the eye.
+    float damageAt(float distance) const;
     bool meleeSwing() const { return meleeSwing_; }
     bool aiming() const { return aiming_; }
 
@@ -70,8 +76,6 @@ public:
     WeaponHolder* holder() const;
     // The view the shot leaves from: the player's camera, else the weapon itself.
     SceneObject& viewObject() const;
-    // The mask the assist cast uses, and that the weapon keeps for every later ray.
-    static LayerMask assistMask();
 
     void onUpdate() override;
     void onDisable() override;

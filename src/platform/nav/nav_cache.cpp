@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/file_cache.h"
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_tile_check.h"
 
 namespace platform {
 
@@ -18,6 +21,8 @@ namespace {
 
 constexpr const char* kKind = "navmesh";
 constexpr uint32_t kFormat = 1;
+// Far more than the largest level's mesh (a megabyte or so), far less than memory.
+constexpr size_t kMaxEntryBytes = size_t(64) << 20;
 
 std::string hex(uint64_t v) {
     char buf[17];
@@ -34,37 +39,57 @@ std::string cacheKey(const NavGeometry& g, const NavBakeSettings& s) {
            std::to_string(g.obstacles.size());
 }
 
-std::shared_ptr<NavMesh> fromBytes(const std::vector<unsigned char>& bytes) {
+// The mesh an entry holds, or null and why not. Every tile is checked before Detour sees it.
+std::shared_ptr<NavMesh> fromBytes(const std::vector<unsigned char>& bytes, std::string* why) {
     file_cache::Reader in(bytes);
     dtNavMeshParams params{};
     int32_t tiles = 0, polygons = 0;
     Vec3 lo{0}, hi{0};
-    if (!in.get(params) || !in.get(tiles) || !in.get(polygons) || !in.get(lo) || !in.get(hi) ||
-        tiles <= 0 || tiles > params.maxTiles || polygons <= 0)
-        return nullptr;
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || !dtStatusSucceed(mesh->init(&params))) {
-        dtFreeNavMesh(mesh);
+    if (!in.get(params) || !in.get(tiles) || !in.get(polygons) || !in.get(lo) || !in.get(hi)) {
+        *why = "cut short";
         return nullptr;
     }
+    *why = checkNavMeshParams(params);
+    if (why->empty() && (tiles <= 0 || tiles > params.maxTiles || polygons <= 0))
+        *why = "bad tile or polygon counts";
+    if (why->empty() && (!bounds::finite(lo).empty() || !bounds::finite(hi).empty()))
+        *why = "bad bounds";
+    if (!why->empty()) return nullptr;
+    // Every tile whole and sound first, so that nothing half-checked is handed over.
+    std::vector<std::pair<const unsigned char*, int32_t>> blocks;
+    int64_t counted = 0;
     for (int32_t i = 0; i < tiles; ++i) {
         int32_t size = 0;
         const unsigned char* data = nullptr;
         if (!in.get(size) || size <= 0 || !(data = in.take(size_t(size)))) {
-            dtFreeNavMesh(mesh);
+            *why = "a tile cut short";
             return nullptr;
         }
+        int tilePolygons = 0;
+        *why = checkNavTile(data, size_t(size), params.maxPolys, &tilePolygons);
+        if (!why->empty()) return nullptr;
+        counted += tilePolygons;
+        blocks.emplace_back(data, size);
+    }
+    if (!in.atEnd() || counted != polygons) {
+        *why = "its polygon count does not match its tiles";
+        return nullptr;
+    }
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh || !dtStatusSucceed(mesh->init(&params))) {
+        dtFreeNavMesh(mesh);
+        *why = "Detour refused its layout";
+        return nullptr;
+    }
+    for (auto [data, size] : blocks) {
         auto* copy = static_cast<unsigned char*>(dtAlloc(size_t(size), DT_ALLOC_PERM));
         std::memcpy(copy, data, size_t(size));
         if (!dtStatusSucceed(mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(copy);
             dtFreeNavMesh(mesh);
+            *why = "Detour refused a tile";
             return nullptr;
         }
-    }
-    if (!in.atEnd()) {
-        dtFreeNavMesh(mesh);
-        return nullptr;
     }
     return std::make_shared<NavMesh>(mesh, tiles, polygons, lo, hi);
 }
@@ -101,8 +126,9 @@ NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettin
     if (file_cache::directory().empty() || geometry.empty()) return bakeNavMesh(geometry, settings);
     auto start = std::chrono::steady_clock::now();
     std::string key = cacheKey(geometry, settings);
-    if (auto bytes = file_cache::read(kKind, key))
-        if (auto mesh = fromBytes(*bytes)) {
+    if (auto bytes = file_cache::read(kKind, key, kMaxEntryBytes)) {
+        std::string why;
+        if (auto mesh = fromBytes(*bytes, &why)) {
             NavBakeResult r;
             r.mesh = std::move(mesh);
             r.fromCache = true;
@@ -111,6 +137,8 @@ NavBakeResult bakeNavMeshCached(const NavGeometry& geometry, const NavBakeSettin
                     .count();
             return r;
         }
+        file_cache::discard(kKind, key, why);
+    }
     NavBakeResult r = bakeNavMesh(geometry, settings);
     if (r.mesh) {
         std::vector<unsigned char> bytes = toBytes(*r.mesh);

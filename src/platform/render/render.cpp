@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 namespace platform {
 
@@ -67,8 +68,13 @@ Atmosphere atmosphere(const World& world) {
     return a;
 }
 
-float fogKeep(const Atmosphere& air, float distance) {
-    return std::exp(-air.fogDensity * std::max(distance - air.fogStart, 0.f));
+float fogClearness(const Atmosphere& a, float distance) {
+    return std::clamp(std::exp(-a.fogDensity * std::max(0.f, distance - a.fogStart)), 0.f, 1.f);
+}
+
+float fogVisibleRange(const Atmosphere& a) {
+    if (!(a.fogDensity > 0)) return std::numeric_limits<float>::infinity();
+    return a.fogStart - std::log(kFogSeenClearness) / a.fogDensity;
 }
 
 Mat4 Water::modelMatrix() const {

@@ -106,10 +106,14 @@ struct Atmosphere {
 };
 Atmosphere atmosphere(const World& world);
 
-// The share of a thing's own colour that reaches an eye `distance` metres away through the
-// air (1 clear .. 0 all fog). The window's shaders and whoever judges what a player can see
-// both go by this.
-float fogKeep(const Atmosphere& air, float distance);
+// How much of a shape's own colour the fog leaves at `distance` metres: 1 within the clear
+// air around the eye, falling towards 0 beyond. The window's shaders work the fog out the same
+// way; a change to the one changes the other.
+float fogClearness(const Atmosphere& a, float distance);
+// Where the fog has left a shape so little of its colour (kFogSeenClearness) that the eye no
+// longer makes it out against the haze. Whoever asks what a player can see reads this.
+inline constexpr float kFogSeenClearness = 0.1f;
+float fogVisibleRange(const Atmosphere& a);
 
 // A flat water surface at its object's height, size.x by size.z metres around its position.
 class Water : public Component {

@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/store/save_file.h"
 #include "platform/store/wal_checkpointer.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,9 +25,9 @@ namespace platform {
 
 namespace {
 
-// Marks a database as a save file of this game, so that --save pointed at some other SQLite
-// file does not quietly write into it.
-constexpr int kApplicationId = 0x48756e74; // "Hunt"
+// The mark tells a save file of this game from another SQLite file, so that --save pointed at
+// some other database does not quietly write into it.
+using save_file::kApplicationId;
 constexpr int kSchemaVersion = 1;
 
 // Floats keep their exact bit pattern in ival; fval holds the same value for people reading
@@ -84,38 +84,30 @@ struct Statement {
 // The steps of opening: the directory, the lock, then the file itself, moved aside when bad.
 class StoreOpener {
 public:
-    StoreOpener(Store& store, std::string* error) : st_(store), error_(error) {}
+    StoreOpener(Store& store, save_file::Folder folder, std::string* error)
+        : st_(store), folder_(folder), error_(error) {}
 
     bool run() {
         const std::string& path = st_.path_;
-        if (path.empty()) return fail("no save file path was given");
-        fs::path dir = fs::path(path).parent_path();
-        if (dir.empty()) dir = ".";
-        std::error_code ec;
-        if (fs::is_directory(path, ec))
-            return fail("the save path " + path + " is a directory, not a file");
-        fs::create_directories(dir, ec);
-        if (ec)
-            return fail("cannot create the save directory " + dir.string() + ": " + ec.message());
-        if (!fs::is_directory(dir, ec))
-            return fail("the save directory " + dir.string() + " is not a directory");
-        if (::access(dir.c_str(), W_OK | X_OK) != 0)
-            return fail("cannot write to the save directory " + dir.string() + ": " +
-                        errnoText(errno));
-        if (!lock()) return false;
+        st_.lockFd_ = save_file::claim(path, folder_, error_);
+        if (st_.lockFd_ < 0) return false;
 
+        const save_file::Kind kind = save_file::identify(st_.lockFd_);
+        if (kind == save_file::Kind::NotSqlite)
+            return refuse(path + " is not a save file of this game; it is left as it is "
+                                 "(choose another save file)");
         std::string why;
         Verdict v = load(&why);
         if (v == Verdict::Ok) return true;
         if (v == Verdict::Fatal) return fail(why);
-        if (v == Verdict::Foreign) {
-            st_.closeDb();
-            st_.table_.clear();
-            ::close(st_.lockFd_);
-            st_.lockFd_ = -1;
-            if (createdLock_) ::unlink((path + ".lock").c_str());
-            return fail(why);
-        }
+        std::error_code ec;
+        // Without the mark, only a log beside it says the file is ours (a save whose first
+        // commits are still in the log): anything else unreadable is someone else's.
+        if (v == Verdict::Damaged && kind == save_file::Kind::OtherSqlite &&
+            !fs::exists(path + "-wal", ec))
+            return refuse(path + " is not a save file of this game (" + why +
+                          "); it is left as it is (choose another save file)");
+        if (v == Verdict::Foreign) return refuse(why);
 
         // Damaged: keep the file (and its write-ahead log) under another name, start empty.
         st_.closeDb();
@@ -127,6 +119,10 @@ public:
         if (fs::exists(path + "-wal", ec))
             std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
         fs::remove(path + "-shm", ec);
+        // The lock held the file now kept aside; the new one is claimed afresh.
+        save_file::release(st_.lockFd_);
+        st_.lockFd_ = save_file::claim(path, save_file::Folder::MustExist, error_);
+        if (st_.lockFd_ < 0) return false;
         st_.say("The save file " + path + " is damaged (" + why + "). It was kept as " + aside +
                 "; the game starts with default settings and progress in a new " + path + ".");
         v = load(&why);
@@ -140,26 +136,13 @@ private:
         return false;
     }
 
-    // One writer per file: the lock lives on a file beside the database, and the kernel drops
-    // it when the holder exits or dies, so a crash never leaves the save locked.
-    bool lock() {
-        std::string lockPath = st_.path_ + ".lock";
-        createdLock_ = ::access(lockPath.c_str(), F_OK) != 0;
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return fail("cannot write the lock file " + lockPath +
-                        " beside the save file: " + errnoText(errno));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int err = errno;
-            ::close(fd);
-            if (err == EWOULDBLOCK)
-                return fail("another copy of the game is already running with the save file " +
-                            st_.path_ + " (it holds " + lockPath +
-                            "); close that copy first, or choose another save file");
-            return fail("cannot lock " + lockPath + ": " + errnoText(err));
-        }
-        st_.lockFd_ = fd;
-        return true;
+    // Not ours: closed and left exactly as it was.
+    bool refuse(const std::string& message) {
+        st_.closeDb();
+        st_.table_.clear();
+        save_file::release(st_.lockFd_);
+        st_.lockFd_ = -1;
+        return fail(message);
     }
 
     Verdict sqlFail(int rc, const std::string& doing, std::string* why) {
@@ -317,8 +300,8 @@ private:
     }
 
     Store& st_;
+    save_file::Folder folder_;
     std::string* error_;
-    bool createdLock_ = false; // the lock file is this open's own, removed if it gives up
 };
 
 Store::Store(std::string path, Report report)
@@ -328,9 +311,10 @@ Store::~Store() {
     close();
 }
 
-std::unique_ptr<Store> Store::open(const std::string& path, std::string* error, Report report) {
+std::unique_ptr<Store> Store::open(const std::string& path, std::string* error, Report report,
+                                   Folder folder) {
     std::unique_ptr<Store> store(new Store(path, std::move(report)));
-    StoreOpener opener(*store, error);
+    StoreOpener opener(*store, folder, error);
     if (!opener.run()) {
         store->closeDb();
         return nullptr; // the destructor drops the lock
@@ -548,7 +532,8 @@ void Store::close() {
                 " value(s) that could not be saved (" + lastFailure_ + ").");
         closeDb();
     }
-    if (lockFd_ >= 0) ::close(lockFd_); // releases the lock
+    save_file::release(
+        lockFd_); // after SQLite's own descriptors: closing ours drops no lock of theirs
     lockFd_ = -1;
 }
 

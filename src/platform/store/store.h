@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/store/save_file.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -30,14 +32,19 @@ class Store {
 public:
     using Report = std::function<void(const std::string&)>;
 
-    // Opens the store file, creating its directory and the file when missing. A file that is
-    // not a save file of this game, or is damaged, is kept: it is renamed beside the original
-    // (path + ".damaged-YYYYmmdd-HHMMSS"), `report` gets a message naming both paths, and the
-    // store starts empty. A directory that cannot be written, or another running copy of the
-    // game holding the same file, yields nullptr and a message in *error. Later problems (a
-    // commit that fails) go to `report` too; without one they go to standard error.
+    // Where the file's folder comes from: given by the player (it must exist) or the game's
+    // default place (made when missing, private to the user).
+    using Folder = save_file::Folder;
+
+    // Opens the store file, creating it (readable by the user alone) when missing. A damaged
+    // save of this game is kept: it is renamed beside the original (path +
+    // ".damaged-YYYYmmdd-HHMMSS"), `report` gets a message naming both paths, and the store
+    // starts empty. A file that is not a save of this game is refused and left untouched. A
+    // missing or unwritable folder, or another running copy of the game holding the same file
+    // by any name, yields nullptr and a message in *error. Later problems (a commit that
+    // fails) go to `report` too; without one they go to standard error.
     static std::unique_ptr<Store> open(const std::string& path, std::string* error,
-                                       Report report = {});
+                                       Report report = {}, Folder folder = Folder::MustExist);
 
     // $XDG_DATA_HOME/hunt/save.db, or ~/.local/share/hunt/save.db.
     static std::string defaultPath();

@@ -111,8 +111,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
     }
     EXPECT_LT(closestRepeat(mixOf(loop, 7, 60), 6), 0.01) << "an exact loop is found";
 
-    for (const char* name :
-         {"sounds/MenuMusic", "sounds/JungleAmbience", "sounds/DesertAmbience"}) {
+    for (const char* name : {"sounds/MenuMusic", "sounds/ForestAmbience", "sounds/WindAmbience"}) {
         auto clip = synthesizeSound(name);
         ASSERT_TRUE(clip->endless()) << name;
         EXPECT_LT(clip->length(), 60.f) << name << ": made of pieces shorter than the minute";
@@ -128,7 +127,7 @@ TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
 }
 
 TEST_F(EndlessTest, OneSeedPlaysTheSameAnotherSeedOther) {
-    for (const char* name : {"sounds/MenuMusic", "sounds/JungleAmbience"}) {
+    for (const char* name : {"sounds/MenuMusic", "sounds/ForestAmbience"}) {
         SCOPED_TRACE(name);
         auto clip = synthesizeSound(name);
         std::vector<float> a = mixOf(clip, 7, 12), b = mixOf(clip, 7, 12), c = mixOf(clip, 8, 12);
@@ -166,30 +165,37 @@ TEST_F(EndlessTest, PhrasesComeInADrawnOrderNeverTwiceRunning) {
 class EndlessCacheTest : public test::CacheTest {};
 
 TEST_F(EndlessCacheTest, AnEndlessClipComesBackFromTheCacheWithItsLayers) {
-    auto key = [](const std::string& n) {
-        return "synth " + std::to_string(kSoundSynthVersion) + "\n" + n;
-    };
+    auto key = [](const std::string& n) { return soundEntryKey(n); };
     const std::string name = "sounds/CacheTestForestAmbience";
     auto made = obtainSound(name); // made and written
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->endless());
-    auto bytes = file_cache::read("sounds", key(name));
+    auto bytes = file_cache::read("sounds", key(name), size_t(1) << 30);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_LT(bytes->size(), 3 * made->samples.size()) << "two bytes a sample";
 
-    // The entry under other names: read back, it is that clip (not what those names would
-    // make); cut short, it is no entry and the sound is made afresh.
+    // Another name's entry holding this one's samples is not that sound: it is made afresh,
+    // as is one cut short.
     const std::string copy = "sounds/CacheTestCopiedForestAmbience",
                       cut = "sounds/CacheTestCutForestAmbience";
     ASSERT_TRUE(file_cache::write("sounds", key(copy), bytes->data(), bytes->size()));
     ASSERT_TRUE(file_cache::write("sounds", key(cut), bytes->data(), bytes->size() - 8));
-    auto read = obtainSound(copy);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->samples, made->samples);
+    EXPECT_EQ(obtainSound(copy)->samples, synthesizeSound(copy)->samples);
     EXPECT_NE(synthesizeSound(copy)->samples, made->samples);
-    ASSERT_EQ(read->layers.size(), made->layers.size());
-    for (size_t i = 0; i < made->layers.size(); ++i) {
-        const SoundLayer &a = read->layers[i], &b = made->layers[i];
+
+    // An entry of its own comes back with its layers as written: a gain changed in the entry
+    // shows that it was read, not made.
+    const std::string kept = "sounds/CacheTestKeptForestAmbience";
+    SoundClip marked = *synthesizeSound(kept);
+    marked.layers[0].gainMax *= 0.5f;
+    auto markedBytes = soundEntryBytes(marked);
+    ASSERT_TRUE(file_cache::write("sounds", key(kept), markedBytes.data(), markedBytes.size()));
+    auto read = obtainSound(kept);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->samples, marked.samples);
+    ASSERT_EQ(read->layers.size(), marked.layers.size());
+    for (size_t i = 0; i < marked.layers.size(); ++i) {
+        const SoundLayer &a = read->layers[i], &b = marked.layers[i];
         EXPECT_EQ(a.slot, b.slot);
         EXPECT_EQ(a.chance, b.chance);
         EXPECT_EQ(a.delayMax, b.delayMax);

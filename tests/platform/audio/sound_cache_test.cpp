@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,11 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr size_t kAnySize = size_t(1) << 30;
+
 class SoundCacheTest : public test::CacheTest {
 protected:
     static std::string entry(const std::string& name) {
-        return file_cache::entryPath("sounds",
-                                     "synth " + std::to_string(kSoundSynthVersion) + "\n" + name);
+        return file_cache::entryPath("sounds", soundEntryKey(name));
     }
     static void expectSame(const SoundClip& a, const SoundClip& b) {
         EXPECT_EQ(a.name, b.name);
@@ -52,22 +54,20 @@ TEST_F(SoundCacheTest, ACachedSoundIsTheSynthesisedOneBitForBit) {
     }
     // A fresh process would read them back: the reading path on its own.
     for (const std::string& n : names) {
-        auto bytes =
-            file_cache::read("sounds", "synth " + std::to_string(kSoundSynthVersion) + "\n" + n);
+        auto bytes = file_cache::read("sounds", soundEntryKey(n), kAnySize);
         ASSERT_TRUE(bytes.has_value());
         auto direct = synthesizeSound(n);
         EXPECT_GT(bytes->size(), direct->samples.size() * sizeof(float));
     }
 }
 
-// What a cache entry of a sound holds: rate, seamless flag, sample count, samples.
+// What a cache entry of a sound holds (the name's tag, rate, flags, sample count, samples), with
+// the sample count given.
+constexpr size_t kCountAt = 8 + 4 + 1, kSamplesAt = kCountAt + 8;
 std::string payloadOf(const SoundClip& c, uint64_t count) {
-    file_cache::Writer w;
-    w.put(int32_t(c.sampleRate));
-    w.put(uint8_t(c.seamless));
-    w.put(count);
-    w.raw(c.samples.data(), c.samples.size() * sizeof(float));
-    return std::string(w.bytes().begin(), w.bytes().end());
+    auto bytes = soundEntryBytes(c);
+    std::memcpy(bytes.data() + kCountAt, &count, sizeof count);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST_F(SoundCacheTest, ADamagedCacheFileIsMadeAgainNeverPlayed) {
@@ -84,7 +84,7 @@ TEST_F(SoundCacheTest, ADamagedCacheFileIsMadeAgainNeverPlayed) {
         SCOPED_TRACE(c.name);
         auto direct = synthesizeSound(c.name);
         ASSERT_NE(direct, nullptr);
-        std::string key = "synth " + std::to_string(kSoundSynthVersion) + "\n" + c.name;
+        std::string key = soundEntryKey(c.name);
         std::string payload =
             payloadOf(*direct, uint64_t(int64_t(direct->samples.size()) + c.countSkew));
         ASSERT_TRUE(file_cache::write("sounds", key, payload.data(), payload.size()));
@@ -98,10 +98,79 @@ TEST_F(SoundCacheTest, ADamagedCacheFileIsMadeAgainNeverPlayed) {
         auto made = obtainSound(c.name);
         ASSERT_NE(made, nullptr);
         expectSame(*made, *direct);
-        auto bytes = file_cache::read("sounds", key);
+        auto bytes = file_cache::read("sounds", key, kAnySize);
         ASSERT_TRUE(bytes.has_value()) << "made again and written afresh";
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
                   payloadOf(*direct, direct->samples.size()));
+    }
+}
+
+// A clip's entry with its 100th sample replaced.
+std::string withSample(const SoundClip& own, float v) {
+    std::string p = payloadOf(own, own.samples.size());
+    std::memcpy(p.data() + kSamplesAt + 4 * 100, &v, sizeof v);
+    return p;
+}
+
+// Entries whose checksum was made to match what was put in: read, checked, refused, made
+// again and written afresh, with one line naming the entry.
+TEST_F(SoundCacheTest, ForgedEntriesAreMadeAgainWithOneLine) {
+    using Forge = std::string (*)(const SoundClip& own, const SoundClip& other);
+    struct Case {
+        const char* name;
+        Forge forge;
+    } cases[] = {
+        {"sounds/ForgedNanShot",
+         [](const SoundClip& own, const SoundClip&) { return withSample(own, std::nanf("")); }},
+        {"sounds/ForgedHugeShot",
+         [](const SoundClip& own, const SoundClip&) { return withSample(own, 3e38f); }},
+        {"sounds/ForgedLoudShot",
+         [](const SoundClip& own, const SoundClip&) { return withSample(own, -1.5f); }},
+        {"sounds/ForgedOtherShot",
+         [](const SoundClip&, const SoundClip& other) {
+             return payloadOf(other, other.samples.size());
+         }},
+        {"sounds/ForgedRateShot",
+         [](const SoundClip& own, const SoundClip&) {
+             std::string p = payloadOf(own, own.samples.size());
+             int32_t rate = 48000;
+             std::memcpy(p.data() + 8, &rate, sizeof rate);
+             return p;
+         }},
+        {"sounds/ForgedShortShot",
+         [](const SoundClip& own, const SoundClip&) {
+             SoundClip shorter = own;
+             shorter.samples.resize(own.samples.size() / 2);
+             return payloadOf(shorter, shorter.samples.size());
+         }},
+        {"sounds/ForgedSilentMusic",
+         [](const SoundClip& own, const SoundClip&) {
+             SoundClip gaps = own; // a piece moved off the samples it was cut from
+             gaps.layers[0].pieces[0].begin += 1;
+             auto b = soundEntryBytes(gaps);
+             return std::string(b.begin(), b.end());
+         }},
+    };
+    auto other = synthesizeSound("sounds/ForgedSourceShot");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto direct = synthesizeSound(c.name);
+        ASSERT_NE(direct, nullptr);
+        std::string forged = c.forge(*direct, *other);
+        ASSERT_TRUE(
+            file_cache::write("sounds", soundEntryKey(c.name), forged.data(), forged.size()));
+        std::vector<std::string> lines;
+        file_cache::setReport([&](const std::string& l) { lines.push_back(l); });
+        auto made = obtainSound(c.name);
+        file_cache::setReport({});
+        ASSERT_NE(made, nullptr);
+        expectSame(*made, *direct);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(entry(c.name)), std::string::npos) << lines[0];
+        auto kept = file_cache::read("sounds", soundEntryKey(c.name), kAnySize);
+        ASSERT_TRUE(kept.has_value()) << "written afresh";
+        auto want = soundEntryBytes(*direct);
+        EXPECT_TRUE(*kept == want) << "the made sound replaced the forged one";
     }
 }
 

@@ -20,6 +20,7 @@ protected:
         bx->trigger = true;
         auto* a = arrowT->add<Arrow>();
         a->waitTime = 4;
+        a->hitMask.bits |= LayerMask::of({"Animal"}).bits; // as the arrow template's scene data
         arrowT->add<Pickup>();
         bow = addWeapon(p, "BOW", [&](Weapon& w) {
             w.isBow = true;

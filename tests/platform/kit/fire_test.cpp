@@ -68,7 +68,7 @@ TEST_F(FireTest, TheGunRayUsesTheWeaponsMaskUntilTheAssistCastReplacesIt) {
     // Only the first pellet's gun ray passes the bystander: the first assist cast has already
     // given the weapon its own mask for every later ray.
     EXPECT_EQ(seenNames(), (Names{"Boar", "Npc", "Npc", "Npc", "Npc", "Npc"}));
-    EXPECT_EQ(w->hitMask, Weapon::assistMask());
+    EXPECT_EQ(w->hitMask, KitLayers::of(world).assist);
     EXPECT_EQ(w->hitMask, LayerMask::of({"Animal", "Liquid Collision", "World Collision", "NPCs"}));
     seen.clear();
     EXPECT_EQ(w->tryFire(true), "");
@@ -384,7 +384,7 @@ TEST_F(FireTest, ABowLoosesAnArrowAndCastsNoRays) {
     box("Boar", {0, 1.6f, 10}, {2, 2, 2}, "Animal", "AttackBody");
     SceneObject* arrowT = world.createTemplate("TestArrow");
     arrowT->setLayer(layerOf("Projectile"));
-    arrowT->add<Arrow>();
+    arrowT->add<Arrow>()->hitMask.bits |= LayerMask::of({"Animal"}).bits;
     Weapon* bow = gun(1, [&](Weapon& w) {
         w.isBow = true;
         w.projectile.reset(arrowT);

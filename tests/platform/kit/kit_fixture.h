@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/input/module.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
@@ -58,6 +59,11 @@ protected:
         audio_module::install(world, o);
         render_module::install(world, o);
         kit_module::install(world, o);
+        // The creature layers, as the game adds them when it installs.
+        KitLayers& kit = KitLayers::of(world);
+        kit.assist.bits |= LayerMask::of({"Animal", "NPCs"}).bits;
+        kit.damaged.bits |= LayerMask::of({"NPCs"}).bits;
+        kit.occupied.bits |= LayerMask::of({"Animal", "NPCs"}).bits;
     }
     ~KitTest() override { resetProcessState(); }
 

@@ -1,4 +1,10 @@
+#include "core/sound_words.h"
 #include "kit_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "platform/audio/audio.h"
 #include "platform/kit/arrow.h"
 #include "platform/kit/driver_actions.h"
@@ -13,6 +19,7 @@ namespace {
 class PlayerTemplateTest : public KitTest {
 protected:
     PlayerTemplateTest() {
+        hunt::sound_words::install(); // the template names the game's sounds ("sounds/BowRelease")
         floor();
         std::string err;
         SceneObject* t = world.templateObject("Player", &err);
@@ -153,6 +160,104 @@ TEST_F(PlayerTemplateTest, DyingInTheTemplateFadesAndEndsThroughTheHookOnce) {
     EXPECT_EQ(body->deathFade(), nullptr);
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The guns as the menu's Range bars rank them (their fill values), and the distance past the
+// survival animals' 40 m alarm at which each must still hit.
+struct GunReach {
+    int index;
+    const char* name;
+    float rangeBar;
+    float hitsAt; // metres
+};
+constexpr GunReach kGuns[] = {
+    {2, "M1911", 0.3f, 60}, {3, "SHORTGUN", 0.2f, 60}, {4, "MP5", 0.7f, 60}, {5, "AK47", 0.7f, 60},
+    {6, "M4", 0.8f, 60},    {7, "SNIPER", 1.0f, 60},   {8, "BOW", 0.2f, 60},
+};
+
+TEST_F(PlayerTemplateTest, GunRangesFollowTheMenusRangeBarsAndPassTheAlarmDistance) {
+    WeaponHolder* h = holder();
+    for (const GunReach& a : kGuns) {
+        SCOPED_TRACE(a.name);
+        Weapon* wa = h->weaponAt(a.index);
+        ASSERT_NE(wa, nullptr);
+        EXPECT_EQ(wa->weaponName, a.name);
+        EXPECT_GE(wa->range, 60.f);
+        for (const GunReach& b : kGuns) {
+            Weapon* wb = h->weaponAt(b.index);
+            if (a.rangeBar < b.rangeBar) {
+                EXPECT_LT(wa->range, wb->range) << b.name;
+            } else if (a.rangeBar == b.rangeBar) {
+                EXPECT_EQ(wa->range, wb->range) << b.name;
+            }
+        }
+    }
+}
+
+// A zebra-sized body broadside at 60 m, shot 24 times with the aim off by a person's error
+// (0.4 degrees root-mean-square, the same draws for every gun); the bow held over for the drop
+// as a bowman does. Nine shots in ten must strike it.
+TEST_F(PlayerTemplateTest, EveryGunHitsAZebraPastTheAlarmDistance) {
+    std::vector<std::string> arrowHits;
+    KitHooks::arrowHit = [&](Arrow&, const RaycastHit& hit) {
+        arrowHits.push_back(hit.object().name());
+    };
+    recordWeaponHits();
+    LookControl* look = player->get<LookControl>();
+    ASSERT_NE(look, nullptr);
+    for (const GunReach& g : kGuns) {
+        SCOPED_TRACE(g.name);
+        SceneObject* zebra =
+            box("Zebra", {0, 1.1f, g.hitsAt}, {2.0f, 0.8f, 0.7f}, "Animal", "Body");
+        give(g.index);
+        Weapon* w = holder()->current();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->weaponName, g.name);
+        std::mt19937 draws(11);
+        std::normal_distribution<float> axis(0.f, 0.4f / std::sqrt(2.f));
+        int hits = 0;
+        const int shots = 24;
+        for (int i = 0; i < shots; ++i) {
+            look->lookAtNow(kitAimPoint(*zebra));
+            float holdover = 0;
+            if (w->isBow) {
+                float t = g.hitsAt / w->projectileSpeed;
+                holdover = glm::degrees(std::atan2(0.5f * 9.81f * t * t, g.hitsAt));
+            }
+            float yawOff = axis(draws), pitchOff = axis(draws);
+            look->setViewNow(look->yaw() + yawOff, look->pitch() - holdover + pitchOff);
+            seen.clear();
+            arrowHits.clear();
+            ASSERT_EQ(kitFire(world), "");
+            if (w->isBow) {
+                for (int f = 0; f < 180 && arrowHits.empty(); ++f) frames(1);
+                for (Arrow* a : world.components<Arrow>()) world.destroy(&a->object());
+                frames(1);
+                hits += std::count(arrowHits.begin(), arrowHits.end(), "Zebra") > 0;
+            } else {
+                hits += std::any_of(seen.begin(), seen.end(),
+                                    [](const SeenHit& s) { return s.object == "Zebra"; });
+                frames(int(w->fireRate / kDt) + 1);
+            }
+        }
+        EXPECT_GE(hits, shots * 9 / 10) << "hit " << hits << " of " << shots;
+        holder()->weaponAt(g.index)->object().setActive(false);
+        world.destroy(zebra);
+        frames(1);
+    }
+}
+
+// Farther off, a shot wears a crate down less, and never by less than its far share.
+TEST_F(PlayerTemplateTest, GunDamageFallsOffWithDistance) {
+    for (const GunReach& g : kGuns) {
+        Weapon* w = holder()->weaponAt(g.index);
+        if (w->isBow) continue; // an arrow carries its own damage
+        SCOPED_TRACE(g.name);
+        EXPECT_FLOAT_EQ(w->damageAt(1), w->damage);
+        EXPECT_LE(w->damageAt(w->range * 0.9f), w->damageAt(w->range * 0.5f));
+        EXPECT_LT(w->damageAt(w->range), w->damage);
+        EXPECT_NEAR(w->damageAt(w->range * 3), w->damage * w->farDamageShare, 1e-4f);
+    }
 }
 
 } // namespace

@@ -302,16 +302,42 @@ TEST_F(StoreTest, CommitOnAFullDiskKeepsValuesAndSucceedsLater) {
     EXPECT_EQ(r->getInt("ZL2"), 1);
 }
 
-TEST_F(StoreTest, CreatesMissingDirectories) {
-    const std::string deep = (dir / "a" / "b" / "hunt" / "save.db").string();
+TEST_F(StoreTest, MissingFoldersAreMadeOnlyForTheGamesOwnPlace) {
+    namespace fs = std::filesystem;
+    const fs::path deep = dir / "a" / "b" / "hunt" / "save.db";
+    // A folder the player named must exist: refused, named, nothing made.
+    std::string error;
+    EXPECT_EQ(Store::open(deep.string(), &error, {}, Store::Folder::MustExist), nullptr);
+    EXPECT_NE(error.find((dir / "a" / "b" / "hunt").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "a")) << "a folder was made";
+
+    // The default place: made, every new folder private to the user.
     {
-        auto s = openStore(deep);
-        ASSERT_TRUE(s);
+        auto s = Store::open(deep.string(), &error, {}, Store::Folder::Create);
+        ASSERT_TRUE(s) << error;
         s->setInt("G", 2);
     }
-    auto s = openStore(deep);
+    for (const fs::path& p : {dir / "a", dir / "a" / "b", dir / "a" / "b" / "hunt"})
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
+    auto s = openStore(deep.string());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getInt("G"), 2);
+}
+
+TEST_F(StoreTest, TheSaveAndItsLogAreReadableByTheUserAlone) {
+    namespace fs = std::filesystem;
+    ::umask(0022);
+    auto s = openStore();
+    ASSERT_TRUE(s);
+    s->setText("Animal", "Zebra");
+    s->endFrame();
+    for (const std::string& p : {path, path + "-wal", path + "-shm"}) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << p;
+    }
 }
 
 TEST(StorePath, FollowsTheUsersDataDirectory) {

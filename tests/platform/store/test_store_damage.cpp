@@ -1,8 +1,10 @@
-// Damaged save files are kept aside, another program's database is refused and left alone;
+// Damaged saves of this game are kept aside; any other file is refused and left alone;
 // unreadable rows are reported.
 #include <algorithm>
 #include <cctype>
 #include <random>
+
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -79,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(StoreDamageTest, BadFilesAreKeptAsideAndTheGameStartsWithDefaults) {
+TEST_F(StoreDamageTest, DamagedSavesAreKeptAsideAndTheGameStartsWithDefaults) {
     const std::string valid = validSaveBytes();
     ASSERT_GE(valid.size(), 8192u);
     std::string pageTwoDamaged = valid;
@@ -87,16 +89,16 @@ TEST_F(StoreDamageTest, BadFilesAreKeptAsideAndTheGameStartsWithDefaults) {
     std::string headerOnly = valid.substr(0, 100);
     std::string badHeader = valid;
     badHeader[16] = '\x03'; // page size 0x0300: not a power of two
+    std::string halfFile = valid.substr(0, valid.size() / 2 + 100);
 
     struct Case {
         const char* label;
         std::string bytes;
     } cases[] = {
-        {"text", "These are notes, not a save file.\n"},
-        {"random bytes", randomBytes(8192, 1)},
         {"damaged table page", pageTwoDamaged},
         {"header only", headerOnly},
         {"bad header", badHeader},
+        {"cut short", halfFile},
     };
     for (const Case& c : cases) {
         writeFile(path, c.bytes);
@@ -121,17 +123,59 @@ TEST_F(StoreDamageTest, SomeoneElsesDatabaseIsRefusedAndLeftWhereItIs) {
         << "nothing moved aside, no lock or log left beside it";
 }
 
+// Whatever it is, a file that is not a save of this game is nobody's to move or replace.
+TEST_F(StoreDamageTest, FilesThatAreNotSavesAreRefusedAndLeftUntouched) {
+    rawExec((dir / "photos.db").string(), "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                                          "INSERT INTO photos(name) VALUES('beach')");
+    std::string photos = readFile((dir / "photos.db").string());
+    std::filesystem::remove(dir / "photos.db");
+    std::string photosDamaged = photos;
+    std::fill(photosDamaged.begin() + 100, photosDamaged.end(), '\x55');
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"text", "These are notes, not a save file.\n", "not a save file of this game"},
+        {"random bytes", randomBytes(8192, 1), "not a save file of this game"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n", 8) + randomBytes(500, 2),
+         "not a save file of this game"},
+        {"one byte", "x", "not a save file of this game"},
+        {"another program's database", photos, "another program"},
+        {"another program's damaged database", photosDamaged, "not a save file of this game"},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.bytes);
+        std::string error;
+        reports.clear();
+        auto s = Store::open(path, &error, [this](const std::string& m) { reports.push_back(m); });
+        EXPECT_EQ(s, nullptr) << c.label;
+        EXPECT_NE(error.find(path), std::string::npos) << c.label << ": " << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.label << ": " << error;
+        EXPECT_TRUE(reports.empty()) << c.label << ": " << reports[0];
+        EXPECT_EQ(readFile(path), c.bytes) << c.label << ": written into";
+        std::vector<std::string> beside;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"save.db"})
+            << c.label << ": nothing moved aside, no lock or log left beside it";
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(StoreDamageTest, TwoDamagesInOneSecondKeepBothFiles) {
-    writeFile(path, "first");
+    const std::string header = validSaveBytes().substr(0, 100);
+    const std::string first = header + "first", second = header + "second";
+    writeFile(path, first);
     { auto s = openStore(); }
-    writeFile(path, "second");
+    writeFile(path, second);
     { auto s = openStore(); }
     std::vector<std::string> kept;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().string().find(".damaged-") != std::string::npos)
             kept.push_back(readFile(e.path().string()));
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{first, second}));
 }
 
 TEST_F(StoreDamageTest, EmptyFileIsANewSave) {
@@ -185,6 +229,20 @@ TEST_F(StoreDamageTest, PathThatIsADirectoryOrUnderAFile) {
     error.clear();
     EXPECT_EQ(Store::open(under, &error), nullptr);
     EXPECT_NE(error.find((dir / "notes" / "hunt").string()), std::string::npos) << error;
+}
+
+// A FIFO or a device at the save's name is refused at once, never waited on.
+TEST_F(StoreDamageTest, SpecialFilesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+    } cases[] = {{path}, {"/dev/null"}, {"/dev/zero"}};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(Store::open(c.name, &error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -209,6 +209,77 @@ TEST_F(StoreTest, SecondRunningCopyIsRefusedUntilTheFirstEnds) {
     EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
 }
 
+// The lock is the file's own: a second copy is refused whichever name brings it to the file.
+TEST_F(StoreTest, SecondCopyIsRefusedByEveryNameOfTheFile) {
+    namespace fs = std::filesystem;
+    auto first = openStore();
+    ASSERT_TRUE(first);
+    first->setInt("G", 1);
+    first->endFrame();
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(path, dir / "link.db");
+    fs::create_hard_link(path, dir / "hard.db");
+    fs::create_directory_symlink(dir, dir / "dirlink");
+    const std::string names[] = {
+        path,
+        (dir / "link.db").string(),
+        (dir / "hard.db").string(),
+        (dir / "sub" / ".." / "save.db").string(),
+        (dir / "dirlink" / "hard.db").string(),
+        (dir / "." / "save.db").string(),
+    };
+    for (const std::string& name : names) {
+        std::string error;
+        EXPECT_EQ(Store::open(name, &error), nullptr) << name;
+        EXPECT_NE(error.find("another copy of the game"), std::string::npos)
+            << name << ": " << error;
+        EXPECT_NE(error.find(name), std::string::npos) << name << ": " << error;
+    }
+    first->close();
+    // Once the first has closed, any of the names opens the same save.
+    first.reset();
+    auto again = openStore((dir / "hard.db").string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getInt("G"), 1);
+}
+
+// Two processes through a hard link: the second is refused, and the first's values all land.
+TEST_F(StoreTest, CopyInAnotherProcessThroughAHardLinkIsRefused) {
+    namespace fs = std::filesystem;
+    {
+        openStore()->setInt("G", 0);
+    }
+    fs::create_hard_link(path, dir / "hard.db");
+    Pipe ready;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ready.closeRead();
+        std::string error;
+        auto s = Store::open(path, &error);
+        if (!s) _exit(3);
+        for (int n = 1; n <= 200; ++n) {
+            s->setInt("k" + std::to_string(n), n);
+            s->endFrame();
+        }
+        ready.send("r");
+        for (;;) pause();
+    }
+    ready.closeWrite();
+    char c = 0;
+    ASSERT_EQ(::read(ready.fd[0], &c, 1), 1);
+    std::string error;
+    EXPECT_EQ(Store::open((dir / "hard.db").string(), &error), nullptr);
+    EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
+    kill(pid, SIGKILL);
+    waitExit(pid);
+    // The log of a copy that died is found by the name it used.
+    auto s = openStore();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(reports.empty()) << reports[0];
+    for (int n = 1; n <= 200; ++n) ASSERT_EQ(s->getInt("k" + std::to_string(n)), n) << n;
+}
+
 // Runs open() as an ordinary user (root may write anywhere) and returns its error text.
 std::string openAsUser(const std::string& path) {
     Pipe p;

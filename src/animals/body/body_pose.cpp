@@ -1,11 +1,11 @@
-#include "app/window/creatures/body_pose.h"
+#include "animals/body/body_pose.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/anim/clip_motion.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 using namespace ::platform;
 
 namespace {
@@ -37,7 +37,19 @@ float pitchBetween(Vec3 from, Vec3 to) {
 }
 
 Mat4 aboutJoint(Vec3 joint, const Quat& q) {
-    return glm::translate(Mat4(1), joint) * glm::mat4_cast(q) * glm::translate(Mat4(1), -joint);
+    // The turn, with the joint kept where it is: translate(joint) * turn * translate(-joint).
+    glm::mat3 r = glm::mat3_cast(q);
+    Mat4 m(r);
+    m[3] = glm::vec4(joint - r * joint, 1);
+    return m;
+}
+
+// a * b for matrices whose last rows are (0 0 0 1), as every bone's is.
+Mat4 affineTimes(const Mat4& a, const Mat4& b) {
+    Mat4 out;
+    for (int c = 0; c < 4; ++c)
+        out[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2] + (c == 3 ? a[3] : glm::vec4(0));
+    return out;
 }
 
 float legLength(const BodyPlan& plan, const Leg& leg) {
@@ -124,21 +136,32 @@ void boneMatrices(const BodyPlan& plan, const BodyPose& pose, std::vector<Mat4>&
         Quat q = i < pose.local.size() ? pose.local[i] : Quat(1, 0, 0, 0);
         Mat4 parent =
             b.parent >= 0 ? out[size_t(b.parent)] : glm::translate(Mat4(1), pose.rootOffset);
-        out[i] = parent * aboutJoint(b.head, q);
+        out[i] = affineTimes(parent, aboutJoint(b.head, q));
     }
 }
 
 BodyPose blend(const BodyPose& from, const BodyPose& to, float weight) {
-    float w = std::clamp(weight, 0.f, 1.f);
     BodyPose out = to;
-    for (size_t i = 0; i < out.local.size() && i < from.local.size(); ++i)
-        out.local[i] = glm::normalize(glm::slerp(from.local[i], to.local[i], w));
-    out.rootOffset = glm::mix(from.rootOffset, to.rootOffset, w);
+    blendInto(from, out, weight);
     return out;
 }
 
+void blendInto(const BodyPose& from, BodyPose& to, float weight) {
+    float w = std::clamp(weight, 0.f, 1.f);
+    for (size_t i = 0; i < to.local.size() && i < from.local.size(); ++i)
+        to.local[i] = glm::normalize(glm::slerp(from.local[i], to.local[i], w));
+    to.rootOffset = glm::mix(from.rootOffset, to.rootOffset, w);
+}
+
 BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
-    BodyPose pose = restPose(plan);
+    BodyPose pose;
+    posePlan(plan, in, pose);
+    return pose;
+}
+
+void posePlan(const BodyPlan& plan, const PoseInput& in, BodyPose& pose) {
+    pose.local.assign(plan.bones.size(), Quat(1, 0, 0, 0));
+    pose.rootOffset = Vec3(0);
     auto turn = [&](int bone, const Quat& q) {
         if (bone >= 0 && size_t(bone) < pose.local.size())
             pose.local[size_t(bone)] = glm::normalize(pose.local[size_t(bone)] * q);
@@ -205,7 +228,7 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
         pose.rootOffset.y = -0.02f * beat;
         for (int t : tail) turn(t, aboutX(deg(6) * std::sin(2 * kPi * in.time * 0.7f)));
         turn(head, aboutY(deg(15) * std::sin(2 * kPi * in.time * 0.3f)));
-        return pose;
+        return;
     }
 
     // Trunk: a walk dips twice a cycle, a run bounds and rocks.
@@ -297,7 +320,7 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
             turn(leg.lower, aboutX(deg(leg.front ? 15.f : -10.f) * e));
         }
         for (int e2 : ears) turn(e2, aboutX(deg(30) * e));
-        return pose;
+        return;
     }
     default:
         break;
@@ -351,7 +374,6 @@ BodyPose posePlan(const BodyPlan& plan, const PoseInput& in) {
         pose.local[size_t(leg.lower)] = aboutX(lowerWorld - upperAngle);
         pose.local[size_t(leg.foot)] = aboutX(footPitch - lowerWorld);
     }
-    return pose;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

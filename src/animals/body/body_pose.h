@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/creatures/body_plan.h"
+#include "animals/body/body_plan.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 enum class Motion { Idle1, Idle2, Walk, Run, Attack, Death, Still };
 
@@ -36,7 +36,11 @@ float nominalSpeed(const BodyPlan& plan, Motion motion);
 
 BodyPose restPose(const BodyPlan& plan);
 BodyPose posePlan(const BodyPlan& plan, const PoseInput& in);
+// The same into a pose kept from frame to frame (no allocation once it has its size).
+void posePlan(const BodyPlan& plan, const PoseInput& in, BodyPose& out);
 BodyPose blend(const BodyPose& from, const BodyPose& to, float weight);
+// `to` moved back towards `from` by 1 - `weight`.
+void blendInto(const BodyPose& from, BodyPose& to, float weight);
 
 // Rest-pose model space to posed model space, per bone.
 void boneMatrices(const BodyPlan& plan, const BodyPose& pose, std::vector<Mat4>& out);
@@ -44,4 +48,4 @@ void boneMatrices(const BodyPlan& plan, const BodyPose& pose, std::vector<Mat4>&
 // Where a leg's foot touches the ground in the rest pose (model space).
 Vec3 footRest(const BodyPlan& plan, const Leg& leg);
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -3,9 +3,9 @@
 // one sees.
 #include <cmath>
 
-#include "app/window/creatures/builders.h"
+#include "animals/body/builders.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 namespace {
 
@@ -361,4 +361,4 @@ BodyPlan makeBear() {
     return p;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -1,9 +1,9 @@
 #pragma once
 // The common frames of the species: a four-legged body and a two-legged one, from a handful of
 // measures. Each species file fills in the measures, then adds its own parts and paint.
-#include "app/window/creatures/body_plan.h"
+#include "animals/body/body_plan.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 struct QuadrupedShape {
     float legTop = 1.0f;            // height of the shoulder and hip joints
@@ -73,4 +73,4 @@ BipedBones buildBiped(BodyPlan& plan, const BipedShape& s);
 std::vector<int> boneChain(BodyPlan& plan, const std::string& name, int parent, Vec3 a,
                            Vec3 control, Vec3 b, int count, BoneRole role);
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

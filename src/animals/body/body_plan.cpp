@@ -3,9 +3,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/window/creatures/builders.h"
+#include "animals/body/builders.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 int BodyPlan::bone(std::string boneName, int parent, Vec3 head, Vec3 tail, BoneRole role) {
     Bone b;
@@ -294,4 +294,4 @@ BipedBones buildBiped(BodyPlan& plan, const BipedShape& s) {
     return b;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

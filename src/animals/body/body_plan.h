@@ -10,7 +10,7 @@
 
 #include "platform/engine/math.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 using namespace ::platform;
 
 // What a bone does in the motions.
@@ -116,4 +116,4 @@ float softStep(float edge0, float edge1, float x);
 // Pseudo-random smooth patches in 0..1 (cow spots).
 float patches(Vec3 p, float scale);
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

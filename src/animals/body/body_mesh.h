@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/window/creatures/body_plan.h"
+#include "animals/body/body_plan.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 struct SkinVertex {
     Vec3 position; // rest pose, model space
@@ -47,4 +47,4 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, int cellsAlong);
 // Rest-pose bounds of the plan's shapes.
 void planBounds(const BodyPlan& plan, Vec3& min, Vec3& max);
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -1,10 +1,10 @@
-#include "app/window/creatures/body_mesh.h"
+#include "animals/body/body_mesh.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 namespace {
 
@@ -297,4 +297,4 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
     return out;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

@@ -2,9 +2,9 @@
 // the four-legged one, and a bird built by hand.
 #include <cmath>
 
-#include "app/window/creatures/builders.h"
+#include "animals/body/builders.h"
 
-namespace hunt::window::creatures {
+namespace hunt::creatures {
 
 namespace {
 
@@ -288,4 +288,4 @@ BodyPlan makeCrow() {
     return p;
 }
 
-} // namespace hunt::window::creatures
+} // namespace hunt::creatures

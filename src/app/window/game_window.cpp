@@ -1,0 +1,239 @@
+#include "app/window/game_window.h"
+
+#include "platform/store/store_service.h"
+#include "settings/graphics_setting.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/runner.h"
+#include "app/watchdog.h"
+#include "app/window/gl_api.h"
+#include "app/window/glyphs.h"
+#include "app/window/screenshot.h"
+#include "platform/host/desktop_host.h"
+
+namespace hunt::window {
+
+namespace {
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Whether this process can reach a display at all; SDL would otherwise try device drivers
+// that need a console.
+bool displayNamed() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+
+} // namespace
+
+Display::~Display() {
+    renderer_.reset(); // its GL objects go while the context is current
+    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    if (imgui_) ImGui::DestroyContext();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_) SDL_Quit();
+}
+
+Display::Opened Display::open(World& world, const AppOptions& options, std::string* why) {
+    if (!displayNamed()) {
+        *why = "DISPLAY is not set";
+        return Opened::NoDisplay;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        *why = SDL_GetError();
+        return Opened::NoDisplay;
+    }
+    sdl_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               1280, 720, flags);
+    if (!window_) {
+        *why = SDL_GetError();
+        return Opened::NoDisplay;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        *why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return Opened::NoDisplay;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    const bool measured =
+        options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
+    // Measured runs show every frame as fast as it is made.
+    SDL_GL_SetSwapInterval(measured ? 0 : 1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    imguiGl_ = ImGui_ImplOpenGL3_Init(window::kImGuiShaderVersion);
+
+    std::string fontWhy;
+    if (!fonts_.build(sceneCodepoints(world.config().sceneDir), &fontWhy))
+        std::cerr << "hunt: " << fontWhy << "\n";
+    try {
+        renderer_ = std::make_unique<SceneRenderer>();
+    } catch (const std::exception& e) {
+        *why = e.what();
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+}
+
+GameWindow::GameWindow(Display& display, World& world, const AppOptions& options)
+    : display_(display), world_(world), options_(options), painter_(display.fonts()),
+      input_(world, display.window(), ads_), sound_(world),
+      host_(dynamic_cast<SimulatedHost*>(HostBridge::current())) {
+    if (options.autoplay) {
+        player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
+        player_->follow(options);
+    }
+    start_ = last_ = mark_ = Clock::now();
+}
+
+void GameWindow::beginFrame(Clock::time_point frameStart, bool takeInput) {
+    phases_ = {};
+    mark_ = frameStart;
+    SDL_GetWindowSize(display_.window(), &width_, &height_);
+    SDL_GL_GetDrawableSize(display_.window(), &pixelWidth_, &pixelHeight_);
+    screen_ = Vec2{float(width_), float(height_)};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) closed_ = true;
+        if (takeInput) input_.handle(e, screen_);
+    }
+    wall_ = seconds(frameStart - start_);
+    if (host_)
+        for (const AdRequest& r : host_->takeAdRequests()) ads_.show(r, wall_);
+    ads_.update(wall_);
+}
+
+float GameWindow::frameTime(Clock::time_point frameStart, bool fixed) {
+    float dt = fixed ? options_.dt : float(std::min(seconds(frameStart - last_), 0.1));
+    last_ = frameStart;
+    return dt;
+}
+
+void GameWindow::applyInput(float dt, bool capture) {
+    if (capture) input_.updateCapture();
+    input_.apply(dt, screen_);
+}
+
+void GameWindow::stepWorld(float dt) {
+    {
+        Watchdog::Busy busy; // a frame that hangs is ended with a message
+        world_.step(dt);
+    }
+    if (player_) player_->afterFrame();
+}
+
+std::optional<int> GameWindow::playerResult() const {
+    if (player_ && player_->finished()) return player_->exitCode();
+    return std::nullopt;
+}
+
+bool GameWindow::gameEnded() const {
+    return world_.exitRequested() || world_.quitting() || stopRequested();
+}
+
+void GameWindow::draw(bool clearOnly) {
+    Camera* camera = nullptr;
+    if (clearOnly) {
+        renderer().clear(pixelWidth_, pixelHeight_, Color{0.1f, 0.1f, 0.1f, 1});
+    } else {
+        RenderOptions o;
+        if (held_) {
+            o = *held_;
+        } else if (auto* store = world_.service<StoreService>()) {
+            GraphicsChoice c = readGraphics(store->store());
+            o.quality = RenderOptions::Quality(int(c.quality));
+            o.shadows = c.shadows;
+            o.viewDistance = c.viewDistance;
+            if (!c.qualityStored && !probed_ && !probe_) probe_ = std::make_unique<QualityProbe>();
+        }
+        renderer().setOptions(o);
+        camera = renderer().draw(world_, pixelWidth_, pixelHeight_);
+    }
+    endPhase(FramePhases::View);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    if (!clearOnly) {
+        if (camera) painter_.text3D(dl, world_, *camera, screen_);
+        painter_.feedback(dl, world_, screen_);
+        painter_.widgets(dl, collectUi(world_, screen_), input_.pointer());
+        ads_.paint(dl, painter_, screen_, wall_);
+        input_.paintTouch(dl, screen_);
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::timeForQuality(double ms) {
+    // Only frames with a world in them tell what the machine carries.
+    if (!probe_ || renderer().lastShapeCount() == 0 || !probe_->afterFrame(ms)) return;
+    if (auto* store = world_.service<StoreService>()) {
+        storeQuality(store->store(), GraphicsQuality(int(probe_->choice())));
+        const char* const names[] = {"low", "medium", "high"};
+        std::cout << "hunt: graphics quality " << names[int(probe_->choice())]
+                  << ", picked from the first frames" << std::endl;
+    }
+    probe_.reset();
+    probed_ = true;
+}
+
+void GameWindow::present() {
+    SDL_GL_SwapWindow(display_.window());
+    if (display_.fonts().rebuildIfNeeded()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    endPhase(FramePhases::Swap);
+}
+
+bool GameWindow::screenshotDue() const {
+    return !options_.screenshotPath.empty() && world_.realTime() + 1e-9 >= options_.screenshotAfter;
+}
+
+int GameWindow::writeScreenshot() {
+    std::string why = window::writeScreenshot(options_.screenshotPath, pixelWidth_, pixelHeight_);
+    if (!why.empty()) {
+        std::cerr << "hunt: screenshot: " << why << "\n";
+        return 2;
+    }
+    std::cout << "hunt: wrote " << options_.screenshotPath << " (" << pixelWidth_ << "x"
+              << pixelHeight_ << ", scene " << world_.activeSceneName() << ")" << std::endl;
+    return 0;
+}
+
+void GameWindow::endPhase(FramePhases::Phase phase) {
+    Clock::time_point now = Clock::now();
+    phases_.ms[phase] += seconds(now - mark_) * 1000;
+    mark_ = now;
+}
+
+} // namespace hunt::window
