@@ -95,7 +95,7 @@ TEST(GroundLook, TheTerrainIsColouredByItsMaterialsNotOneColour) {
         for (int k = 0; k < 3; ++k) most[k] = std::max(most[k], w[k]);
         // The colour is the blend of the materials, within the swell of light and shade.
         Vec3 blend = p.low * w.x + p.mid * w.y + p.rock * w.z;
-        EXPECT_NEAR(m.vertices[i].color.g / std::max(blend.g, 1e-4f), 1, 0.11f);
+        EXPECT_NEAR(m.vertices[i].color.g / std::max(blend.g, 1e-4f), 1, 0.17f);
     }
     // Each material has the ground to itself somewhere.
     for (int k = 0; k < 3; ++k) EXPECT_GT(most[k], 0.6f) << "material " << k;

@@ -83,7 +83,7 @@ Vec3 groundWeights(const GroundPalette& p, float height, float slope, float vari
     rock = std::max(rock, std::clamp((height - 0.9f) / 0.1f, 0.f, 1.f) * 0.8f);
     float mid = std::clamp((height - p.midFrom) / 0.2f, 0.f, 1.f);
     // Flat patches a little up the slopes wear bare: the clearings.
-    float clearing = std::clamp(variation * 2.5f - 1.2f, 0.f, 1.f) * (1 - std::min(slope * 5, 1.f));
+    float clearing = std::clamp(variation * 2.5f - 0.6f, 0.f, 1.f) * (1 - std::min(slope * 5, 1.f));
     mid = std::max(mid, clearing);
     float w0 = (1 - mid) * (1 - rock), w1 = mid * (1 - rock);
     return {w0, w1, rock};

@@ -274,7 +274,7 @@ MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
         Vec3 w = groundWeights(palette, (y - lo) / span, 1 - normal.y, groundNoise(p.x, p.z, 23));
         // A slow swell of light and shade over each material keeps wide stretches from
         // reading as one flat colour.
-        float shade = 1 + groundNoise(p.x, p.z, 9) * 0.1f;
+        float shade = 1 + groundNoise(p.x, p.z, 7) * 0.16f;
         Vec3 c = (palette.low * w.x + palette.mid * w.y + palette.rock * w.z) * shade;
         mesh.vertices.push_back({p, normal, c});
         mesh.layers.push_back(w);

@@ -110,7 +110,7 @@ int runWindow(World& world, const AppOptions& options) {
         break;
     }
     if (!options.galleryDir.empty())
-        return window::runGallery(display.window(), display.renderer(), options.galleryDir);
+        return window::runGallery(display.window(), display.renderer(), options.galleryDir, &world);
     GameWindow view(display, world, options);
     if (!options.scriptPath.empty()) return runScript(view);
     if (options.benchFrames > 0) return window::runBench(view);
