@@ -63,7 +63,7 @@ endif()
 
 # The icon is drawn by code at build time, one PNG per size, each drawn at its own size.
 pkg_check_modules(HUNT_STB REQUIRED IMPORTED_TARGET stb)
-add_executable(hunt_icon ${HUNT_PACKAGING_DIR}/icon.cpp)
+add_executable(hunt_icon ${HUNT_PACKAGING_DIR}/icon.cpp ${CMAKE_SOURCE_DIR}/src/app/window/icon_art.cpp)
 target_link_libraries(hunt_icon PRIVATE PkgConfig::HUNT_STB)
 set(HUNT_ICON_SIZES 16 24 32 48 64 128 256)
 set(icon_dir ${HUNT_PACKAGING_OUT}/icons)

@@ -5,12 +5,13 @@ set(CPACK_PACKAGE_NAME hunt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Wild Hunt developers")
 set(CPACK_PACKAGE_CONTACT ${HUNT_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first-person hunting game")
-set(CPACK_PACKAGE_DESCRIPTION "A single-player first-person hunting game. In the menu you pick
-one of eight animals (four real ones and four dinosaurs), a gun and one
-of ten levels; then you hunt in the jungle or the desert. Targets roam,
-flee or charge, bystanders must be spared, head shots score more than
-body shots, and the clock runs down. A won level opens the next one.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first-person hunting game of animals and dinosaurs")
+set(CPACK_PACKAGE_DESCRIPTION "Wild Hunt (丛林狩猎) is a single-player first-person hunting game.
+In the menu you pick one of eight animals (four real ones and four
+dinosaurs), a gun and one of ten levels; then you hunt in the jungle or
+the desert. Targets roam, flee or charge, bystanders must be spared, head
+shots score more than body shots, and the clock runs down. A won level
+opens the next one.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Folders made while staging get the usual modes whatever the builder's umask.

@@ -164,10 +164,9 @@ void registerCases() {
         if (std::sscanf(gOnly.c_str(), "%63[^:]:%d:%d", name, &level, &button) == 3)
             for (int a = 0; a < hunt::catalogue::kAnimalCount; ++a)
                 if (hunt::catalogue::kAnimals[size_t(a)].storedName == name)
-                    add(a, level,
-                        Gun{button, button == 5   ? "SNIPER"
-                                    : button == 1 ? "SHORTGUN"
-                                                  : "gun"});
+                    if (button >= 1 && button < hunt::catalogue::kGunCount)
+                        add(a, level,
+                            Gun{button, hunt::catalogue::kGuns[size_t(button)].matchedText.data()});
         return;
     }
     if (gShort) {

@@ -328,6 +328,7 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
+    layers::define(8, "Animal"); // as the game names its layer
     RatioReporter reporter;
     return hunt::bench::runWith(reporter, argc, argv);
 }

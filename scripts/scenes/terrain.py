@@ -8,6 +8,7 @@ ground is at a point, to put a tree, rock or spawn point on it.
 
 The height file: "HGT1", samples per side and full scale (uint32 each), then the samples (uint16),
 all little-endian, row by row along z. Heights are kept to 1/10000 of the terrain's height."""
+import argparse
 import math
 import os
 import struct
@@ -97,16 +98,38 @@ def desert():
 LEVELS = {"Jungle": jungle, "Desert": desert}
 
 
-def main(args):
+def parse(args):
+    """The two forms of the command line: `height LEVEL X Z`, or the folder to write into."""
     if args[:1] == ["height"]:
-        if len(args) != 4 or args[1] not in LEVELS:
-            sys.exit("usage: terrain.py height %s X Z" % "|".join(LEVELS))
-        print(round(LEVELS[args[1]]().at(float(args[2]), float(args[3])), 3))
+        p = argparse.ArgumentParser(prog="terrain.py height",
+                                    description="World height of a level's ground at (X, Z).")
+        p.add_argument("level", choices=sorted(LEVELS))
+        p.add_argument("x", type=float)
+        p.add_argument("z", type=float)
+        a = p.parse_args(args[1:])
+        a.command = "height"
+        return a
+    p = argparse.ArgumentParser(
+        prog="terrain.py", description="Writes the height files of the hunt levels.",
+        epilog="terrain.py height LEVEL X Z prints the world height of LEVEL's ground at (X, Z).")
+    p.add_argument("out", nargs="?", default=SCENES, metavar="OUT_DIR",
+                   help="the folder for the height files (default: scenes/)")
+    a = p.parse_args(args)
+    if a.out.startswith("-"):
+        p.error("OUT_DIR %r looks like an option; write ./%s for a folder of that name"
+                % (a.out, a.out))
+    a.command = "write"
+    return a
+
+
+def main(args):
+    a = parse(args)
+    if a.command == "height":
+        print(round(LEVELS[a.level]().at(a.x, a.z), 3))
         return
-    out = args[0] if args else SCENES
-    os.makedirs(out, exist_ok=True)
+    os.makedirs(a.out, exist_ok=True)
     for name, make in LEVELS.items():
-        with open(os.path.join(out, name + ".heights"), "wb") as f:
+        with open(os.path.join(a.out, name + ".heights"), "wb") as f:
             f.write(make().file_bytes())
 
 

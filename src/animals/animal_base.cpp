@@ -5,6 +5,8 @@
 #include "animals/platform_parts.h"
 #include "animals/positions.h"
 #include "hunt/kill_cue.h"
+#include "hunt/threat_cue.h"
+#include "platform/engine/bounds.h"
 
 namespace hunt {
 
@@ -132,8 +134,10 @@ void AnimalBehaviour::die(const DeathRow& row) {
         if (AudioSource* a = Audio.get()) a->clip = {};
     if (row.counter != Counter::None) {
         GameManager::OneDeath = true;
-        GameManager::AnimalKilled += 1;
-        (row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots) += 1;
+        GameManager::AnimalKilled = bounds::saturatingAdd(GameManager::AnimalKilled, 1);
+        int& shots =
+            row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots;
+        shots = bounds::saturatingAdd(shots, 1);
     }
     playClip(clipName(steps.clip));
     spawnDeathEffects(row);
@@ -187,7 +191,7 @@ void AnimalBehaviour::biteThePlayer(float amount) {
     if (health->value <= 0) return;
     PlayerBody* player = gm->playerBody.get();
     if (!present(player, "_GameManager._PlayerBody")) return;
-    player->ApplyDamage(amount, nullptr, false);
+    player->ApplyDamage(amount, &object(), false);
 }
 
 namespace {
@@ -234,6 +238,9 @@ constexpr float kFighterArrival = 5.f;
 
 FighterMode TargetAnimal::fighterFrame(float d) {
     const FighterMode mode = fighterMode(d, GameManager::OneDeath, GameManager::PlayerDeath);
+    const bool charging = mode == FighterMode::Chase || mode == FighterMode::Attack;
+    if (charging && lastFighterMode_ == FighterMode::Wander) ThreatCue::announce(world(), object());
+    if (mode != FighterMode::Nothing) lastFighterMode_ = mode;
     switch (mode) {
     case FighterMode::Wander:
         wanderWith(

@@ -113,6 +113,10 @@ protected:
     const AssetRef<SoundClip>* sound(Sound s) const override;
     virtual const AssetRef<SoundClip>* attackSound() const { return nullptr; }
     BoxCollider* headCollider() const override;
+
+private:
+    // The mode of the last fighting frame: a charge that begins is announced once.
+    FighterMode lastFighterMode_ = FighterMode::Wander;
 };
 
 } // namespace hunt

@@ -7,6 +7,7 @@
 #include "animals/attacking_beast_ai.h"
 #include "animals/other_animal_ai.h"
 #include "animals/survival_ai.h"
+#include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/kit/hooks.h"
 #include "platform/physics/physics.h"
@@ -31,7 +32,7 @@ template <class T, auto Effect> bool call(SceneObject& struck, bool ownOrAncesto
 bool countBeastBodyHit(SceneObject& struck, bool ownOrAncestor) {
     AttackingBeastAI* beast = lookUp<AttackingBeastAI>(struck, ownOrAncestor);
     if (!beast) return false;
-    ++beast->HitBody;
+    beast->HitBody = bounds::saturatingAdd(beast->HitBody, 1);
     return true;
 }
 

@@ -40,6 +40,7 @@ void install(World& world, const AppOptions&) {
     kit.assist.bits |= creatures.bits;
     kit.damaged.bits |= LayerMask::of({"NPCs"}).bits;
     kit.occupied.bits |= creatures.bits;
+    kit.creatures.bits |= creatures.bits;
 }
 
 } // namespace hunt::animals_module

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "app/script.h"
 #include "app/watchdog.h"
 #include "platform/engine/log.h"
+#include "platform/engine/output.h"
 #include "platform/store/store_service.h"
 
 namespace hunt {
@@ -32,6 +34,7 @@ struct CommonOptions {
     std::string rewardOutcome = "reward";
     std::string scenes;
     std::string data;
+    bool verbose = false;
 };
 
 // Validators whose messages say what the option needs. CLI11's own number checks let NaN
@@ -58,6 +61,22 @@ CLI::Validator wholeNumber() {
             std::strtoull(text.c_str(), nullptr, 10);
             if (errno == ERANGE)
                 return "'" + text + "' is too large (at most 18446744073709551615)";
+            return {};
+        },
+        "");
+}
+
+// A whole number in [lo, hi]; CLI11's range check calls 1.5 "not in range".
+CLI::Validator wholeIn(long lo, long hi) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+            char* end = nullptr;
+            errno = 0;
+            long v = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || errno == ERANGE)
+                return "'" + text + "' is not a whole number (" + range + ")";
+            if (v < lo || v > hi) return "'" + text + "' is not from " + range;
             return {};
         },
         "");
@@ -105,6 +124,8 @@ void addCommon(CLI::App* app, CommonOptions& o) {
                     "beside the executable or its ../share/hunt)")
         ->type_name("DIR")
         ->check(nonEmptyPath());
+    app->add_flag("--verbose", o.verbose,
+                  "Print the game's debug log and notes (such as analytics being off) on stderr");
 }
 
 Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* exe) {
@@ -119,11 +140,16 @@ Launch makeLaunch(const CommonOptions& o, const char* defaultHost, const char* e
     l.scenesDir = o.scenes;
     l.dataDir = o.data;
     l.exePath = runningExecutable(exe);
+    // Quiet unless asked: the debug log and notes are for whoever is looking into the game.
+    DebugLog::setEcho(o.verbose);
+    setNotesShown(o.verbose);
     return l;
 }
 
 void onStopSignal(int) {
     requestStop();
+    // From here on a reader who stopped reading cannot hold the end of the run.
+    output::hurry();
 }
 
 // A run whose save kept values it could not write ends with 3 (unless it already failed):
@@ -150,18 +176,18 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
     }
     return std::make_unique<Watchdog>(
         [&world, &out, &err](const std::string& why) {
+            output::hurry();
             err << "hunt: " << why << "\n";
             err.flush();
             world.quit();
             out.flush();
-            std::fflush(nullptr);
             std::_Exit(2);
         },
         [&out, &err](const std::string& why) {
+            output::hurry();
             err << "hunt: " << why << "\n";
             err.flush();
             out.flush();
-            std::fflush(nullptr);
             std::_Exit(2);
         },
         limits);
@@ -175,20 +201,20 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
         err << bad << "\n";
         return 2;
     }
+    // Heeded from the start: a start-up stalled on its output still ends when asked.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     std::string why;
     auto world = makeWorld(launch, hooks, &why);
     if (!world) {
         err << "hunt: " << why << "\n";
         return 2;
     }
-    DebugLog::setEcho(true);
     if (!loadStartScene(*world, &why)) {
         err << "hunt: " << why << "\n";
         world->quit();
         return 2;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     auto watchdog = watchFrames(*world, out, err);
     HeadlessRunner runner(*world, launch.options.dt);
     ScriptDriver driver(runner, out, err);
@@ -206,20 +232,19 @@ int runPlay(const Launch& launch, double seconds, int autoplayLevels, const Modu
                "the built-in player)\n";
         return 2;
     }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     std::string why;
     auto world = makeWorld(launch, hooks, &why);
     if (!world) {
         err << "hunt: " << why << "\n";
         return 2;
     }
-    if (launch.options.headless) DebugLog::setEcho(true);
     if (!loadStartScene(*world, &why)) {
         err << "hunt: " << why << "\n";
         world->quit();
         return 2;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     auto watchdog = watchFrames(*world, out, err);
     int code = launch.options.headless
                    ? runHeadlessPlay(*world, launch.options, seconds, out, err, autoplayLevels)
@@ -237,6 +262,24 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
     app.name("hunt");
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("hunt ") + HUNT_VERSION);
+    app.footer(R"(Without a command, hunt starts the game in a window (hunt play).
+
+Controls (the default ones; Settings changes them):
+  mouse          look          W A S D / arrows  move        Shift   sprint
+  left button    fire          right button      aim         Space   jump
+  Escape         pause and resume a hunt; in the menu, ask whether to leave
+  F11, Alt+Enter full screen   a game controller works as well
+
+Files:
+  save   $XDG_DATA_HOME/hunt/save.db (default ~/.local/share/hunt/save.db), or --save PATH
+  cache  $XDG_CACHE_HOME/hunt/ (default ~/.cache/hunt/): made sounds and navigation meshes;
+         deleting it only makes the next start slower
+
+Exit status:
+  0  done: every expect held, the built-in player won its levels
+  1  an expect failed, the built-in player lost, or the game could not open its window
+  2  bad input (command line, script, save file, scene data), or a run its watchdog ended
+  3  the run closed its save with values it could not write)");
 
     CommonOptions playCommon, runCommon;
     bool headless = false, autoplay = false;
@@ -254,7 +297,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
                      "With --autoplay: play this many levels one after another, going round the "
                      "animals, each at its highest open level (0: until --seconds ends; default 1)")
         ->type_name("N")
-        ->check(CLI::Range(0, 1000000));
+        ->check(wholeIn(0, 1000000));
     bool fair = false;
     double fairReaction = 0.3, fairAimError = 0.4;
     CLI::Option* fairFlag =
@@ -291,7 +334,7 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
                      "Window: play this many frames of a level-10 hunt and print the median "
                      "and 99th-percentile frame times")
         ->type_name("N")
-        ->check(CLI::Range(1, 10000000));
+        ->check(wholeIn(1, 10000000));
     play->add_flag("--fullscreen", fullscreen, "Window: start full screen (F11 toggles)");
     std::string playScript;
     play->add_option("--script", playScript,
@@ -316,8 +359,18 @@ int runApp(int argc, const char* const* argv, const ModuleHooks& hooks, const Wi
         ->required()
         ->check(nonEmptyPath());
 
+    // `hunt` alone, or with play's options only, starts the game: what a desktop or a player
+    // typing the name expects.
+    std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    auto isTopLevel = [](const std::string& w) {
+        return w == "-h" || w == "--help" || w == "--help-all" || w == "--version";
+    };
+    if (words.empty() || (words[0].rfind("-", 0) == 0 && !isTopLevel(words[0])))
+        words.insert(words.begin(), "play");
+    std::reverse(words.begin(), words.end()); // CLI11 takes the words last first
+
     try {
-        app.parse(argc, argv);
+        app.parse(words);
     } catch (const CLI::CallForHelp& e) {
         app.exit(e, out, err);
         return 0;

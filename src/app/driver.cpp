@@ -277,6 +277,8 @@ ScriptDriver::Outcome ScriptDriver::setKey(const Command& c) {
     } else if (c.keyType == "float") {
         auto n = parseNumber(c.value);
         if (!n) return error(c, "'" + c.value + "' is not a number");
+        if (std::fabs(*n) > double(FLT_MAX))
+            return error(c, "'" + c.value + "' is beyond a 32-bit float's range");
         s->setFloat(c.path, float(*n));
     } else {
         s->setText(c.path, c.value);

@@ -119,7 +119,7 @@ void FairPlayer::aimAndShoot(const Sight& sight, const Sighting& target, Weapon*
     lastSeenAt_ = now;
     // A bow's arrow drops on its way: aim that much higher.
     float holdover = 0;
-    if (gun && gun->isBow && gun->projectileSpeed > 0) {
+    if (gun && gun->firesArrows && gun->projectileSpeed > 0) {
         float t = target.distance / gun->projectileSpeed;
         holdover = glm::degrees(std::atan2(0.5f * kGravity * t * t, target.distance));
     }
@@ -135,7 +135,7 @@ void FairPlayer::aimAndShoot(const Sight& sight, const Sighting& target, Weapon*
     Angles view = anglesOf(sight.forward);
     const float seenYaw = view.yaw - error_.yaw, seenPitch = view.pitch - error_.pitch;
     bool onIt;
-    if (gun->isBow) {
+    if (gun->firesArrows) {
         // The crosshair held above the animal by the holdover, within the animal's own size.
         float size = glm::degrees(std::atan2(0.35f, target.distance));
         onIt = std::abs(std::remainder(seenYaw - at.yaw, 360.f)) < size &&

@@ -111,8 +111,8 @@ Sight lookAround(World& world, float aspect) {
     const ScreenFeedback& f = ScreenFeedback::of(world);
     sight.compassShown = f.compass;
     if (f.compass)
-        for (float mark : f.compassMarks) {
-            float d = std::remainder(mark - f.heading, 360.f);
+        for (const ScreenFeedback::CompassMark& mark : f.compassMarks) {
+            float d = std::remainder(mark.bearing - f.heading, 360.f);
             bool beyond = std::abs(d) > 90;
             sight.compass.push_back({beyond ? std::copysign(90.f, d) : d, beyond});
         }

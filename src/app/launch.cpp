@@ -9,6 +9,7 @@
 #include "app/driver_access.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
+#include "platform/engine/scene_data.h"
 #include "platform/store/store_service.h"
 
 namespace hunt {
@@ -85,8 +86,11 @@ bool readSceneList(const fs::path& dir, std::vector<std::string>& names, std::st
     if (!in) return fail("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) return fail("is not valid JSON");
+    std::string why;
+    Json doc = parseSceneText(text.str(), file.string(), &why);
+    if (!why.empty() && why.find("malformed JSON") != std::string::npos)
+        return fail("is not valid JSON");
+    if (!why.empty() || doc.contains(kCutDeeper)) return fail(nestingTooDeep());
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return fail("expected {\"scenes\": [\"Name\", ...]}");
     names.clear();
@@ -95,6 +99,10 @@ bool readSceneList(const fs::path& dir, std::vector<std::string>& names, std::st
         const Json& n = doc["scenes"][i];
         if (!n.is_string() || n.get<std::string>().empty())
             return fail("scenes[" + std::to_string(i) + "] is not a scene name");
+        // A scene is a file beside the list: a name reaching elsewhere is refused.
+        if (!plainFileName(n.get<std::string>()))
+            return fail("scenes[" + std::to_string(i) + "] '" + n.get<std::string>() +
+                        "' is not a scene name");
         if (!seen.insert(n.get<std::string>()).second)
             return fail("scene '" + n.get<std::string>() + "' is listed twice");
         names.push_back(n.get<std::string>());

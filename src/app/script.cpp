@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -269,7 +270,11 @@ bool parseLine(std::string_view body, Command& c, std::string& error) {
                 if (!parseInt(c.value))
                     return done(p.fail("'" + c.value + "' is not a whole number"));
             } else if (c.keyType == "float") {
-                if (!parseNumber(c.value)) return done(p.fail("'" + c.value + "' is not a number"));
+                auto n = parseNumber(c.value);
+                if (!n) return done(p.fail("'" + c.value + "' is not a number"));
+                // The key keeps a 32-bit float: a larger value would be stored as infinity.
+                if (std::fabs(*n) > double(FLT_MAX))
+                    return done(p.fail("'" + c.value + "' is beyond a 32-bit float's range"));
             } else if (c.value.empty() && !valueQuoted) {
                 return done(p.fail("missing text; write \"\" for an empty one"));
             }

@@ -29,6 +29,22 @@ inline constexpr std::string_view ShowCompass = "ShowCompass";
 inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
 inline constexpr std::string_view Shadows = "Shadows";
 inline constexpr std::string_view ViewDistance = "ViewDistance";
+// Also the game's own: int, 1 (or absent) hunts show the control card, 0 once the player has
+// made a first kill.
+inline constexpr std::string_view ShowHelp = "ShowHelp";
+
+// The player's controls, view and display (not in all(); GameSettings reads them at start and
+// writes each as it changes). Bindings are texts, one key per hunt action and device:
+// "Key" / "Pad" followed by the action (KeyForward, PadFire, ...), holding a key name.
+inline constexpr std::string_view KeyBindingPrefix = "Key";
+inline constexpr std::string_view PadBindingPrefix = "Pad";
+inline constexpr std::string_view PadLookSpeed = "PadLookSpeed"; // float 0..10, default 5
+inline constexpr std::string_view InvertY = "InvertY";           // int: 1 up looks down
+inline constexpr std::string_view FieldOfView = "FieldOfView";   // float: degrees 60..100
+inline constexpr std::string_view Fullscreen = "Fullscreen";     // int: 1 desktop fullscreen
+inline constexpr std::string_view Resolution = "Resolution";     // text: windowed "WxH"
+inline constexpr std::string_view VSync = "VSync";               // int: 1 (or absent) on
+inline constexpr std::string_view UiScale = "UiScale";           // float 0.8..1, default 1
 
 // Gun unlock keys are this prefix + the gun number ("GUN2" .. "GUN6"), ints, 0 = locked.
 inline constexpr std::string_view GunUnlockPrefix = "GUN";

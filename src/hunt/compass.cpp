@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hunt/threat_cue.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
@@ -36,12 +37,15 @@ void update(World& world, const std::vector<Ref<SceneObject>>& targets, bool on)
     if (!f.compass) return;
     Vec3 eye = cam->object().position();
     f.heading = bearing(cam->object().forward());
+    const ThreatCue* threats = ThreatCue::of(world);
     for (const Ref<SceneObject>& t : targets) {
         const SceneObject* o = t.get();
         if (!o || !o->activeInHierarchy()) continue;
         const BoxCollider* body = o->get<BoxCollider>();
         if (body && !body->enabled()) continue; // dead, waiting to be removed
-        f.compassMarks.push_back(bearing(o->position() - eye));
+        const Vec3 d = o->position() - eye;
+        f.compassMarks.push_back(
+            {bearing(d), glm::length(Vec2(d.x, d.z)), threats && threats->alerted(*o)});
     }
 }
 

@@ -15,7 +15,8 @@ bool shown(World& world);
 void setShown(World& world, bool on);
 
 // Each frame of a running hunt: the strip follows the current camera, marks on the targets
-// that are still alive (object there, body collider still on). `on` false (a panel over the
+// that are still alive (object there, body collider still on), each with its distance over
+// the ground and, while the threat cue says so, as an alert. `on` false (a panel over the
 // view) hides it, and the crosshair and scope with it.
 void update(World& world, const std::vector<Ref<SceneObject>>& targets, bool on);
 

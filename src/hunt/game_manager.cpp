@@ -1,5 +1,7 @@
 #include "hunt/game_manager.h"
 
+#include "platform/engine/bounds.h"
+
 #include <string>
 
 #include "core/catalogue.h"
@@ -156,9 +158,10 @@ void GameManager::reportMissingReferences() {
 // ---- every frame -------------------------------------------------------------------------------
 
 void GameManager::onUpdate() {
-    // The back key pauses a hunt and resumes it, as the panels' buttons do; an open dialog
-    // answers it first.
-    if (!AdEmpty::dialogOpen() && Input::of(world()).keyDown(Input::kBack)) {
+    // The back key (or the key the player gave the pause) pauses a hunt and resumes it, as the
+    // panels' buttons do; an open dialog answers it first.
+    Input& in = Input::of(world());
+    if (!AdEmpty::dialogOpen() && (in.keyDown(Input::kBack) || in.actionDown(Action::Pause))) {
         if (GamePanel && GamePanel->activeSelf()) {
             GamePanelSelect("PausePanel");
             return;
@@ -197,7 +200,7 @@ void GameManager::Health() {
 }
 
 void GameManager::AddSccore(int newValue) {
-    Score += newValue;
+    Score = bounds::saturatingAdd(Score, newValue);
 }
 
 void registerGameManager() {

@@ -9,10 +9,12 @@ namespace {
 // Whole numbers as the panel writes them: no decimal point, and -0 shows as 0.
 std::string whole(double v) {
     if (!std::isfinite(v)) return "0";
+    // 2^63 itself is one past long long's end (the nearest double to its largest value), so
+    // the ends are written out rather than converted.
     constexpr double lo = double(std::numeric_limits<long long>::min());
     constexpr double hi = double(std::numeric_limits<long long>::max());
-    if (v <= lo) v = lo;
-    if (v >= hi) v = hi;
+    if (v <= lo) return std::to_string(std::numeric_limits<long long>::min());
+    if (v >= hi) return std::to_string(std::numeric_limits<long long>::max());
     return std::to_string(static_cast<long long>(v));
 }
 

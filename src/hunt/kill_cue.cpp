@@ -7,6 +7,7 @@ namespace hunt {
 using namespace ::platform;
 
 void KillCue::play(Kill kill) {
+    if (kill == Kill::Bystander) ++bystanders_;
     AudioSource* source = audio.get();
     const AssetRef<SoundClip>* clip = &bodyKill;
     if (kill == Kill::Bystander) clip = &bystanderKill;

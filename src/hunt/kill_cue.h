@@ -23,11 +23,14 @@ public:
     float volume = 1;
 
     void play(Kill kill);
+    // Bystanders killed in this hunt (the cue lives as long as its scene).
+    int bystandersKilled() const { return bystanders_; }
     // The cue of the running scene, when it has one (a hunt does).
     static void announce(World& world, Kill kill);
 
 private:
     bool reported_ = false;
+    int bystanders_ = 0;
 };
 
 void registerKillCue();

@@ -3,11 +3,14 @@
 #include "core/module.h"
 #include "hunt/floating_text.h"
 #include "hunt/game_manager.h"
+#include "hunt/help_card.h"
 #include "hunt/hud_readouts.h"
 #include "hunt/kill_cue.h"
 #include "hunt/link_opener.h"
 #include "hunt/load_progress.h"
+#include "hunt/loss_reason.h"
 #include "hunt/safe_region.h"
+#include "hunt/threat_cue.h"
 #include "platform/engine/process_state.h"
 #include "platform/kit/hooks.h"
 
@@ -26,6 +29,9 @@ void registerTypes() {
     registerSafeRegion();
     registerLoadProgress();
     registerHudReadouts();
+    registerThreatCue();
+    registerLossReason();
+    registerHelpCard();
 }
 
 void install(World&, const AppOptions&) {

@@ -45,9 +45,9 @@ void GoogleAnalytics::LogScreen(std::string title) {
     if (!config || config->settings.analyticsEndpoint.empty() || !web) {
         // Said once: every later view would only repeat it.
         if (!toldNotSent_)
-            reportError("GoogleAnalytics: no analytics endpoint is configured (settings file, "
-                        "HUNT_ANALYTICS_ENDPOINT or --analytics-endpoint); screen views are not "
-                        "sent");
+            reportNote("GoogleAnalytics: no analytics endpoint is configured (settings file, "
+                       "HUNT_ANALYTICS_ENDPOINT or --analytics-endpoint); screen views are not "
+                       "sent");
         toldNotSent_ = true;
         return;
     }

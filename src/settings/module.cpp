@@ -3,7 +3,9 @@
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
 #include "settings/graphics_setting.h"
+#include "settings/game_settings.h"
 #include "settings/presentation.h"
+#include "settings/settings_pages.h"
 #include "settings/startup_sound.h"
 #include "settings/volume_control.h"
 
@@ -14,6 +16,7 @@ void registerTypes() {
         registerVolumeControl();
         registerCompassSetting();
         registerGraphicsSetting();
+        registerSettingsPages();
         registerCameraMove();
         registerPresentation();
         registerStartupSound();
@@ -22,6 +25,9 @@ void registerTypes() {
     (void)done;
 }
 
-void install(World&, const AppOptions&) {}
+void install(World& world, const AppOptions&) {
+    // The player's controls, view and display are in force from the start, before any menu.
+    GameSettings::of(world);
+}
 
 } // namespace hunt::settings_module

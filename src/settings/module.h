@@ -8,6 +8,6 @@ class World;
 namespace hunt::settings_module {
 // The settings component, the menu camera orbit and the presentation components.
 void registerTypes();
-// Nothing to add: the components reach the store, input and audio through their services.
+// Reads the player's controls, view and display settings (GameSettings) from the store.
 void install(platform::World& world, const platform::AppOptions& options);
 } // namespace hunt::settings_module

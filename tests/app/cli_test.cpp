@@ -27,7 +27,6 @@ TEST_F(CliTest, HelpForTheProgramAndEachSubcommand) {
 
 TEST_F(CliTest, BadCommandLinesExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
         {"fly"},
         {"run"},
         {"run", "--script"},
@@ -39,6 +38,8 @@ TEST_F(CliTest, BadCommandLinesExitWithTwo) {
         {"run", "--script", "x", "--bogus"},
         {"play", "--reward-outcome", "maybe"},
         {"play", "--headless", "--seconds", "-1"},
+        {"play", "--autoplay", "--levels", "1.5"},
+        {"play", "--bench-frames", "0"},
     };
     for (const auto& args : cases) {
         RunResult r = runArgs(args);
@@ -87,16 +88,28 @@ TEST_F(CliTest, StartUpProblemsAreClearErrors) {
         {"{\"scenes\": [\"A\", \"A\"]}", "listed twice"},
         {"{\"scenes\": [\"A\", 3]}", "scenes[1] is not a scene name"},
         {"{\"scenes\": [", "not valid JSON"},
+        // A scene is a file beside the list, named like a template.
+        {"{\"scenes\": [\"Start\", \"../Start\"]}", "scenes[1] '../Start' is not a scene name"},
+        {"{\"scenes\": [\"a/b\"]}", "scenes[0] 'a/b' is not a scene name"},
+        {"{\"scenes\": [\"..\"]}", "scenes[0] '..' is not a scene name"},
+        {"{\"scenes\": [\"a\\\\b\"]}", "is not a scene name"},
+        {"{\"scenes\": [\"a\\u0000b\"]}", "is not a scene name"},
         {"{\"scenes\": [\"Missing\"]}", "cannot load the start-up scene 'Missing'"},
     };
-    for (const Bad& b : lists) {
+    const std::string deepList =
+        "{\"scenes\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::vector<Bad> all(std::begin(lists), std::end(lists));
+    all.push_back({deepList.c_str(), "objects nest deeper than 64 levels"});
+    for (const Bad& b : all) {
         fs::path scenes = dir / "scenes";
         fs::remove_all(scenes);
         fs::create_directories(scenes);
         std::ofstream((scenes / "scenes.json").string()) << b.json;
         r = runArgs({"run", "--script", scriptPath, "--scenes", scenes.string(), "--save", save()});
-        EXPECT_EQ(r.code, 2) << b.json;
-        EXPECT_NE(r.err.find(b.why), std::string::npos) << b.json << "\n" << r.err;
+        EXPECT_EQ(r.code, 2) << std::string(b.json).substr(0, 100);
+        EXPECT_NE(r.err.find(b.why), std::string::npos)
+            << std::string(b.json).substr(0, 100) << "\n"
+            << r.err;
     }
 }
 
@@ -119,6 +132,24 @@ TEST_F(CliTest, ScriptsWriteTheSaveFileTheyAreGiven) {
     EXPECT_EQ(store->getText("Animal"), "Bear");
     EXPECT_EQ(store->getInt("ZL2"), 1);
     EXPECT_FLOAT_EQ(store->getFloat("LastValue"), 0.5f);
+}
+
+// `hunt` alone, or with play's options only, is `hunt play`; a number that is not whole says so.
+TEST_F(CliTest, TheGameStartsWithoutASubcommand) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"--scenes", fixtures(), "--save", save()}}) {
+        RunResult r = runArgs(args);
+        EXPECT_EQ(r.code, 2) << describe(r);
+        EXPECT_NE(r.err.find("this build has no window"), std::string::npos) << describe(r);
+    }
+    RunResult headless =
+        runArgs({"--headless", "--seconds", "0.2", "--scenes", fixtures(), "--save", save()});
+    EXPECT_EQ(headless.code, 0) << describe(headless);
+    RunResult half = runArgs({"play", "--autoplay", "--levels", "1.5"});
+    EXPECT_NE(half.err.find("'1.5' is not a whole number (0 to 1000000)"), std::string::npos)
+        << half.err;
+    RunResult help = runArgs({"--help"});
+    EXPECT_NE(help.out.find("Subcommands"), std::string::npos) << "top-level help: " << help.out;
 }
 
 TEST_F(CliTest, PlayWithoutAWindowSaysSo) {
@@ -241,6 +272,31 @@ TEST_F(CliTest, SceneDirFromOptionsEnvironmentAndExecutablePlace) {
     std::vector<std::string> names;
     ASSERT_TRUE(readSceneList(found, names, &err)) << err;
     EXPECT_EQ(names, (std::vector<std::string>{"Startup", "Menu", "Jungle", "Desert"}));
+}
+
+// What a headless start prints on stderr: nothing of the debug log or of analytics being off,
+// unless --verbose asks for them.
+TEST_F(CliTest, QuietUnlessVerbose) {
+    auto stderrOf = [&](const std::string& extra) {
+        std::string cmd = "cd " + dir.string() +
+                          " && " HUNT_EXE " play --headless --seconds 8 "
+                          "--save " +
+                          save() + " " + extra + " 2>&1 >/dev/null";
+        std::string text;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+            pclose(p);
+        }
+        return text;
+    };
+    std::string quiet = stderrOf("");
+    EXPECT_EQ(quiet.find("[log]"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("analytics"), std::string::npos) << quiet;
+    std::string verbose = stderrOf("--verbose");
+    EXPECT_NE(verbose.find("[log] awake()"), std::string::npos) << verbose;
+    EXPECT_NE(verbose.find("no analytics endpoint"), std::string::npos) << verbose;
 }
 
 TEST_F(CliTest, VersionIsPrinted) {

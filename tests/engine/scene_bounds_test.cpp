@@ -124,6 +124,63 @@ TEST_F(SceneBounds, NestingIsLimitedAlsoThroughTemplatesAndTheStackStaysShort) {
     std::filesystem::remove_all(dir);
 }
 
+// Deep nesting anywhere in a file, not only in its children: in a skipped comment, a field's
+// value, a key the loader never reads, a template. Each is refused with the loader's nesting
+// message, and nothing recursive meets the depth (a crash here is a stack overflow).
+TEST_F(SceneBounds, DeepNestingAnywhereIsRefusedBeforeAnythingRecurses) {
+    auto nested = [](int depth) {
+        return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+    };
+    auto objects = [](int depth) {
+        std::string t;
+        for (int i = 0; i < depth; ++i) t += R"({"name": "n", "children": [)";
+        t += R"({"name": "leaf"})";
+        for (int i = 0; i < depth; ++i) t += "]}";
+        return t;
+    };
+    const int deep = 200000;
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a comment", R"({"objects": [{"name": "a", "comment": )" + nested(deep) + "}]}"},
+        {"a field's value",
+         R"({"objects": [{"name": "a", "components": [{"type": "Gadget", "fields": {"weight": )" +
+             nested(deep) + "}}]}]}"},
+        {"a key nobody reads", R"({"objects": [], "notes": )" + nested(deep) + "}"},
+        {"the whole file", nested(deep)},
+        {"objects in a list", R"({"objects": )" + nested(deep) + "}"},
+        {"children", R"({"objects": [)" + objects(deep) + "]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(world.addFromSceneData(c.text, "deep.json", &error));
+        EXPECT_NE(error.find("deep.json"), std::string::npos) << error.substr(0, 300);
+        EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos)
+            << error.substr(0, 300);
+    }
+
+    // A template as deep, on its own and instanced.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hunt-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Deep.json") << objects(deep);
+    std::ofstream(dir / "templates" / "DeepComment.json")
+        << R"({"name": "c", "comment": )" + nested(deep) + "}";
+    World withTemplates(WorldConfig{dir, 1});
+    for (const char* name : {"Deep", "DeepComment"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_EQ(withTemplates.templateObject(name, &error), nullptr);
+        EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+        EXPECT_FALSE(withTemplates.addFromSceneData(
+            R"({"objects": [{"instance": ")" + std::string(name) + R"("}]})", "uses.json", &error));
+        EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(SceneBounds, AnEmptyNeededReferenceIsReportedOnceAndItsComponentStaysDisabled) {
     std::string error;
     ASSERT_TRUE(world.addFromSceneData(

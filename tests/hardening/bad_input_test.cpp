@@ -81,7 +81,8 @@ protected:
 TEST_F(BadInput, CommandLinesThatCannotRunEndWithExit2AndSayWhy) {
     const std::string script = "$DIR/ok.hunt";
     const std::vector<Case> cases = {
-        {{}, "A subcommand is required"},
+        // (`hunt` alone starts the game; an option it does not know still stops it.)
+        {{"--bogus"}, "--bogus"},
         {{"fly"}, "fly"},
         {{"run"}, "--script is required"},
         {{"run", "--script"}, "--script"},
@@ -107,6 +108,10 @@ TEST_F(BadInput, CommandLinesThatCannotRunEndWithExit2AndSayWhy) {
         {{"play", "--headless", "--bench-frames", "0"}, "--bench-frames"},
         {{"play", "--headless", "--screenshot", "$DIR/x.png"}, "--screenshot"},
         {{"play", "--headless", "--autoplay", "--bogus"}, "--bogus"},
+        {{"play", "--headless", "--fair"}, "--fair"},
+        {{"play", "--headless", "--autoplay", "--reaction", "0.1"}, "--reaction"},
+        {{"play", "--headless", "--autoplay", "--fair", "--reaction", "nan"}, "--reaction"},
+        {{"play", "--headless", "--autoplay", "--fair", "--aim-error", "-1"}, "--aim-error"},
         {{"run", "--script", script, "--save", ""}, "--save"},
         {{"run", "--script", script, "--scenes", ""}, "--scenes"},
         {{"run", "--script", ""}, "--script"},

@@ -263,5 +263,57 @@ TEST_F(BadScene, DriverValuesBeyondTheWorldAreRefusedAndTheFrameStaysQuick) {
     }
 }
 
+// Numbers at the edge of what the hunt's counters, clock and keys hold: counters stay at their
+// largest value, the texts show it, a float key refuses what a float cannot hold; and nothing
+// is undefined behaviour (the sanitizer build reports any as a "runtime error").
+TEST_F(BadScene, CountersClockAndKeysAtTheEdgeSaturateOrAreRefused) {
+    struct Case {
+        const char* what;
+        std::string lines;
+        int exit;
+        const char* said; // standard output (exit 0) or error (exit 2) must hold this
+    };
+    const std::string stag = "set key Animal text Stag\nset LevelSelection.Levelno 4\n"
+                             "load Desert\nstep 2\n";
+    const std::vector<Case> cases = {
+        {"a score past the largest int",
+         stag + "set GameManager.Score 2147483600\ncall GameManager.AddSccore 100\nstep 1\n"
+                "expect GameManager.Score 2147483647\nget GameManager.Scoretext.text\n",
+         0, "GameManager.Scoretext.text = 2147483647"},
+        {"a score below the smallest int",
+         stag + "set GameManager.Score -2147483600\ncall GameManager.AddSccore -100\nstep 1\n"
+                "expect GameManager.Score -2147483648\n",
+         0, "GameManager.Score = -2147483648"},
+        {"kills and shots at the largest int",
+         stag + "set GameManager.AnimalKilled 2147483647\nset GameManager.HeadShots 2147483647\n"
+                "set /Player/MainCamera/PlayerWeapons/M1911.Weapon.haveWeapon true\nstep 1\n"
+                "teleport /Stag/Model/Head 12\naim /Stag/Model/Head\nfire\nstep 1\n"
+                "expect GameManager.OneDeath true\nexpect GameManager.HeadShots 2147483647\n"
+                "expect GameManager.AnimalKilled 2147483647\n",
+         0, "GameManager.AnimalKilled = 2147483647"},
+        {"a clock of 3e38 seconds",
+         stag + "set GameManager.Timer 3e38\nstep 1\nget GameManager.Timertext.text\n", 0,
+         "GameManager.Timertext.text = 9223372036854775807 : "},
+        {"a clock of -3e38 seconds",
+         stag + "set GameManager.Timer -3e38\nstep 1\nget GameManager.Timertext.text\n", 0,
+         "GameManager.Timertext.text = -9223372036854775808 : "},
+        {"the largest float in a key", "set key Sensitivity float 3.4e38\nget key Sensitivity\n", 0,
+         "key Sensitivity = 3.4e+38"},
+        {"1e308 in a float key", "set key Sensitivity float 1e308\n", 2,
+         "s.hunt:1: '1e308' is beyond a 32-bit float's range"},
+        {"-1e39 in a float key", "set key Sensitivity float -1e39\n", 2,
+         "'-1e39' is beyond a 32-bit float's range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildProcess child(runOptions(writeScript("s.hunt", c.lines), dir / "save.db"));
+        int status = child.wait(std::chrono::seconds(60));
+        EXPECT_TRUE(exitedWith(status, c.exit)) << describeStatus(status) << "\n" << child.err();
+        const std::string& where = c.exit == 0 ? child.out() : child.err();
+        EXPECT_NE(where.find(c.said), std::string::npos) << child.out() << "\n" << child.err();
+        EXPECT_EQ(child.err().find("runtime error"), std::string::npos) << child.err();
+    }
+}
+
 } // namespace
 } // namespace hunt::hardening

@@ -3,6 +3,10 @@
 // closes the save, so what was written before stays.
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <thread>
 
@@ -115,6 +119,79 @@ TEST_F(Stop, ARunEndingWithValuesItCouldNotSaveFails) {
     ChildProcess again(runOptions(dir / "s.hunt", save));
     status = again.wait(std::chrono::seconds(60));
     EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << again.err();
+}
+
+// A pipe whose reader has stopped reading: filled to the brim before the game starts, never
+// read while it runs.
+struct StalledPipe {
+    int fd[2] = {-1, -1};
+    StalledPipe() {
+        if (::pipe2(fd, O_CLOEXEC) != 0) return;
+        int flags = ::fcntl(fd[1], F_GETFL);
+        ::fcntl(fd[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string chunk(4096, 'x');
+        while (::write(fd[1], chunk.data(), chunk.size()) > 0) {
+        }
+        ::fcntl(fd[1], F_SETFL, flags); // the game gets an ordinary blocking descriptor
+    }
+    ~StalledPipe() {
+        for (int f : fd)
+            if (f >= 0) ::close(f);
+    }
+};
+
+// SIGTERM ends a headless run within a second whatever its standard output and error are:
+// each stalled in turn and both, the player hunting all the while.
+TEST_F(Stop, ASignalEndsARunWithinASecondWhateverItsOutputIs) {
+    struct Case {
+        const char* what;
+        bool stallOut, stallErr;
+    } cases[] = {
+        {"standard output stalled", true, false},
+        {"standard error stalled", false, true},
+        {"both stalled", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StalledPipe out, err;
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const std::string save = (dir / (std::string(c.what).substr(0, 4) + ".db")).string();
+        std::vector<std::string> args = {huntExecutable(), "play", "--headless", "--autoplay",
+                                         "--levels",       "0",    "--seconds",  "100000",
+                                         "--save",         save};
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(c.stallOut ? out.fd[1] : devNull, 1);
+            ::dup2(c.stallErr ? err.fd[1] : devNull, 2);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ::close(devNull);
+        // Well into the run: the menu and a hunt under way, or stuck on the first line.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
+            << "it ended by itself: " << describeStatus(status);
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(pid, SIGTERM);
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(pid, &status, WNOHANG)) == 0 && secondsSince(sent) < 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double took = secondsSince(sent);
+        if (reaped == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        EXPECT_LT(took, 1.0) << "ended " << took << " s after the signal";
+        EXPECT_TRUE(WIFEXITED(status)) << describeStatus(status) << ": it ended, not killed";
+        std::string said;
+        EXPECT_TRUE(openSave(save, &said)) << said;
+        EXPECT_TRUE(damagedCopies(save).empty());
+    }
 }
 
 } // namespace

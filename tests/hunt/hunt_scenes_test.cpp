@@ -17,8 +17,14 @@
 #include "core/static_state.h"
 #include "hunt/compass.h"
 #include "hunt/game_manager.h"
+#include "hunt/help_card.h"
+#include "hunt/kill_cue.h"
+#include "hunt/loss_reason.h"
+#include "hunt/threat_cue.h"
 #include "platform/audio/module.h"
+#include "platform/input/input.h"
 #include "platform/input/module.h"
+#include "platform/kit/driver_actions.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
 #include "platform/nav/module.h"
@@ -316,12 +322,12 @@ TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
     ASSERT_EQ(targets.size(), 3u);
     ASSERT_EQ(f.compassMarks.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(f.compassMarks[i], bearingOf(targets[i]->position()), 0.5f) << i;
+        EXPECT_NEAR(f.compassMarks[i].bearing, bearingOf(targets[i]->position()), 0.5f) << i;
     // A killed target leaves the strip at once, though its body stays a while.
     targets[1]->get<BoxCollider>()->setEnabled(false);
     world->step(1.f / 60);
     ASSERT_EQ(f.compassMarks.size(), 2u);
-    EXPECT_NEAR(f.compassMarks[1], bearingOf(targets[2]->position()), 0.5f);
+    EXPECT_NEAR(f.compassMarks[1].bearing, bearingOf(targets[2]->position()), 0.5f);
     // Paused: no strip, no crosshair, no scope.
     gm->GamePanelSelect("PausePanel");
     world->step(1.f / 60);
@@ -419,6 +425,135 @@ TEST_P(HuntSceneTest, EveryChineseLabelOfThePanelsHasItsEnglishBeside) {
         }
     }
     EXPECT_GE(checked, 20) << "the titles, buttons, labels and result lines";
+}
+
+SceneObject* childNamed(SceneObject* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    for (SceneObject* c : parent->children())
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
+    auto reload = [&] {
+        std::string error;
+        ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+        gm = world->first<GameManager>();
+        world->step(1.f / 60);
+    };
+    auto card = [&] { return childNamed(gm->GamePanel.get(), "HelpCard"); };
+    statics.menu.Levelno = 1; // a level with time on its clock
+    reload();
+    auto press = [&](const char* key) {
+        Input::of(*world).setKey(key, true);
+        world->step(1.f / 60);
+        Input::of(*world).setKey(key, false);
+        world->step(1.f / 60);
+    };
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->activeSelf()) << "a new player sees it";
+    // A key still held from the menu in the first moments does not put it away...
+    press("fire");
+    EXPECT_TRUE(card()->activeSelf());
+    for (int i = 0; i < 40; ++i) world->step(1.f / 60);
+    // ...any key after that does, for this hunt only.
+    press("space");
+    EXPECT_FALSE(card()->activeSelf());
+    EXPECT_EQ(prefs(*world).getInt("ShowHelp", -1), -1) << "nothing stored for a dismissal";
+    reload();
+    EXPECT_TRUE(card()->activeSelf()) << "the next hunt shows it again";
+    // The first kill ends it for good.
+    GameManager::AnimalKilled = 1;
+    world->step(1.f / 60);
+    EXPECT_FALSE(card()->activeSelf());
+    EXPECT_EQ(prefs(*world).getInt("ShowHelp", -1), 0);
+    GameManager::AnimalKilled = 0;
+    reload();
+    EXPECT_FALSE(card()->activeSelf());
+    EXPECT_FALSE(HelpCard::wanted(*world));
+}
+
+TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
+    auto reason = [&] {
+        SceneObject* r = childNamed(gm->GameOverPanel.get(), "Reason");
+        return r && r->get<Text>() ? r->get<Text>()->text : std::string("<no reason>");
+    };
+    world->step(1.f / 60);
+    GameManager::Timer = 0.001f;
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    ASSERT_TRUE(gm->GameOverPanel->activeSelf());
+    EXPECT_EQ(reason(), "时间到了  Time is up");
+
+    statics.menu.Levelno = 1;
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    world->step(1.f / 60);
+    ASSERT_FALSE(world->findAllWithTag(gm->AnimalToBeSpawned->tag()).empty());
+    SceneObject* target = world->findAllWithTag(gm->AnimalToBeSpawned->tag()).front();
+    world->first<KillCue>()->play(KillCue::Kill::Bystander);
+    gm->playerBody->ApplyDamage(500, target, false);
+    gm->GamePanelSelect("GameOverPanel");
+    // The killer named, whichever animal the scene hunts.
+    EXPECT_EQ(reason().substr(0, reason().find('\n')),
+              LossReason::describe({true, target->name(), 0}));
+    EXPECT_NE(reason().find("Killed by a "), std::string::npos) << reason();
+    EXPECT_NE(reason().find("\n误杀了 1 只无辜的动物  1 bystander shot"), std::string::npos)
+        << reason();
+}
+
+TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCompass) {
+    // An animal that fights back: the boar in the jungle, the bear in the desert.
+    prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Boar" : "Bear");
+    statics.menu.Levelno = 1;
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    ScreenFeedback& f = ScreenFeedback::of(*world);
+    ASSERT_FALSE(f.compassMarks.empty());
+    ASSERT_FALSE(world->findAllWithTag(gm->AnimalToBeSpawned->tag()).empty());
+    SceneObject* attacker = world->findAllWithTag(gm->AnimalToBeSpawned->tag()).front();
+    ASSERT_GT(glm::distance(attacker->position(), gm->Player->position()), 35.f);
+    for (const auto& m : f.compassMarks) EXPECT_FALSE(m.alert) << "still roaming";
+    const ThreatCue* cue = ThreatCue::of(*world);
+    ASSERT_NE(cue, nullptr);
+    EXPECT_FALSE(cue->audio->isPlaying());
+    ASSERT_EQ(kitTeleportNear(*world, *attacker, 20), "");
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    EXPECT_TRUE(cue->alerted(*attacker));
+    EXPECT_TRUE(cue->audio->isPlaying()) << "the warning sounds";
+    bool alerted = false;
+    for (const auto& m : f.compassMarks) alerted = alerted || m.alert;
+    EXPECT_TRUE(alerted);
+    // The mark is an alert for a few seconds, not for the whole fight.
+    for (int i = 0; i < int(cue->markSeconds * 60) + 5; ++i) world->step(1.f / 60);
+    EXPECT_FALSE(cue->alerted(*attacker));
+}
+
+TEST_P(HuntSceneTest, EachMarkOfTheCompassGivesItsDistance) {
+    statics.menu.Levelno = 3;
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    world->step(1.f / 60);
+    world->step(1.f / 60);
+    ScreenFeedback& f = ScreenFeedback::of(*world);
+    const Camera* cam = Camera::current(*world);
+    ASSERT_NE(cam, nullptr);
+    std::vector<SceneObject*> targets;
+    for (SceneObject* o : world->findAllWithTag(gm->AnimalToBeSpawned->tag()))
+        if (o->name() == gm->AnimalToBeSpawned->name()) targets.push_back(o);
+    ASSERT_EQ(targets.size(), 3u);
+    ASSERT_EQ(f.compassMarks.size(), targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Vec3 d = targets[i]->position() - cam->object().position();
+        EXPECT_NEAR(f.compassMarks[i].distance, glm::length(Vec2(d.x, d.z)), 0.05f) << i;
+        EXPECT_GT(f.compassMarks[i].distance, 1.f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, HuntSceneTest, ::testing::Values("Jungle", "Desert"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hunt/hunt_texts.h"
+#include "hunt/loss_reason.h"
 
 namespace hunt::test {
 namespace {
@@ -42,6 +43,34 @@ TEST(HuntTexts, KillsAndResultLines) {
               "命中率 :" + std::string(31, ' ') + "4");
     EXPECT_EQ(hunt_texts::line(hunt_texts::kScoreGameOver, 60),
               "你的分数 :" + std::string(31, ' ') + "60");
+}
+
+TEST(LossReason, SaysWhyInBothLanguagesAndCountsTheBystanders) {
+    struct Case {
+        bool killed;
+        const char* attacker;
+        int bystanders;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, "", 0, "时间到了  Time is up"},
+        // The clock ran out with an attacker still at the player: time is still the cause.
+        {false, "Bear(Clone)", 0, "时间到了  Time is up"},
+        {true, "Bear(Clone)", 0, "你被熊杀死了  Killed by a bear"},
+        {true, "Tiranosaurus", 0, "你被霸王龙杀死了  Killed by a T. rex"},
+        {true, "Velociraptor 3", 0, "你被迅猛龙杀死了  Killed by a velociraptor"},
+        // A name that only begins like a species is not that species.
+        {true, "Bearded", 0, "你被Bearded杀死了  Killed by Bearded"},
+        {true, "", 0, "你被杀死了  You were killed"},
+        {false, "", 1, "时间到了  Time is up\n误杀了 1 只无辜的动物  1 bystander shot"},
+        {true, "Boar", 3,
+         "你被野猪杀死了  Killed by a boar\n误杀了 3 只无辜的动物  3 bystanders shot"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LossReason::describe({c.killed, c.attacker, c.bystanders}), c.shown)
+            << c.attacker << " " << c.bystanders;
+    EXPECT_EQ(LossReason::animalName("Stag(Clone)"), "雄鹿 a stag");
+    EXPECT_EQ(LossReason::animalName("Unicorn"), "Unicorn");
 }
 
 } // namespace

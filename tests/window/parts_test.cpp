@@ -11,6 +11,7 @@
 #include "app/window/frame_stats.h"
 #include "app/window/glyphs.h"
 #include "app/window/meshes.h"
+#include "app/window/ui_painter.h"
 #include "platform/physics/module.h"
 #include "platform/physics/physics.h"
 #include "platform/render/module.h"
@@ -480,6 +481,39 @@ TEST(Meshes, FacesTurnedToTheCameraAreTheOnesKept) {
         }
         EXPECT_GT(seen, 0);
     }
+}
+
+TEST(ShotMarks, AnImpactIsNeverTooSmallToSeeAndNeverShrunk) {
+    // 1280x720 with the hunt camera's 60 degrees: pixels per metre at 1 m.
+    const float focal = 720 / (2 * std::tan(glm::radians(30.f)));
+    // The shipped dust mark (0.09 m, drawn 2.5 times as wide) at 80 m and beyond is lifted to
+    // the least size; near, it keeps its own.
+    for (float metres : {80.f, 150.f, 400.f})
+        EXPECT_GE(impactPixels(0.09f * 2.5f, metres, focal), 6.f) << metres;
+    EXPECT_FLOAT_EQ(impactPixels(0.5f, 2, focal), 0.5f * focal / 2);
+    // A mark at the eye or of no size still shows at the least size, not as nothing or NaN.
+    EXPECT_FLOAT_EQ(impactPixels(0.1f, 0, focal), kMinImpactPixels);
+    EXPECT_FLOAT_EQ(impactPixels(0, 50, focal), kMinImpactPixels);
+}
+
+TEST(CompassMarks, TwoTargetsOnOneBearingStayTwoMarksInTheirOrder) {
+    struct Case {
+        std::vector<float> xs;
+        std::vector<float> expected;
+    } cases[] = {
+        {{100, 300}, {100, 300}},                     // far apart: where they belong
+        {{200, 200}, {195, 205}},                     // one bearing: side by side round it
+        {{210, 200, 205}, {215, 195, 205}},           // order by place kept, centred on the mean
+        {{100, 200, 200, 500}, {100, 195, 205, 500}}, // only the crowded pair moves
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> got = spreadApart(c.xs, 10);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-4f) << i;
+    }
+    EXPECT_EQ(metresText(72.4f), "72 m");
+    EXPECT_EQ(metresText(-3), "0 m");
 }
 
 } // namespace

@@ -449,18 +449,129 @@ TEST_F(Screens, TheBuiltInPlayerPlaysItsLevelsInTheWindowAndEnds) {
     EXPECT_NE(r.output.find("autoplay: 2 levels played, 0 lost"), std::string::npos) << r.output;
 }
 
-TEST(NoDisplay, PlaySaysSoInOneLineAndPlaysHeadless) {
+// A level-1 hunt with the given gun, the card put away unless `card`, then `then`.
+std::string huntWith(const char* animal, const char* scene, const std::string& then,
+                     bool card = false) {
+    return std::string("set key Animal text ") + animal +
+           "\nset key GUN text SHORTGUN\nset key G int 1\n" +
+           (card ? "" : "set key ShowHelp int 0\n") + "set LevelSelection.Levelno 1\nload " +
+           scene + "\nwait 0.5\n" + then;
+}
+
+TEST_F(Screens, TheAimShowsItsDotItsRangeMarkAndTheDistanceAtTheSights) {
+    auto red = [](int r, int g, int b) { return r > 200 && g < 110 && b < 100; };
+    auto white = [](int r, int g, int b) { return r > 225 && g > 225 && b > 225; };
+    // Out of any animal's way: a white dot in the middle of the cross, no ring.
+    Image tree = scripted(
+        huntWith("Zebra", "Jungle", "teleport /Trees/Tree9 20\naim /Trees/Tree9\nstep 3\n"), "dot");
+    ASSERT_EQ(tree.w, 1280);
+    auto centre = tree.at(640, 360);
+    EXPECT_TRUE(white(centre[0], centre[1], centre[2]))
+        << centre[0] << " " << centre[1] << " " << centre[2];
+    auto ring = [&](const Image& img, int r0, int r1) {
+        int n = 0;
+        for (int y = 360 - r1; y <= 360 + r1; ++y)
+            for (int x = 640 - r1; x <= 640 + r1; ++x) {
+                int d2 = (x - 640) * (x - 640) + (y - 360) * (y - 360);
+                auto c = img.at(x, y);
+                if (d2 >= r0 * r0 && d2 <= r1 * r1 && red(c[0], c[1], c[2])) ++n;
+            }
+        return n;
+    };
+    EXPECT_LT(ring(tree, 23, 29), 10);
+    // A zebra 30 m away, well within the shotgun's reach: the dot turns red and a ring shows.
+    const std::string zebra = "teleport SurvivalAI 30\naim SurvivalAI\n";
+    Image onIt = scripted(huntWith("Zebra", "Jungle", zebra + "step 3\n"), "onit");
+    centre = onIt.at(640, 360);
+    EXPECT_TRUE(red(centre[0], centre[1], centre[2]))
+        << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_GT(ring(onIt, 23, 29), 60);
+    // At the sights: the distance beside the cross, and the gun in the middle of the view.
+    Image sights =
+        scripted(huntWith("Zebra", "Jungle", zebra + "key aim down\nstep 20\n"), "sights");
+    EXPECT_GT(sights.count(668, 364, 740, 394, red), 25) << "the distance in metres";
+    EXPECT_EQ(onIt.count(668, 364, 740, 394, red), 0) << "only at the sights";
+    auto dark = [](int r, int g, int b) { return r + g + b < 150; };
+    EXPECT_GT(sights.count(600, 600, 680, 720, dark), onIt.count(600, 600, 680, 720, dark) + 2000);
+}
+
+TEST_F(Screens, AShotAt80MetresLeavesAMarkAtLeastSixPixelsAcross) {
+    const std::string at = "teleport /Trees/Tree7 80\naim /Trees/Tree7\nstep 2\n";
+    Image before = scripted(huntWith("Zebra", "Jungle", at + "step 10\n"), "nofire");
+    Image after = scripted(huntWith("Zebra", "Jungle", at + "fire\nstep 10\n"), "fired");
+    ASSERT_EQ(before.w, 1280);
+    ASSERT_EQ(after.w, 1280);
+    int x0 = 9999, x1 = -1, y0 = 9999, y1 = -1;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 600; x < 680; ++x) {
+            auto a = before.at(x, y), b = after.at(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60)
+                continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_GE(x1, 0) << "no mark where the shot went";
+    EXPECT_GE(x1 - x0 + 1, 6);
+    EXPECT_GE(y1 - y0 + 1, 6);
+    EXPECT_LE(x1 - x0 + 1, 60) << "a mark, not a changed view";
+}
+
+TEST_F(Screens, ABiteShowsAnArcTowardsTheBiterAndALossSaysWhy) {
+    auto red = [](int r, int g, int b) { return r > 200 && g < 70 && b < 70; };
+    Image bite = scripted(huntWith("Bear", "Desert",
+                                   "teleport AttackingAI 7\naim AttackingAI\nstep 1\n"
+                                   "aim /Waypoints/W3\nwait 1.5\n"),
+                          "bite");
+    ASSERT_EQ(bite.w, 1280);
+    // The arc lies on a circle of 144 px (a fifth of the height) round the centre.
+    int arc = 0;
+    for (int y = 180; y < 540; ++y)
+        for (int x = 460; x < 820; ++x) {
+            float d = std::hypot(float(x - 640), float(y - 360));
+            auto c = bite.at(x, y);
+            if (d > 134 && d < 172 && red(c[0], c[1], c[2])) ++arc;
+        }
+    EXPECT_GT(arc, 300);
+    Image lost = scripted(huntWith("Bear", "Desert",
+                                   "set PlayerBody.hitPoints 5\nteleport AttackingAI 7\n"
+                                   "aim AttackingAI\nwait 7\n"
+                                   "expect /HuntCanvas/GameOverPanel.active true\n"),
+                          "lost");
+    // "你被熊杀死了  Killed by a bear" in light orange between the score and the buttons.
+    auto orange = [](int r, int g, int b) { return r > 220 && g > 160 && g < 235 && b < 170; };
+    EXPECT_GT(lost.count(340, 385, 940, 435, orange), 300);
+}
+
+TEST_F(Screens, ANewPlayersHuntShowsTheControlCard) {
+    Image card = scripted(huntWith("Zebra", "Jungle", "step 3\n", true), "card");
+    Image none = scripted(huntWith("Zebra", "Jungle", "step 3\n"), "nocard");
+    ASSERT_EQ(card.w, 1280);
+    // A dark card at the right with its yellow title and white lines.
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
+    auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
+    EXPECT_GT(card.count(860, 220, 1250, 260, yellow), 150);
+    EXPECT_GT(card.count(860, 270, 1250, 500, white), 600);
+    EXPECT_LT(brightness(card, 1200, 400, 1250, 420), 60);
+    EXPECT_EQ(none.count(860, 220, 1250, 260, yellow), 0);
+}
+
+TEST(NoDisplay, PlaySaysWhyAndEndsWithOneAndOnlyTheAskedForPlayerPlaysHeadless) {
     fs::path save =
         fs::temp_directory_path() / ("hunt_nodisplay_" + std::to_string(::getpid()) + ".db");
-    // The built-in player finishes a level or gives up; the time limit keeps the test short.
-    Outcome r = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " HUNT_EXE
-                      " play --save " +
-                      save.string());
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    // The player's own game: a clear line and exit 1, and nothing played on the save.
+    for (const char* command : {" play --save ", " --save "}) {
+        Outcome r = shell(noDisplay + "timeout 60 " HUNT_EXE + command + save.string());
+        EXPECT_EQ(r.code, 1) << command << r.output;
+        EXPECT_NE(r.output.find("hunt: no display"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless --autoplay"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("autoplay:"), std::string::npos) << "nobody asked to play";
+        fs::remove(save);
+    }
+    // The built-in player, asked for, plays on without the window.
+    Outcome r =
+        shell(noDisplay + "timeout 60 " HUNT_EXE " play --autoplay --save " + save.string());
     fs::remove(save);
-    size_t first = r.output.find("hunt: no display");
-    ASSERT_NE(first, std::string::npos) << r.output;
-    size_t eol = r.output.find('\n', first);
-    EXPECT_NE(r.output.substr(first, eol - first).find("--headless --autoplay"), std::string::npos);
+    EXPECT_NE(r.output.find("hunt: no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: animal"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("hunt: score"), std::string::npos) << "the hunt panel is printed";
     // A screenshot needs a display: a clear refusal, not a silent success.
@@ -548,4 +659,101 @@ TEST_F(Screens, TheSettingsGraphicsPageShowsAndStepsTheQuality) {
     EXPECT_GT(img.count(500, 160, 780, 215, yellow), 300);
 }
 
+class Resize : public Screens {};
+
+// The display page's resolution button resizes the window while the game runs (from a
+// stored 800x600 to the next size, 1024x576); the hunt then fills the new window and its HUD
+// sits inside it: the pause button in the top-right corner, the health bar at the bottom.
+TEST_F(Resize, TheHudFollowsTheWindowToItsNewSize) {
+    Outcome first =
+        shell(HUNT_EXE " run --save " + (dir / "save.db").string() + " --script " + [&] {
+            fs::path f = dir / "store.hunt";
+            std::ofstream(f) << "set key Resolution text 800x600\n";
+            return f.string();
+        }());
+    ASSERT_EQ(first.code, 0) << first.output;
+    fs::path script = dir / "resize.hunt";
+    std::ofstream(script) << "load Menu\nstep 2\n"
+                             "call MenuManager.PanelSelect Settingpanel\nstep 1\n"
+                             "click /UI/Settingpanel/DisplayButton\nstep 1\n"
+                             "click /UI/Settingpanel/DisplayPage/Resolution\nstep 3\n"
+                             "expect key Resolution 1024x576\n"
+                             "set key Animal text Zebra\nset LevelSelection.Levelno 1\n"
+                             "load Jungle\nwait 1\n";
+    fs::path png = dir / "resized.png";
+    Outcome r =
+        play("--host recording --script " + script.string() + " --screenshot " + png.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    Image img = load(png);
+    ASSERT_EQ(img.w, 1024) << r.output;
+    ASSERT_EQ(img.h, 576);
+    // The pause button: a dark grey box within 100 px of the top-right corner.
+    auto grey = [](int r, int g, int b) {
+        return r > 35 && r < 90 && std::abs(r - g) < 15 && std::abs(g - b) < 15;
+    };
+    EXPECT_GT(img.count(img.w - 100, 0, img.w, 90, grey), 2000);
+    // The health bar: green, in the bottom eighth, left half.
+    auto green = [](int r, int g, int b) { return g > 170 && r < 110 && b < 120; };
+    EXPECT_GT(img.count(0, img.h * 7 / 8, img.w / 2, img.h, green), 1500);
+    // The clock: white digits near the top centre.
+    auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    EXPECT_GT(img.count(img.w / 2 - 80, 30, img.w / 2 + 80, 75, white), 80);
+}
+
 } // namespace
+
+namespace {
+// Runs `body` in a fresh Xvfb screen (with the extra server arguments) beside `hunt play` on a
+// save of its own: the script sees the game's pid as $game.
+Outcome besideTheGame(const std::string& serverArgs, const std::string& body) {
+    fs::path dir = fs::temp_directory_path() / ("hunt_desktop_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path script = dir / "beside.sh";
+    std::ofstream(script) << "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " HUNT_EXE
+                             " play --save " +
+                                 (dir / "save.db").string() +
+                                 " &\ngame=$!\n"
+                                 "found() { for i in $(seq 1 80); do w=$(xdotool search --class "
+                                 "\"$1\" 2>/dev/null | tail -1); [ -n \"$w\" ] && return 0; "
+                                 "sleep 0.25; done; return 1; }\n" +
+                                 body;
+    Outcome r = shell("timeout 120 xvfb-run -a -s '-screen 0 1280x720x24 -noreset " + serverArgs +
+                      "' bash " + script.string());
+    fs::remove_all(dir);
+    return r;
+}
+} // namespace
+
+// A docked game shows its own icon: the class that the desktop entry's StartupWMClass names,
+// the game's one name in the title, and an icon of its own.
+TEST(Desktop, TheWindowCarriesTheGamesClassTitleAndIcon) {
+    Outcome r =
+        besideTheGame("", "found org.huntgame.Hunt || { echo NO-WINDOW; kill $game; exit 1; }\n"
+                          "sleep 1\nxprop -id $w WM_CLASS _NET_WM_NAME _NET_WM_ICON | "
+                          "cut -c1-120\nkill $game\nwait $game\n");
+    EXPECT_NE(r.output.find("WM_CLASS(STRING) = \"org.huntgame.Hunt\", \"org.huntgame.Hunt\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("_NET_WM_NAME(UTF8_STRING) = \"丛林狩猎  Wild Hunt\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos)
+        << "no icon: " << r.output;
+}
+
+// A display without OpenGL (an X server without GLX): the game says so in a message box a
+// launcher's player can see and on stderr, and ends with 1 once the box is closed.
+TEST(Desktop, WithoutOpenGLTheGameSaysSoInABoxAndEndsWithOne) {
+    Outcome r = besideTheGame(
+        "-extension GLX",
+        "sleep 2\nfor w in $(xdotool search --class ''); do xprop -id $w _NET_WM_NAME; done\n"
+        "w=$(xdotool search --class '' | tail -1)\nxdotool key --window $w Return\n"
+        "for i in $(seq 1 40); do kill -0 $game 2>/dev/null || break; sleep 0.25; done\n"
+        "wait $game\necho \"game ended with $?\"\n");
+    EXPECT_NE(r.output.find("_NET_WM_NAME(UTF8_STRING) = \"丛林狩猎  Wild Hunt\""),
+              std::string::npos)
+        << "no message box: " << r.output;
+    EXPECT_NE(r.output.find("hunt: no usable OpenGL"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("game ended with 1"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("autoplay:"), std::string::npos) << "nobody asked to play";
+}

@@ -159,6 +159,14 @@ bool AdOverlay::press(Vec2 p, Vec2 s, bool* exit) {
     return false;
 }
 
+bool AdOverlay::padPress(bool accept, Vec2 s, bool* exit) {
+    if (cards_.empty()) return false;
+    const Card& c = cards_.back();
+    Rect r = accept && c.kind == AdPlaceholder::Quit ? exitRect(c, s) : closeRect(c, s);
+    press(r.center(), s, exit);
+    return true;
+}
+
 namespace {
 ImVec2 iv(Vec2 v) {
     return {v.x, v.y};

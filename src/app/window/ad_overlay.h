@@ -33,6 +33,9 @@ public:
     // A press at a point: true when an ad took it (the game does not see it). `exit` is set
     // when the player chose to leave from the quit ad.
     bool press(Vec2 point, Vec2 screen, bool* exit);
+    // A gamepad's answer to the front card: `accept` (A) leaves from a quit ad and closes any
+    // other card that can be closed, B closes. True when a card was there to take it.
+    bool padPress(bool accept, Vec2 screen, bool* exit);
 
     // An ad covers the game and takes every press.
     bool modal() const;

@@ -15,8 +15,10 @@
 #include "app/watchdog.h"
 #include "app/window/gl_api.h"
 #include "app/window/glyphs.h"
+#include "app/window/icon_art.h"
 #include "app/window/screenshot.h"
 #include "platform/host/desktop_host.h"
+#include "settings/game_settings.h"
 
 namespace hunt::window {
 
@@ -34,6 +36,17 @@ bool displayNamed() {
     return false;
 }
 
+// The game's icon in the window's corner and the task switcher, drawn as the desktop's is.
+void setIcon(SDL_Window* window) {
+    constexpr int size = 64;
+    std::vector<unsigned char> rgba = drawIcon(size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 Display::~Display() {
@@ -48,12 +61,15 @@ Display::~Display() {
 
 Display::Opened Display::open(World& world, const AppOptions& options, std::string* why) {
     if (!displayNamed()) {
-        *why = "DISPLAY is not set";
+        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return Opened::NoDisplay;
     }
+    // Docks match the window to the desktop entry by this class (its StartupWMClass).
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        *why = SDL_GetError();
+        *why = std::string("no display: SDL cannot reach it (") + SDL_GetError() + ")";
         return Opened::NoDisplay;
     }
     sdl_ = true;
@@ -62,24 +78,29 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("丛林狩猎  hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               1280, 720, flags);
+    // The player's window size and fullscreen choice from the start.
+    const GameSettings& settings = GameSettings::of(world);
+    const WindowSize size = settings.resolution();
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height,
+                               WindowDisplay::createFlags(settings, options.fullscreen));
     if (!window_) {
-        *why = SDL_GetError();
-        return Opened::NoDisplay;
+        *why = std::string("no usable OpenGL: SDL cannot open an OpenGL window (") +
+               SDL_GetError() + ")";
+        return Opened::NoOpenGL;
     }
+    setIcon(window_);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        *why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-        return Opened::NoDisplay;
+        *why = std::string("no usable OpenGL: the display offers no OpenGL 3.3 core context (") +
+               SDL_GetError() + ")";
+        return Opened::NoOpenGL;
     }
     SDL_GL_MakeCurrent(window_, gl_);
     const bool measured =
         options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
-    // Measured runs show every frame as fast as it is made.
-    SDL_GL_SetSwapInterval(measured ? 0 : 1);
+    // Measured runs show every frame as fast as it is made; play follows the vsync setting.
+    SDL_GL_SetSwapInterval(measured ? 0 : settings.vsync() ? 1 : 0);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -96,8 +117,8 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     try {
         renderer_ = std::make_unique<SceneRenderer>();
     } catch (const std::exception& e) {
-        *why = e.what();
-        return Opened::Failed;
+        *why = std::string("no usable OpenGL: ") + e.what();
+        return Opened::NoOpenGL;
     }
     return Opened::Yes;
 }
@@ -105,6 +126,9 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
 GameWindow::GameWindow(Display& display, World& world, const AppOptions& options)
     : display_(display), world_(world), options_(options), painter_(display.fonts()),
       input_(world, display.window(), ads_), sound_(world),
+      settings_(display.window(), options.fullscreen,
+                options.benchFrames > 0 || !options.screenshotPath.empty() ||
+                    !options.galleryDir.empty()),
       host_(dynamic_cast<SimulatedHost*>(HostBridge::current())) {
     if (options.autoplay) {
         player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
@@ -116,6 +140,7 @@ GameWindow::GameWindow(Display& display, World& world, const AppOptions& options
 void GameWindow::beginFrame(Clock::time_point frameStart, bool takeInput) {
     phases_ = {};
     mark_ = frameStart;
+    settings_.update(GameSettings::of(world_));
     SDL_GetWindowSize(display_.window(), &width_, &height_);
     SDL_GL_GetDrawableSize(display_.window(), &pixelWidth_, &pixelHeight_);
     screen_ = Vec2{float(width_), float(height_)};
@@ -183,11 +208,13 @@ void GameWindow::draw(bool clearOnly) {
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     if (!clearOnly) {
+        if (camera) painter_.shotMarks(dl, world_, *camera, screen_);
         if (camera) painter_.text3D(dl, world_, *camera, screen_);
         painter_.feedback(dl, world_, screen_);
         painter_.widgets(dl, collectUi(world_, screen_), input_.pointer());
         ads_.paint(dl, painter_, screen_, wall_);
         input_.paintTouch(dl, screen_);
+        input_.paintPadHints(dl, painter_, screen_);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -16,6 +16,7 @@
 #include "app/window/scene_renderer.h"
 #include "app/window/sound_out.h"
 #include "app/window/ui_painter.h"
+#include "app/window/window_display.h"
 #include "app/window/window_input.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
@@ -39,6 +40,10 @@ struct FramePhases {
     double ms[kCount] = {};
 };
 
+// One name for the game everywhere: the window's title, the desktop entry, the metadata.
+inline constexpr const char* kWindowTitle = "丛林狩猎  Wild Hunt";
+inline constexpr const char* kWindowClass = "org.huntgame.Hunt";
+
 // The window, its GL context, ImGui with its SDL and OpenGL backends, the font and the 3D
 // renderer; torn down in the reverse order.
 class Display {
@@ -48,10 +53,9 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    enum class Opened { Yes, NoDisplay, Failed };
+    enum class Opened { Yes, NoDisplay, NoOpenGL };
     // Opens the window for `world`'s scenes. NoDisplay with *why when there is no display to
-    // open on (the caller may play headless instead); Failed with *why when the renderer cannot
-    // be made.
+    // open on; NoOpenGL with *why when the display gives no OpenGL 3.3 the renderer can use.
     Opened open(World& world, const AppOptions& options, std::string* why);
 
     SDL_Window* window() const { return window_; }
@@ -120,6 +124,7 @@ private:
     AdOverlay ads_;
     WindowInput input_;
     SoundOut sound_;
+    WindowDisplay settings_; // the player's display settings, applied as they change
     SimulatedHost* host_;
     std::unique_ptr<Autoplay> player_;
     Clock::time_point start_, last_, mark_;

@@ -1,6 +1,7 @@
 #include "app/window/sound_out.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <iostream>
 
@@ -18,7 +19,25 @@ struct SoundOut::Device {
     }
 };
 
+namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib prints a page of configuration errors of its own to stderr when the machine has no
+// sound card; SDL's one line below says the same. SDL loads alsa-lib itself, at run time, so
+// the game does too, only to turn that printing off (and keeps it loaded for SDL's use).
+void quietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+}
+
+} // namespace
+
 SoundOut::SoundOut(World& world) {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "hunt: no sound (" << SDL_GetError() << ")\n";
         return;

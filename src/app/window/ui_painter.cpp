@@ -239,34 +239,67 @@ void UiPainter::text3D(ImDrawList* dl, World& world, const Camera& camera, Vec2 
     Mat4 proj = camera.projectionMatrix(screen.x / screen.y);
     float focal = screen.y / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
     Rect whole{{0, 0}, screen};
+    const double now = world.realTime();
+    for (auto& [key, a] : floating_) a.seen = false;
     for (Text3D* t : world.components<Text3D>()) {
         if (!t->activeAndEnabled() || t->text.empty() || t->object().isTemplate()) continue;
-        glm::vec4 v = view * glm::vec4(t->object().position(), 1);
+        // A text that moves (the points and hit texts rise fast and grow every frame) is drawn
+        // from where it appeared, rising a little on the screen, at the size it had then: it
+        // stays readable for its whole life instead of flying off within a fraction of a second.
+        FloatingAnchor& a = floating_[t];
+        if (!a.placed) {
+            a.placed = true;
+            a.at = t->object().position();
+            a.since = now;
+            a.size = t->worldHeight() * t->object().localScale().y;
+        }
+        a.seen = true;
+        const bool moves = glm::distance(a.at, t->object().position()) > 1e-3f;
+        const float age = float(now - a.since);
+        Vec3 at = moves ? a.at : t->object().position();
+        float height = moves ? a.size : t->worldHeight() * t->object().localScale().y;
+        glm::vec4 v = view * glm::vec4(at, 1);
         float depth = -v.z;
         if (depth < camera.nearClip || depth > camera.farClip) continue;
         glm::vec4 clip = proj * v;
         Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
         Vec2 p((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
-        float px = t->worldHeight() * t->object().localScale().y * focal / depth;
+        float px = height * focal / depth;
         if (px > screen.y * 2) continue;
         // Legible at any distance: never smaller than 24 px on the screen.
         px = std::max(px, 24.f);
+        Color color = t->color;
+        if (moves) {
+            px = std::min(px, 56.f) * (1 + std::min(age, 2.f) * 0.12f);
+            p.y -= std::min(age, 2.f) * 30;
+            // Fades only towards the end of its life.
+            color.a *= std::clamp((2.1f - age) / 0.6f, 0.f, 1.f);
+            if (color.a <= 0) continue;
+        }
         // The text's box around its anchor, by alignment, as wide as the text can be.
         float w = px * float(t->text.size()) * 0.7f + px;
-        Vec2 at = alignmentFraction(t->alignment);
-        Rect box{Vec2(p.x - w * at.x, p.y - px * 1.15f * at.y),
-                 Vec2(p.x + w * (1 - at.x), p.y + px * 1.15f * (1 - at.y))};
-        // A text rising into the band of the clock and the compass is gone: never over the HUD.
-        if (box.min.y < screen.y * 0.2f) continue;
+        Vec2 at2 = alignmentFraction(t->alignment);
+        Rect box{Vec2(p.x - w * at2.x, p.y - px * 1.15f * at2.y),
+                 Vec2(p.x + w * (1 - at2.x), p.y + px * 1.15f * (1 - at2.y))};
+        // Never over the band of the clock and the compass: a text that would rise into it
+        // stops below it.
+        const float band = screen.y * 0.2f;
+        if (box.min.y < band) {
+            if (!moves) continue;
+            float down = band - box.min.y;
+            box.min.y += down;
+            box.max.y += down;
+        }
         // Outlined, so that it reads over sky and grass alike.
-        Color rim{0, 0, 0, t->color.a * 0.85f};
+        Color rim{0, 0, 0, color.a * 0.85f};
         const float o = std::max(1.5f, px / 16);
         for (Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o)}) {
             Rect shifted{box.min + d, box.max + d};
             text(dl, t->text, px, shifted, whole, rim, t->alignment);
         }
-        text(dl, t->text, px, box, whole, t->color, t->alignment);
+        text(dl, t->text, px, box, whole, color, t->alignment);
     }
+    std::erase_if(floating_, [](const auto& kv) { return !kv.second.seen; });
 }
 
 void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
@@ -285,11 +318,14 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
         dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), IM_COL32(0, 0, 0, 220), 1.5f);
         dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(0, 0, 0, 220), 1.5f);
         dl->AddCircle(iv(c), r, IM_COL32(10, 10, 10, 255), 96, 4);
-        dl->AddCircleFilled(iv(c), 2.5f, IM_COL32(220, 30, 30, 255));
+        aim(dl, f, c, true);
     } else if (f.crosshair) {
-        // Opens while the player moves; brighter and bolder than the view behind.
-        float gap = 6 + 14 * std::clamp(f.crosshairSpread, 0.f, 1.f), len = 12;
-        unsigned col = IM_COL32(255, 255, 255, 240), dark = IM_COL32(0, 0, 0, 170);
+        // Opens while the player moves (and narrows at the sights); brighter and bolder than the
+        // view behind, red while an animal within the gun's range is under it.
+        float open = std::clamp(f.crosshairSpread, 0.f, 1.f) * (f.aiming ? 0.4f : 1.f);
+        float gap = (f.aiming ? 4 : 6) + 14 * open, len = f.aiming ? 9 : 12;
+        unsigned col = f.aimOnAnimal ? IM_COL32(255, 60, 40, 250) : IM_COL32(255, 255, 255, 240),
+                 dark = IM_COL32(0, 0, 0, 170);
         for (int pass = 0; pass < 2; ++pass) {
             unsigned k = pass == 0 ? dark : col;
             float th = pass == 0 ? 5.f : 2.5f;
@@ -298,17 +334,28 @@ void UiPainter::feedback(ImDrawList* dl, World& world, Vec2 screen) {
             dl->AddLine(ImVec2(c.x, c.y - gap - len), ImVec2(c.x, c.y - gap), k, th);
             dl->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + len), k, th);
         }
+        aim(dl, f, c, false);
     }
     if (!f.aimHidden && f.hitMarker > 0) hitMarker(dl, c, f.hitMarker, f.hitMarkerHead);
     if (f.compass) compass(dl, f, screen);
     if (float pain = f.flash(); pain > 0) {
-        // Red, strongest at the edges.
+        // Red, strongest at the edges, all four of them.
         unsigned edge = IM_COL32(200, 0, 0, int(pain * 170)),
                  mid = IM_COL32(200, 0, 0, int(pain * 60));
         float band = screen.y * 0.25f;
         dl->AddRectFilled(ImVec2(0, 0), iv(screen), mid);
         dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(screen.x, band), edge, edge, 0, 0);
         dl->AddRectFilledMultiColor(ImVec2(0, screen.y - band), iv(screen), 0, 0, edge, edge);
+        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(band, screen.y), edge, 0, 0, edge);
+        dl->AddRectFilledMultiColor(ImVec2(screen.x - band, 0), iv(screen), 0, edge, edge, 0);
+    }
+    if (f.hurtArc > 0 && !f.aimHidden) {
+        float heading = f.heading;
+        if (const Camera* cam = Camera::current(world)) {
+            Vec3 fw = cam->object().forward();
+            heading = glm::degrees(std::atan2(fw.x, fw.z));
+        }
+        hurtArc(dl, f, heading, c, screen);
     }
     if (float fade = f.fade(); fade > 0)
         dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(0, 0, 0, int(fade * 255)));
@@ -366,26 +413,7 @@ void UiPainter::compass(ImDrawList* dl, const ScreenFeedback& f, Vec2 screen) {
     float cx = lo.x + w * 0.5f;
     dl->AddTriangleFilled(ImVec2(cx - 6, hi.y + 7), ImVec2(cx + 6, hi.y + 7), ImVec2(cx, hi.y),
                           IM_COL32(255, 255, 255, 220));
-    // Targets: a red diamond each; those behind the strip's range sit at its end, as arrows.
-    for (float b : f.compassMarks) {
-        float d = offset(b);
-        bool beyond = std::abs(d) > span;
-        float x = xOf(std::clamp(d, -span, span));
-        float y = lo.y + h * 0.5f, r = h * 0.3f;
-        unsigned red = IM_COL32(235, 50, 40, 255), rim = IM_COL32(0, 0, 0, 200);
-        if (beyond) {
-            float s = d > 0 ? 1.f : -1.f;
-            x -= s * r;
-            ImVec2 tip(x + s * r, y), a(x - s * r * 0.4f, y - r), b2(x - s * r * 0.4f, y + r);
-            dl->AddTriangleFilled(tip, a, b2, red);
-            dl->AddTriangle(tip, a, b2, rim, 1.5f);
-        } else {
-            ImVec2 p[4] = {ImVec2(x, y - r), ImVec2(x + r * 0.8f, y), ImVec2(x, y + r),
-                           ImVec2(x - r * 0.8f, y)};
-            dl->AddConvexPolyFilled(p, 4, red);
-            dl->AddPolyline(p, 4, rim, ImDrawFlags_Closed, 1.5f);
-        }
-    }
+    compassMarks(dl, f, lo, hi, span);
 }
 
 } // namespace hunt::window

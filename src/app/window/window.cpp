@@ -1,5 +1,7 @@
 // `hunt play` in a window: SDL2 for the window, input and sound device, OpenGL 3.3 for the 3D
 // view, Dear ImGui's draw lists for the widgets and the host's placeholder ads.
+#include <SDL.h>
+
 #include <iostream>
 
 #include "app/driver.h"
@@ -18,20 +20,27 @@ namespace {
 using window::Clock;
 using window::GameWindow;
 
-int playHeadlessInstead(World& world, const AppOptions& options, const std::string& why) {
-    if (options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty()) {
-        std::cerr << "hunt: no display (" << why
-                  << "); --bench-frames, --screenshot and gallery need one\n";
+// Without a window the game says why, in a message box where the desktop can show one (a
+// launcher has no terminal) and on stderr, and ends with 1. Only the built-in player, when asked
+// for, plays on headless; the tools that need pictures cannot.
+int withoutWindow(World& world, const AppOptions& options, const std::string& why) {
+    const bool pictures =
+        options.benchFrames > 0 || !options.screenshotPath.empty() || !options.galleryDir.empty();
+    if (pictures) {
+        std::cerr << "hunt: " << why << "; --bench-frames, --screenshot and gallery need one\n";
         return 2;
     }
-    std::cout << "hunt: no display (" << why
-              << "), playing headless with the built-in player (hunt play --headless --autoplay)"
-              << std::endl;
-    AppOptions o = options;
-    o.headless = true;
-    o.autoplay = true;
-    DebugLog::setEcho(true);
-    return runHeadlessPlay(world, o, 0, std::cout, std::cerr);
+    if (options.autoplay) {
+        std::cerr << "hunt: " << why << "; the built-in player plays headless instead\n";
+        AppOptions o = options;
+        o.headless = true;
+        return runHeadlessPlay(world, o, 0, std::cout, std::cerr);
+    }
+    const std::string text = "The game cannot open its window: " + why +
+                             ".\n\nhunt play --headless --autoplay plays without one.";
+    std::cerr << "hunt: " << why << " (hunt play --headless --autoplay plays without a window)\n";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window::kWindowTitle, text.c_str(), nullptr);
+    return 1;
 }
 
 // The player's game (or the built-in player's): real frame times, the devices' input, until the
@@ -102,10 +111,8 @@ int runWindow(World& world, const AppOptions& options) {
     std::string why;
     switch (display.open(world, options, &why)) {
     case window::Display::Opened::NoDisplay:
-        return playHeadlessInstead(world, options, why);
-    case window::Display::Opened::Failed:
-        std::cerr << "hunt: " << why << "\n";
-        return 2;
+    case window::Display::Opened::NoOpenGL:
+        return withoutWindow(world, options, why);
     case window::Display::Opened::Yes:
         break;
     }

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "app/window/ad_overlay.h"
+#include "core/keys.h"
 #include "platform/kit/look_control.h"
 #include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
+#include "settings/game_settings.h"
+#include "settings/settings_pages.h"
 
 namespace hunt::window {
 using namespace ::platform;
@@ -39,13 +42,12 @@ WindowInput::WindowInput(World& world, SDL_Window* window, AdOverlay& ads)
     // Touch and mouse are told apart: a finger never moves the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
-        if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) openPad(i);
 }
 
 WindowInput::~WindowInput() {
     setCapture(false);
-    if (pad_) SDL_GameControllerClose(pad_);
+    closePad();
 }
 
 SceneObject* WindowInput::shownLookPad() const {
@@ -72,8 +74,8 @@ void WindowInput::setCapture(bool on) {
     captured_ = on;
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     if (!on) {
-        input_.setKey("fire", false);
-        input_.setKey("aim", false);
+        for (const char* k : {"fire", "aim", "mouse1", "mouse2", "mouse3", "mouse4", "mouse5"})
+            input_.setKey(k, false);
     }
     mouseDrag_ = Drag::None;
 }
@@ -207,6 +209,7 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
+        if (down) padUsed_ = false;
         if (down && !e.key.repeat) {
             bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
@@ -221,7 +224,11 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             input_.releaseAll();
+            padHeld_.clear();
+            backHeldByPad_ = false;
             setCapture(false);
+            // Nobody plays while the window is away: a running hunt pauses.
+            if (inHunt() && world_.timeScale() > 0 && !ads_.modal()) pauseForFocus_ = true;
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             mouseInside_ = false;
         } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
@@ -231,8 +238,12 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         mouseInside_ = true;
+        if (std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 2) padUsed_ = false;
         if (captured_) {
-            look_ += Vec2(float(e.motion.xrel), -float(e.motion.yrel)) * kMouseUnitsPerPixel;
+            // The look speed setting scales the turn: a quarter turn in 400 pixels at 5.
+            float perPixel =
+                kHuntUnitsPerPixel * LookControl::lookSpeed() / keys::kSensitivityDefault;
+            look_ += Vec2(float(e.motion.xrel), -float(e.motion.yrel)) * perPixel;
             return;
         }
         mouse_ = Vec2(float(e.motion.x), float(e.motion.y));
@@ -244,13 +255,19 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) return;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (e.button.button == SDL_BUTTON_RIGHT) {
-            input_.setKey("aim", down);
+        padUsed_ = false;
+        const std::string button = "mouse" + std::to_string(int(e.button.button));
+        // Waiting for a key to bind, or held by the hunt: every button is a key.
+        if (input_.capturing() && down) {
+            input_.setKey(button, true);
             return;
         }
-        if (e.button.button != SDL_BUTTON_LEFT) return;
+        if (e.button.button != SDL_BUTTON_LEFT) {
+            input_.setKey(button, down);
+            return;
+        }
         if (captured_) {
-            input_.setKey("fire", down);
+            input_.setKey(button, down);
             return;
         }
         Vec2 p(float(e.button.x), float(e.button.y));
@@ -313,24 +330,25 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         return;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+        openPad(e.cdevice.which);
         return;
     case SDL_CONTROLLERDEVICEREMOVED:
-        if (pad_ && SDL_GameControllerFromInstanceID(e.cdevice.which) == pad_) {
-            SDL_GameControllerClose(pad_);
-            pad_ = nullptr;
-            padMove_ = padLook_ = {0, 0};
-            padFire_ = padAim_ = false;
+        if (pad_ && e.cdevice.which == padId_) {
+            closePad();
+            // Another pad still plugged in takes over.
+            for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) openPad(i);
         }
         return;
     case SDL_CONTROLLERAXISMOTION: {
-        float v = deadZone(e.caxis.value);
+        if (e.caxis.which != padId_) return;
+        float v = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
+        if (std::abs(v) > 0.3f) padUsed_ = true;
         switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
-            padMove_.x = v;
+            padMove_.x = deadZone(e.caxis.value);
             break;
         case SDL_CONTROLLER_AXIS_LEFTY:
-            padMove_.y = -v;
+            padMove_.y = -deadZone(e.caxis.value);
             break;
         case SDL_CONTROLLER_AXIS_RIGHTX:
             padLook_.x = v;
@@ -338,53 +356,30 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         case SDL_CONTROLLER_AXIS_RIGHTY:
             padLook_.y = -v;
             break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            padFire_ = v > 0.5f;
-            break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            padAim_ = v > 0.5f;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+            // A trigger is a button past half its travel, and up again below 0.4.
+            bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            bool& held = left ? padLT_ : padRT_;
+            bool now = held ? v > 0.4f : v > 0.5f;
+            if (now == held) break;
+            held = now;
+            std::string name = left ? "pad_lt" : "pad_rt";
+            if (input_.capturing() || !padNavigates() || padHeld_.count(name)) padKey(name, now);
             break;
+        }
         default:
             break;
         }
         return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            if (inHunt()) {
-                input_.setKey("space", down);
-            } else if (down != padHeldA_) {
-                // Off the hunt the pad works a cursor: A presses where it points.
-                padHeldA_ = down;
-                if (down)
-                    mouseDrag_ = press(mouse_, s, false);
-                else {
-                    release(mouseDrag_, mouse_, s);
-                    mouseDrag_ = Drag::None;
-                }
-            }
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_START:
-            input_.setKey(Input::kBack, down);
-            break;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            input_.setKey("shift", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            padFire_ = down;
-            break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            padAim_ = down;
-            break;
-        default:
-            break;
-        }
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which != padId_) return;
+        padUsed_ = true;
+        padButton(SDL_GameControllerButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN,
+                  s);
         return;
-    }
     default:
         return;
     }
@@ -392,13 +387,25 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
 
 void WindowInput::apply(float dt, Vec2 s) {
     bool hunt = inHunt();
-    if (pad_ && !hunt && (padMove_.x != 0 || padMove_.y != 0)) {
-        // The pad's cursor, for the menus.
-        mouse_ = glm::clamp(mouse_ + Vec2(padMove_.x, -padMove_.y) * 700.f * dt, Vec2(0), s);
-        SDL_WarpMouseInWindow(window_, int(mouse_.x), int(mouse_.y));
-        if (mouseDrag_ == Drag::Ui) ui_.move(world_, mouse_, s);
+    // The pause asked for when the window lost the focus: the back key for one frame.
+    if (pausePressed_) {
+        input_.setKey(Input::kBack, false);
+        pausePressed_ = false;
     }
-    look_ += padLook_ * kStickLookRate * dt;
+    if (pauseForFocus_) {
+        pauseForFocus_ = false;
+        if (hunt && world_.timeScale() > 0) {
+            input_.setKey(Input::kBack, true);
+            pausePressed_ = true;
+        }
+    }
+    if (pad_ && padNavigates()) stepFocus(dt, s);
+    const GameSettings& settings = GameSettings::of(world_);
+    const float invert = settings.invertY() ? -1.f : 1.f;
+    look_.y *= invert;
+    Vec2 stick = stickLook_.step(padLook_, dt);
+    look_ += Vec2(stick.x, stick.y * invert) * kStickLookRate *
+             (settings.padLookSpeed() / GameSettings::kDefaultPadLookSpeed) * dt;
     input_.setAxis("Mouse X", look_.x);
     input_.setAxis("Mouse Y", look_.y);
     input_.setAxis("Mouse ScrollWheel", wheel_);
@@ -409,10 +416,11 @@ void WindowInput::apply(float dt, Vec2 s) {
     input_.setAxis("Vertical", std::clamp(move.y, -1.f, 1.f));
     bool touchFire = std::any_of(fingers_.begin(), fingers_.end(),
                                  [](const Finger& f) { return f.drag == Drag::Fire; });
-    bool mouseFire = captured_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-    input_.setKey("fire", touchFire || padFire_ || mouseFire);
-    bool mouseAim = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
-    input_.setKey("aim", padAim_ || mouseAim);
+    input_.setKey("fire", touchFire);
+    // A release the window never heard of (the button let go outside it) still lets go.
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (!(buttons & SDL_BUTTON_LMASK) && captured_) input_.setKey("mouse1", false);
+    if (!(buttons & SDL_BUTTON_RMASK)) input_.setKey("mouse2", false);
 }
 
 void WindowInput::paintTouch(ImDrawList* dl, Vec2 s) const {

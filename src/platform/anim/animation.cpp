@@ -32,7 +32,7 @@ void drive(ClipRig& rig, SceneObject& owner, ClipPlayback& pb, float dt, float s
         if (++*sincePose < poseInterval) return;
         *sincePose = 0;
     }
-    // One buffer for every rig of the thread: thousands of animals pose every frame.
+    // One buffer for every rig of the thread: thousands of creatures pose every frame.
     static thread_local RigPose pose;
     rig.pose(owner, pb.shape, pb.time, pose);
     if (pb.fading()) {

@@ -11,7 +11,7 @@
 //               in "Death" (and keeps lying), turns once and bobs in "GunMov", turns in "Spin"
 //
 // A clip name that contains one of the words Death, Attack, GunMov, Run, Walk, Idle or Spin
-// (any letter case, tested in that order) uses that motion, so "Idle1", "Zebra_Walk" and
+// (any letter case, tested in that order) uses that motion, so "Idle1", "Beast_Walk" and
 // "RunFast" all move. Other names are valid clips without motion.
 //
 // Parts pivot at their own origin: a leg object should sit at the hip. Every pose is computed

@@ -31,7 +31,7 @@ struct AppOptions {
     // The desktop window runs this driver script instead of taking the player's input, drawing
     // every frame the script runs (the screenshot is then its last frame).
     std::string scriptPath;
-    // The window writes its gallery of animals and guns into this folder, then leaves.
+    // The window writes its gallery of pictures into this folder, then leaves.
     std::string galleryDir;
 };
 

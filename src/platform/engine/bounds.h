@@ -3,6 +3,7 @@
 // navigation targets) makes of the numbers it hands on. Bullet, Detour and the terrain grids
 // misbehave far from the origin (a double free in the broadphase at 1e38, an endless nearest-
 // polygon search at 1e308), so such values are refused where they enter, with a reason.
+#include <limits>
 #include <string>
 
 #include "platform/engine/math.h"
@@ -25,12 +26,20 @@ inline int clampedInt(double v, int lo, int hi) {
     return int(v);
 }
 
+// a + b, held at int's ends instead of overflowing (a score or a count pushed to the edge by
+// a driver or a long run stays at the largest value it can show).
+inline int saturatingAdd(int a, int b) {
+    int sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 // Each returns an empty text when the value fits, else why it does not.
 std::string finite(float v);
 std::string finite(Vec3 v);
 // Every axis finite and within the world.
 std::string position(Vec3 p);
-// Every axis finite and within the world either way (0 flattens, as the menu's buttons do).
+// Every axis finite and within the world either way (0 flattens, as flat buttons do).
 std::string scale(Vec3 s);
 // Finite, above 0 and within the world.
 std::string size(float s);

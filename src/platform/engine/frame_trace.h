@@ -23,7 +23,7 @@ public:
     Mark& operator=(const Mark&) = delete;
 };
 
-// "GunSelected on /Menu/Guns (frame step)", "Navigation (physics step)", or "nothing marked";
+// "Spinner on /Panel/Wheel (frame step)", "Navigation (physics step)", or "nothing marked";
 // a mark inside another adds the outermost: "BoxCollider on /o12 (enable), within the scene load".
 // Meant for a thread watching a main thread that is stuck: it reads the component's names.
 std::string describe();

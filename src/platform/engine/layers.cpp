@@ -4,42 +4,53 @@
 
 namespace platform::layers {
 namespace {
-const std::array<std::string, kCount>& table() {
-    static const std::array<std::string, kCount> t = {"Default",
-                                                      "TransparentFX",
-                                                      "Ignore Raycast",
-                                                      "",
-                                                      "Water",
-                                                      "UI",
-                                                      "",
-                                                      "",
-                                                      "Animal",
-                                                      "Liquid Collision",
-                                                      "World Collision",
-                                                      "NPCs",
-                                                      "Player",
-                                                      "Weapon",
-                                                      "Terrain",
-                                                      "Pickup",
-                                                      "Projectile",
-                                                      "Effects",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      "",
-                                                      ""};
+// The engine's and the kit's layers; the game names its own in the free slots.
+std::array<std::string, kCount>& table() {
+    static std::array<std::string, kCount> t = {"Default",
+                                                "TransparentFX",
+                                                "Ignore Raycast",
+                                                "",
+                                                "Water",
+                                                "UI",
+                                                "",
+                                                "",
+                                                "",
+                                                "Liquid Collision",
+                                                "World Collision",
+                                                "",
+                                                "Player",
+                                                "Weapon",
+                                                "Terrain",
+                                                "Pickup",
+                                                "Projectile",
+                                                "Effects",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                "",
+                                                ""};
     return t;
 }
 } // namespace
+
+bool define(int layer, std::string_view name) {
+    if (layer < 0 || layer >= kCount || name.empty()) return false;
+    for (int i = 0; i < kCount; ++i)
+        if (i != layer && table()[i] == name) return false;
+    std::string& slot = table()[layer];
+    if (!slot.empty() && slot != name) return false;
+    slot = std::string(name);
+    return true;
+}
 
 int byName(std::string_view n) {
     if (n.empty()) return -1;

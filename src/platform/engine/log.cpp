@@ -1,12 +1,13 @@
 #include "platform/engine/log.h"
 
-#include <cstdio>
+#include "platform/engine/output.h"
 
 namespace platform {
 namespace {
 struct LogState {
     bool enabled = true;
     bool echo = false;
+    bool notes = false;
     std::vector<std::string> lines;
     std::function<void(const std::string&)> errorObserver;
 };
@@ -23,7 +24,7 @@ void DebugLog::write(std::string_view line) {
     if (s.lines.size() >= kMaxLines)
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
     s.lines.emplace_back(line);
-    if (s.echo) std::fprintf(stderr, "[log] %.*s\n", int(line.size()), line.data());
+    if (s.echo) output::write(2, "[log] " + std::string(line) + "\n");
 }
 void DebugLog::setEnabled(bool on) {
     state().enabled = on;
@@ -45,9 +46,17 @@ void DebugLog::setEcho(bool on) {
 }
 
 void reportError(std::string_view message) {
-    std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
+    output::write(2, "hunt: " + std::string(message) + "\n");
     if (state().errorObserver) state().errorObserver(std::string(message));
 }
+void reportNote(std::string_view message) {
+    if (state().notes) std::fprintf(stderr, "hunt: %.*s\n", int(message.size()), message.data());
+    if (state().errorObserver) state().errorObserver(std::string(message));
+}
+void setNotesShown(bool on) {
+    state().notes = on;
+}
+
 void setErrorObserver(std::function<void(const std::string&)> observer) {
     state().errorObserver = std::move(observer);
 }

@@ -24,5 +24,9 @@ public:
 // Reports a problem to the player/maintainer (stderr plus any installed observer).
 void reportError(std::string_view message);
 void setErrorObserver(std::function<void(const std::string&)> observer);
+// Tells the maintainer of something that is no fault (a feature the configuration leaves off):
+// the observer hears it like an error, stderr only when notes are shown (`--verbose`).
+void reportNote(std::string_view message);
+void setNotesShown(bool on);
 
 } // namespace platform

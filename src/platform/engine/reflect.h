@@ -51,7 +51,7 @@ public:
     // "^/x/y" beneath the root of the file being loaded. Throws SceneDataError.
     virtual SceneObject* resolveObject(std::string_view path) = 0;
     virtual SceneObject* templateObject(std::string_view name) = 0;
-    // A data file that scene data names beside it ("Jungle.heights"), as a path under the scene
+    // A data file that scene data names beside it ("Valley.heights"), as a path under the scene
     // directory. Throws SceneDataError for names that would leave it, or where there is none.
     virtual std::string sceneFile(std::string_view name) {
         throw SceneDataError("no scene directory to read '" + std::string(name) + "' from");

@@ -12,6 +12,57 @@
 
 namespace platform {
 
+namespace {
+
+// Objects at the deepest allowed level sit about two JSON levels a level down (an object and
+// its "children" array), with room under them for components, fields and their values.
+constexpr int kJsonNesting = 2 * bounds::kNesting + 16;
+
+} // namespace
+
+bool plainFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos &&
+           name.find("..") == name.npos;
+}
+
+std::string nestingTooDeep() {
+    return "objects nest deeper than " + std::to_string(bounds::kNesting) + " levels";
+}
+
+const std::string kCutDeeper("\0cut deeper", 11);
+
+Json parseSceneText(const std::string& text, const std::string& fileName, std::string* error) {
+    // The parser itself keeps no call stack per level; what lies deeper than any scene needs is
+    // left out as it parses, so nothing recursive afterwards (copies, builds, messages) meets
+    // it. The mark says something was left out: building refuses such a document, first
+    // naming the object where a chain of children went too deep when that is what it was.
+    bool cut = false;
+    auto keep = [&cut](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= kJsonNesting) {
+            cut = true;
+            return false;
+        }
+        return true;
+    };
+    Json doc;
+    try {
+        doc = Json::parse(text, keep);
+    } catch (const Json::exception& e) {
+        if (error) *error = fileName + ": malformed JSON: " + e.what();
+        return nullptr;
+    }
+    if (cut) {
+        if (!doc.is_object()) {
+            if (error) *error = fileName + ": " + nestingTooDeep();
+            return nullptr;
+        }
+        doc[kCutDeeper] = true;
+    }
+    return doc;
+}
+
 Json readSceneFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -20,12 +71,7 @@ Json readSceneFile(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const Json::exception& e) {
-        if (error) *error = path + ": malformed JSON: " + e.what();
-        return nullptr;
-    }
+    return parseSceneText(ss.str(), path, error);
 }
 
 namespace {
@@ -276,9 +322,6 @@ private:
     void checkVec(SceneObject* o, const char* what, const std::string& why) {
         if (!why.empty()) fail(o, "", std::string("\"") + what + "\" " + why);
     }
-    static std::string nestingTooDeep() {
-        return "objects nest deeper than " + std::to_string(bounds::kNesting) + " levels";
-    }
     // Levels in a tree (1 for a lone object), walked without recursion.
     static int treeHeight(const SceneObject& root) {
         int best = 0;
@@ -338,11 +381,16 @@ bool buildObjects(World& world, const Json& doc, const std::string& fileName, bo
         if (!list || !list->is_array())
             throw SceneDataError(fileName + ": expected { \"objects\": [ ... ] }");
         for (const Json& j : *list) loader.roots.push_back(loader.build(j, nullptr, nullptr, 1));
+        if (doc.contains(kCutDeeper)) throw SceneDataError(fileName + ": " + nestingTooDeep());
         loader.resolveFields();
         if (!asTemplate) loader.disableIncomplete();
     } catch (const std::exception& e) {
         loader.discard();
-        if (error) *error = e.what();
+        std::string why = e.what();
+        // A document something was left out of: its nesting is the fault, whatever else broke.
+        if (doc.contains(kCutDeeper) && why.find(nestingTooDeep()) == std::string::npos)
+            why = fileName + ": " + nestingTooDeep();
+        if (error) *error = why;
         return false;
     }
     roots = loader.roots;
@@ -365,8 +413,7 @@ SceneObject* loadTemplateFile(World& world, const std::string& name, std::string
         if (error) *error = "template '" + name + "' instances itself";
         return nullptr;
     }
-    if (name.empty() || name.find('/') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    if (!plainFileName(name)) {
         if (error) *error = "'" + name + "' is not a template name";
         return nullptr;
     }
@@ -382,9 +429,10 @@ SceneObject* loadTemplateFile(World& world, const std::string& name, std::string
         return nullptr;
     }
     Json wrapped = Json::object();
-    Json obj = doc;
-    if (!obj.contains("name")) obj["name"] = name;
-    wrapped["objects"] = Json::array({obj});
+    if (doc.erase(kCutDeeper)) wrapped[kCutDeeper] = true; // the template's mark, on what is built
+    if (!doc.contains("name")) doc["name"] = name;
+    wrapped["objects"] = Json::array();
+    wrapped["objects"].push_back(std::move(doc));
     loading.insert(name);
     std::vector<SceneObject*> roots;
     bool ok = buildObjects(world, wrapped, "templates/" + name + ".json", true, roots, error);

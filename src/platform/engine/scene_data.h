@@ -4,7 +4,7 @@
 //   { "objects": [ OBJECT, ... ] }                      a scene (scenes/<Name>.json)
 //   OBJECT                                              a template (scenes/templates/<Name>.json)
 //
-//   OBJECT = { "name": "...", "tag": "...", "layer": "Animal" | 8, "active": true,
+//   OBJECT = { "name": "...", "tag": "...", "layer": "Default" | 8, "active": true,
 //              "position": [x,y,z], "rotation": [pitch,yaw,roll] (degrees), "scale": [x,y,z],
 //              "components": [ { "type": "TypeName", "enabled": true, "fields": { ... } } ],
 //              "children": [ OBJECT, ... ] }
@@ -15,6 +15,7 @@
 // it, "^/x" beneath the root of the tree being defined, "template:Name" a template.
 // A load either builds everything or nothing; the message names file, object and field.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/reflect.h"
@@ -25,6 +26,18 @@ class World;
 class SceneObject;
 
 Json readSceneFile(const std::string& path, std::string* error);
+// Parses scene data text (a scene file, a template, the scene list). What nests deeper than any
+// scene needs is left out while parsing, so nothing recursive ever meets it, and the document
+// carries kCutDeeper: building it is refused with the loader's nesting message. Malformed
+// text: "<fileName>: malformed JSON: ..." in *error, null returned.
+Json parseSceneText(const std::string& text, const std::string& fileName, std::string* error);
+// The key that marks a document something was left out of (never a key of scene data).
+extern const std::string kCutDeeper;
+// A name that can only name a file inside its own folder (a scene, a template): not empty, and
+// no '/', '\\', ".." or NUL in it.
+bool plainFileName(std::string_view name);
+// The loader's message for objects nested too deep.
+std::string nestingTooDeep();
 bool buildObjects(World& world, const Json& doc, const std::string& fileName, bool asTemplate,
                   std::vector<SceneObject*>& roots, std::string* error);
 bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error);

@@ -107,11 +107,10 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
 
 bool World::addFromSceneData(const std::string& text, const std::string& fileName,
                              std::string* error) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        if (error) *error = fileName + ": malformed JSON: " + e.what();
+    std::string why;
+    Json doc = parseSceneText(text, fileName, &why);
+    if (!why.empty()) {
+        if (error) *error = why;
         return false;
     }
     std::vector<SceneObject*> roots;

@@ -48,9 +48,32 @@ bool Input::takeKeyDown(std::string_view name) {
     return true;
 }
 
+void Input::beginCapture(Device d) {
+    capturing_ = d;
+    captured_.reset();
+}
+
+std::optional<std::string> Input::takeCaptured() {
+    auto k = std::move(captured_);
+    captured_.reset();
+    return k;
+}
+
 void Input::setKey(std::string_view name, bool held) {
     std::string k = keyName(name);
     if (k.empty()) return;
+    if (capturing_ && held && !held_.count(k)) {
+        if (k == kBack) {
+            captured_ = std::string();
+            capturing_.reset();
+            return;
+        }
+        if (isPadKey(k) == (*capturing_ == Device::Pad)) {
+            captured_ = k;
+            capturing_.reset();
+            return;
+        }
+    }
     if (held) {
         if (held_.insert(k).second) pressed_.insert(k);
     } else if (held_.erase(k)) {
@@ -63,6 +86,18 @@ void Input::releaseAll() {
     for (const auto& k : held_) released_.insert(k);
     held_.clear();
     taken_.clear();
+}
+
+bool Input::actionHeld(Action a) const {
+    for (const std::string& k : held_)
+        if (!taken_.count(k) && bindings_.works(a, k)) return true;
+    return false;
+}
+
+bool Input::actionDown(Action a) const {
+    for (const std::string& k : down_)
+        if (bindings_.works(a, k)) return true;
+    return false;
 }
 
 void Input::beginFrame(World&) {
@@ -79,9 +114,11 @@ float Input::axis(std::string_view name) const {
         v = it->second;
         known = true;
     }
-    auto key = [&](const char* a, const char* b) { return keyHeld(a) || keyHeld(b) ? 1.f : 0.f; };
-    if (name == "Horizontal") v = std::clamp(v + key("d", "right") - key("a", "left"), -1.f, 1.f);
-    if (name == "Vertical") v = std::clamp(v + key("w", "up") - key("s", "down"), -1.f, 1.f);
+    auto held = [&](Action a) { return actionHeld(a) ? 1.f : 0.f; };
+    if (name == "Horizontal")
+        v = std::clamp(v + held(Action::Right) - held(Action::Left), -1.f, 1.f);
+    if (name == "Vertical")
+        v = std::clamp(v + held(Action::Forward) - held(Action::Backward), -1.f, 1.f);
     if (!known && reportedUnknown_.insert(std::string(name)).second)
         reportError("input: no axis named '" + std::string(name) + "'; it reads as 0");
     return v;

@@ -126,15 +126,16 @@ void Pickup::onContactBegin(const Contact& c) {
     if (!body || body->dead()) return;
     if (kind == "arrow") {
         WeaponHolder* h = body->object().getInChildren<WeaponHolder>();
-        Weapon* bow = nullptr;
+        Weapon* archer = nullptr;
         if (h)
             for (auto& w : h->weaponOrder)
-                if (Weapon* x = w ? w->get<Weapon>() : nullptr; x && x->isBow && x->haveWeapon) {
-                    bow = x;
+                if (Weapon* x = w ? w->get<Weapon>() : nullptr;
+                    x && x->firesArrows && x->haveWeapon) {
+                    archer = x;
                     break;
                 }
-        if (!bow) return; // nobody to give the arrow to: it stays
-        if (bow->ammo >= 0) bow->ammo += amount;
+        if (!archer) return; // nobody to give the arrow to: it stays
+        if (archer->ammo >= 0) archer->ammo += amount;
     } else {
         reportError(object().path() + ": unknown pick-up kind '" + kind + "'");
         return;

@@ -15,7 +15,7 @@ class Arrow : public Component {
 public:
     // ---- scene data ----------------------------------------------------------------------------
     float damage = 40;
-    float addedDamage = 0;   // set by the bow that looses it (draw strength)
+    float addedDamage = 0;   // set by the weapon that looses it (draw strength)
     float force = 3;         // impulse given to a struck body
     float waitTime = 10;     // seconds a stuck arrow stays
     float maxFlightTime = 8; // an arrow that strikes nothing is removed after this
@@ -56,7 +56,7 @@ private:
 // Something the player collects by walking into it; a stuck arrow gives one arrow back.
 class Pickup : public Component {
 public:
-    std::string kind = "arrow"; // "arrow": ammunition of the bow held or owned
+    std::string kind = "arrow"; // "arrow": ammunition of the arrow weapon held or owned
     int amount = 1;
     void onContactBegin(const Contact& c) override;
 };

@@ -19,6 +19,8 @@ public:
     LayerMask damaged = LayerMask::of({"Default", "World Collision"});
     // Bodies a teleported player must not stand in, beside the ground.
     LayerMask occupied;
+    // What is hunted or spared: it bleeds where struck, and the crosshair marks it in range.
+    LayerMask creatures;
 };
 
 } // namespace platform

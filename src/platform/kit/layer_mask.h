@@ -1,6 +1,6 @@
 #pragma once
 // A set of layers as a reflected field. Scene data writes it as a list of layer names
-// (["Animal", "World Collision"]) or as the bit set in an integer; it reads back as the integer.
+// (["Default", "World Collision"]) or as the bit set in an integer; it reads back as the integer.
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>

@@ -25,6 +25,8 @@ void LookControl::onStart() {
             if (c->tag() == "MainCamera") camera.reset(c);
     }
     yaw_ = targetYaw_ = headingOf(object().rotation());
+    if (Camera* cam = camera ? camera->get<Camera>() : nullptr; cam && fieldOfView_ > 0)
+        cam->fieldOfView = fieldOfView_;
     if (camera) {
         Vec3 f = camera->localRotation() * Vec3(0, 0, 1);
         pitch_ = targetPitch_ = -glm::degrees(std::asin(std::clamp(f.y, -1.f, 1.f)));

@@ -19,6 +19,10 @@ public:
     // look input faster the larger it is.
     static float lookSpeed() { return lookSpeed_; }
     static void setLookSpeed(float s) { lookSpeed_ = s; }
+    // The player's field of view (vertical degrees) for every first-person camera from its
+    // start on; 0 keeps what the scene gives the camera.
+    static float fieldOfView() { return fieldOfView_; }
+    static void setFieldOfView(float degrees) { fieldOfView_ = degrees; }
 
     // Extra look input this frame, in the units of "Mouse X" / "Mouse Y" (touch pad drags).
     void addLookInput(Vec2 delta) { pending_ += delta; }
@@ -43,6 +47,7 @@ public:
     void onUpdate() override;
 
     inline static float lookSpeed_ = 0; // reflected as the static "lookSpeed"
+    inline static float fieldOfView_ = 0;
 
 private:
     void apply();

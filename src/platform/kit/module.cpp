@@ -5,6 +5,7 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/impact_surface.h"
 #include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
@@ -23,6 +24,7 @@ void registerTypes() {
     addProcessReset("kit", [] {
         KitHooks::reset();
         LookControl::setLookSpeed(0);
+        LookControl::setFieldOfView(0);
     });
 
     reflectComponent<PlayerBody>("PlayerBody")
@@ -54,6 +56,7 @@ void registerTypes() {
         .field("minPitch", &LookControl::minPitch)
         .field("maxPitch", &LookControl::maxPitch)
         .staticField("lookSpeed", &LookControl::lookSpeed_)
+        .staticField("fieldOfView", &LookControl::fieldOfView_)
         .property("yaw", [](LookControl& l) { return Value(l.yaw()); })
         .property("pitch", [](LookControl& l) { return Value(l.pitch()); });
 
@@ -85,7 +88,11 @@ void registerTypes() {
         .field("spread", &Weapon::spread)
         .field("zoomFov", &Weapon::zoomFov)
         .field("aimFov", &Weapon::aimFov)
-        .field("isBow", &Weapon::isBow)
+        .field("aimSpreadScale", &Weapon::aimSpreadScale)
+        .field("aimPosition", &Weapon::aimPosition)
+        .field("aimRaiseTime", &Weapon::aimRaiseTime)
+        .field("sightMask", &Weapon::sightMask)
+        .field("isBow", &Weapon::firesArrows)
         .field("isMelee", &Weapon::isMelee)
         .field("meleeDamage", &Weapon::meleeDamage)
         .field("meleeReach", &Weapon::meleeReach)
@@ -105,7 +112,11 @@ void registerTypes() {
         .field("meleeSound", &Weapon::meleeSound)
         .field("fleshHits", &Weapon::fleshHits)
         .routine("Fire", &Weapon::Fire)
-        .property("aiming", [](Weapon& w) { return Value(w.aiming()); });
+        .property("aiming", [](Weapon& w) { return Value(w.aiming()); })
+        .property("raised", [](Weapon& w) { return Value(w.raised()); })
+        .property("currentSpread", [](Weapon& w) { return Value(w.currentSpread()); });
+
+    reflectComponent<ImpactSurface>("ImpactSurface").field("effect", &ImpactSurface::effect);
 
     reflectComponent<Arrow>("Arrow")
         .field("damage", &Arrow::damage)

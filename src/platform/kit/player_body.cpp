@@ -55,6 +55,7 @@ void PlayerBody::ApplyDamage(float amount, SceneObject* attacker, bool melee) {
     lastAttacker.reset(attacker);
     if (!invulnerable) hitPoints -= amount;
     kit_screen::pain(world(), std::clamp(0.35f + amount * 0.05f, 0.f, 1.f));
+    if (attacker) kit_screen::hurtFrom(world(), attacker->position() - object().position());
     // Attacks land every frame; the cry would drown everything if it restarted each time.
     if (painSound && world().time() >= painQuietUntil_) {
         playKitSound(object(), painSound);
@@ -113,7 +114,7 @@ void PlayerBody::move(float dt) {
     if (glm::length(stick) > 1) stick = glm::normalize(stick);
     Vec3 fwd = flatNormalized(self.forward());
     Vec3 right = flatNormalized(self.right());
-    float speed = in.keyHeld("shift") ? runSpeed : walkSpeed;
+    float speed = in.actionHeld(Action::Sprint) ? runSpeed : walkSpeed;
     Vec3 wish = (right * stick.x + fwd * stick.y) * speed;
 
     bool steep = grounded && groundNormal_.y < cosLimit;
@@ -127,7 +128,7 @@ void PlayerBody::move(float dt) {
     velocity.x = wish.x;
     velocity.z = wish.z;
 
-    if (grounded && !steep && in.keyDown("space")) {
+    if (grounded && !steep && in.actionDown(Action::Jump)) {
         velocity.y = jumpSpeed;
         grounded = false;
         playKitSound(self, jumpSound);

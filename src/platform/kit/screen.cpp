@@ -1,6 +1,7 @@
 #include "platform/kit/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/screen_feedback.h"
 
@@ -16,6 +17,12 @@ void pain(World& world, float strength) {
         return;
     }
     ScreenFeedback::of(world).hurt(strength);
+}
+
+void hurtFrom(World& world, Vec3 d) {
+    if (d.x * d.x + d.z * d.z < 1e-8f) return; // from straight above or below: no side
+    float deg = glm::degrees(std::atan2(d.x, d.z));
+    ScreenFeedback::of(world).hurtFrom(deg < 0 ? deg + 360 : deg);
 }
 
 float painLevel(World& world) {

@@ -8,12 +8,15 @@
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/impact_surface.h"
 #include "platform/kit/kit_layers.h"
 #include "platform/kit/look_control.h"
 #include "platform/kit/player_body.h"
 #include "platform/kit/screen.h"
 #include "platform/kit/weapon_holder.h"
 #include "platform/physics/physics.h"
+#include "platform/render/effect.h"
+#include "platform/render/render.h"
 #include "platform/render/screen_feedback.h"
 
 namespace platform {
@@ -80,7 +83,7 @@ Routine Weapon::Fire() {
         SceneObject* at = muzzle ? muzzle.get() : &object();
         world().spawn(*muzzleFlash, at->position(), at->rotation());
     }
-    if (isBow && !offhand) {
+    if (firesArrows && !offhand) {
         DebugLog::write("1");
         launchArrow(origin, look);
     } else {
@@ -100,12 +103,17 @@ Routine Weapon::Fire() {
     meleeSwing_ = false;
 }
 
+float Weapon::currentSpread() const {
+    return aiming_ ? spread * std::clamp(aimSpreadScale, 0.f, 1.f) : spread;
+}
+
 Vec3 Weapon::pelletDirection(Vec3 forward, int pellet) {
     (void)pellet;
-    if (spread <= 0) return forward;
+    const float cone = currentSpread();
+    if (cone <= 0) return forward;
     Random& rng = world().random();
     // Uniform over the cone's disc: the square root keeps pellets from bunching at the middle.
-    float a = glm::radians(spread) * std::sqrt(rng.range(0.f, 1.f));
+    float a = glm::radians(cone) * std::sqrt(rng.range(0.f, 1.f));
     float b = rng.range(0.f, 2 * kPi);
     Vec3 side = glm::cross(Vec3(0, 1, 0), forward);
     if (glm::length(side) < 1e-5f) side = Vec3(1, 0, 0);
@@ -166,7 +174,7 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
         if (++fleshHits == 1) spawnEffect(fleshEffect, hit.point, hit.normal, nullptr);
         return;
     }
-    spawnEffect(impactEffect, hit.point, hit.normal, nullptr);
+    spawnImpact(struck, hit.point, hit.normal);
     if (!hit.collider->isTrigger())
         spawnEffect(bulletMark, hit.point + hit.normal * 0.01f, hit.normal, &struck);
 }
@@ -179,6 +187,50 @@ float Weapon::damageAt(float distance) const {
     return damage * (1 - t * (1 - share));
 }
 
+void Weapon::spawnImpact(SceneObject& struck, Vec3 point, Vec3 normal) {
+    // A surface of its own kind (wood, rock) has its own impact.
+    for (const SceneObject* o = &struck; o; o = o->parent())
+        if (const ImpactSurface* s = o->get<ImpactSurface>(); s && s->effect) {
+            spawnEffect(s->effect, point, normal, nullptr);
+            return;
+        }
+    if (!impactEffect) return;
+    SceneObject* fx = world().spawn(*impactEffect, point, lookRotation(normal));
+    // An animal bleeds where it is struck: the impact takes the flesh impact's look.
+    if (!fx || !KitLayers::of(world()).creatures.contains(struck.layer())) return;
+    const Effect* blood = fleshEffect ? fleshEffect->get<Effect>() : nullptr;
+    const Color red = blood ? blood->color : Color{0.5f, 0.02f, 0.02f, 1};
+    if (Effect* e = fx->get<Effect>()) {
+        e->kind = blood ? blood->kind : "blood";
+        e->color = red;
+    }
+    if (Renderer* r = fx->get<Renderer>()) r->color = red;
+}
+
+Weapon::Sight Weapon::sight() const {
+    Sight s;
+    const SceneObject& view = viewObject();
+    World& w = const_cast<World&>(world());
+    const LayerMask creatures = KitLayers::of(w).creatures;
+    auto hit = Physics::of(w).raycast(view.position(), view.forward(), kSightReach,
+                                      sightMask.bits | creatures.bits, false);
+    if (!hit) return s;
+    s.distance = hit->distance;
+    s.animalInRange = hit->distance <= range && creatures.contains(hit->object().layer());
+    return s;
+}
+
+void Weapon::raise(bool up, float dt) {
+    if (!restKnown_) {
+        restPosition_ = object().localPosition();
+        restKnown_ = true;
+    }
+    const float step = aimRaiseTime > 0 ? dt / aimRaiseTime : 1.f;
+    raised_ = std::clamp(raised_ + (up ? step : -step), 0.f, 1.f);
+    const float t = raised_ * raised_ * (3 - 2 * raised_); // eased at both ends
+    object().setLocalPosition(glm::mix(restPosition_, aimPosition, t));
+}
+
 void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal,
                          SceneObject* parent) {
     if (!effect) return;
@@ -187,7 +239,8 @@ void Weapon::spawnEffect(const Ref<SceneObject>& effect, Vec3 point, Vec3 normal
 
 void Weapon::launchArrow(Vec3 origin, Vec3 dir) {
     if (!projectile) {
-        reportError(object().path() + ": a bow without an arrow template (field projectile)");
+        reportError(object().path() +
+                    ": an arrow weapon without an arrow template (field projectile)");
         return;
     }
     // From just in front of the eye, so the arrow flies where the view points.
@@ -206,22 +259,33 @@ void Weapon::launchArrow(Vec3 origin, Vec3 dir) {
 void Weapon::onUpdate() {
     WeaponHolder* h = holder();
     PlayerBody* p = player();
-    if (!h || h->current() != this || (p && p->dead()) || world().deltaTime() <= 0) {
+    if (!h || h->current() != this || (p && p->dead())) {
         aiming_ = false;
+        if (restKnown_) raise(false, 1e9f);
+        return;
+    }
+    if (world().deltaTime() <= 0) {
+        aiming_ = false; // paused: the gun stays where it was
         return;
     }
     Input& in = Input::of(world());
-    aiming_ = in.keyHeld("aim") || h->aimHeld();
-    const bool held = in.keyHeld("fire") || h->fireHeld();
+    aiming_ = in.actionHeld(Action::Aim) || h->aimHeld();
+    raise(aiming_ && !isMelee && !meleeSwing_, world().unscaledDeltaTime());
+    const bool held = in.actionHeld(Action::Fire) || h->fireHeld();
     // A click shorter than a frame is already up again when the frame reads the key: its edge
     // still fires.
-    const bool pressed = (held && !fireWasHeld_) || in.keyDown("fire");
+    const bool pressed = (held && !fireWasHeld_) || in.actionDown(Action::Fire);
     fireWasHeld_ = held;
     if (pressed || (automatic && held)) tryFire();
-    if (in.keyDown("melee")) tryMelee();
+    if (in.actionDown(Action::Melee)) tryMelee();
     const bool scoped = aiming_ && zoomFov > 0;
     kit_screen::scope(world(), scoped);
     kit_screen::crosshair(world(), !scoped);
+    ScreenFeedback& screen = ScreenFeedback::of(world());
+    const Sight seen = sight();
+    screen.aiming = aiming_;
+    screen.aimDistance = seen.distance;
+    screen.aimOnAnimal = seen.animalInRange;
     if (p) {
         float speed = glm::length(Vec2(p->velocity.x, p->velocity.z));
         float run = std::max(p->runSpeed, 0.1f);
@@ -233,6 +297,12 @@ void Weapon::onUpdate() {
 
 void Weapon::onDisable() {
     aiming_ = false;
+    if (restKnown_) raise(false, 1e9f);
+    if (ScreenFeedback* screen = world().service<ScreenFeedback>()) {
+        screen->aiming = false;
+        screen->aimOnAnimal = false;
+        screen->aimDistance = -1;
+    }
     fireWasHeld_ = false;
     meleeSwing_ = false;
     kit_screen::scope(world(), false);

@@ -12,7 +12,7 @@
 // A scene without a mesh moves agents straight at their destination over the ground.
 //
 // Agents of different sizes walk different meshes baked from the same geometry: each mesh keeps
-// its radius clear of obstacles, so a big animal's path leaves it room to pass. An agent walks
+// its radius clear of obstacles, so a big agent's path leaves it room to pass. An agent walks
 // the mesh of the smallest size class that holds its radius (the bake's own radius, then steps
 // of kClassStep metres); a class's mesh is baked when a scene loads if one of the scene's agents
 // or loaded templates needs it, else the first time an agent of that size arrives. Each class
@@ -21,7 +21,7 @@
 // Agents far from the view (beyond farRange of it and outside its field of view, or beyond
 // distantRange wherever they are) are steered every kFarPeriod-th frame over that many frames'
 // time, and glide along their last velocity in between: nothing of it shows near the player (an
-// animal beyond distantRange is a few pixels tall), and a crowd of thousands costs a fraction.
+// agent beyond distantRange is a few pixels tall), and a crowd of thousands costs a fraction.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -44,8 +44,8 @@ dtCrowdAgentParams crowdParams(const NavAgent& a) {
     p.maxSpeed = std::max(a.getSpeed(), 0.f);
     // How far an agent looks for others. Without the velocity-sampling avoidance (below) only
     // separation and the collision resolution use it, and separation pushes from anyone within
-    // this range: a body width and a half keeps animals apart without them feeling each other
-    // across a clearing (twelve radii, the avoidance's look-ahead, put a bear's reach at 11 m,
+    // this range: a body width and a half keeps agents apart without them feeling each other
+    // across a clearing (twelve radii, the avoidance's look-ahead, put a big agent's reach at 11 m,
     // and made every agent's neighbour search cover 64 grid cells; four radii still cost a
     // tenth of a crowd of thousands packed close, in neighbours found and pushed apart).
     p.collisionQueryRange = p.radius * 3;

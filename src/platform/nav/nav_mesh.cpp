@@ -397,7 +397,7 @@ struct Baker {
         }
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
         // Monotone partitioning: a third of the watershed's cost, and open ground (what the
-        // animals roam) makes no slivers with it.
+        // agents roam) makes no slivers with it.
         if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
                                     cfg.mergeRegionArea))
             return fail("building regions");

@@ -97,7 +97,7 @@ void Navigation::sceneWillUnload(World&) {
 
 void Navigation::sceneLoaded(World& world) {
     std::string error;
-    // A scene without ground to walk and without agents (a menu, a start-up screen) needs no
+    // A scene without ground to walk and without agents (a title screen) needs no
     // mesh, and saying so would only be noise.
     bool wantsMesh = !world.components<NavAgent>().empty() ||
                      (gatherGeometry && !gatherGeometry(world).grids.empty());
@@ -107,7 +107,7 @@ void Navigation::sceneLoaded(World& world) {
     }
     if (!bakeScene(world, &error)) {
         reportError("scene '" + world.activeSceneName() + "': " + error +
-                    "; animals walk straight to their destinations");
+                    "; agents walk straight to their destinations");
         return;
     }
     // The scene's own agents, and those it can spawn from its templates, find their meshes

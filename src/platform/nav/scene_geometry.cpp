@@ -1,5 +1,5 @@
 // What of a scene the navigation mesh is baked from: terrains are the ground, static solid
-// colliders are what the animals walk around.
+// colliders are what the agents walk around.
 #include <algorithm>
 #include <cmath>
 

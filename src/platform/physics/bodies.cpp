@@ -97,7 +97,7 @@ Physics::Impl::Impl() {
     // Static colliders sleep; their bounds are refreshed here when they move.
     dyn.setForceUpdateAllAabbs(false);
     // A moving proxy's box in the broadphase tree reaches ahead along its motion by half its
-    // size, so a walking animal's box is re-inserted (and the trees searched for its pairs) every
+    // size, so a walking creature's box is re-inserted (and the trees searched for its pairs) every
     // few dozen frames instead of every frame or two; pairs and casts still see every pose.
     broadphase.setVelocityPrediction(1);
     dyn.getPairCache()->setOverlapFilterCallback(&filter);

@@ -1,6 +1,6 @@
 #pragma once
 // Terrain heights kept in a file beside the scene, so the scene file stays readable: the
-// Terrain's "heights" field in scene data may name one ("heights": "Jungle.heights").
+// Terrain's "heights" field in scene data may name one ("heights": "Valley.heights").
 //
 // The file, little-endian throughout:
 //   "HGT1"                  4 bytes

@@ -60,7 +60,7 @@ struct BodySlot;
 
 // Bullet's world, with the bounds of static and kinematic objects left to the sync, which
 // updates them whenever it moves one: each step refreshes only what Bullet moves itself (the
-// active dynamic bodies), where it would otherwise redo the box of every kinematic animal and
+// active dynamic bodies), where it would otherwise redo the box of every kinematic creature and
 // every trigger, moved or not, a second time.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
@@ -203,7 +203,7 @@ struct Physics::Impl {
     // Brings Bullet up to date with the scene: placements, shapes, poses. With `full`,
     // parameters written straight into fields (scene data, the script driver) are noticed too.
     // A cast passes its layer mask: poses of colliders on other layers, which it cannot hit,
-    // may wait for the next sync (the player's ground rays leave the animals alone).
+    // may wait for the next sync (the player's ground rays leave the creatures alone).
     void sync(bool full, uint32_t layers = ~0u);
     void syncCollider(ColliderSlot& s, bool structural, uint64_t syncVersion);
     void syncBody(BodySlot& b, bool full, bool partial, uint64_t syncVersion);

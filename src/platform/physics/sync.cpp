@@ -54,7 +54,7 @@ uint32_t layerBitOf(int layer) {
 }
 
 // Asks for memory a few items ahead of the one at hand: the passes below go from slots to
-// components to objects, scattered over memory, and with thousands of animals each step would
+// components to objects, scattered over memory, and with thousands of creatures each step would
 // otherwise wait for its memory in turn (most of a sync's time, measured).
 void ahead(const void* p, int lines) {
     for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);

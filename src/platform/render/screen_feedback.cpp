@@ -33,11 +33,19 @@ void ScreenFeedback::hit(bool head) {
     hitMarkerHead = head;
 }
 
+void ScreenFeedback::hurtFrom(float bearing) {
+    if (!std::isfinite(bearing)) return;
+    hurtArc = 1;
+    hurtBearing = bearing;
+}
+
 void ScreenFeedback::afterUpdate(World& world) {
     painFlash = std::max(0.f, unit(painFlash) - std::max(0.f, painDecay) * world.deltaTime());
     // Real time: the marker fades the same while the clock runs double after a resume.
     hitMarker =
         std::max(0.f, unit(hitMarker) - std::max(0.f, hitMarkerDecay) * world.unscaledDeltaTime());
+    hurtArc =
+        std::max(0.f, unit(hurtArc) - std::max(0.f, hurtArcDecay) * world.unscaledDeltaTime());
 }
 
 void ScreenFeedback::sceneLoaded(World&) {
@@ -49,6 +57,10 @@ void ScreenFeedback::sceneLoaded(World&) {
     compass = false;
     compassMarks.clear();
     hitMarker = 0;
+    hurtArc = 0;
+    aiming = false;
+    aimOnAnimal = false;
+    aimDistance = -1;
 }
 
 } // namespace platform

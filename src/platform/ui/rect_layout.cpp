@@ -11,7 +11,12 @@ float Canvas::scaleFor(Vec2 screenSize) const {
     float byWidth = std::log(screenSize.x / kReferenceWidth);
     float byHeight = std::log(screenSize.y / kReferenceHeight);
     float m = std::clamp(match, 0.f, 1.f);
-    return std::exp(byWidth + (byHeight - byWidth) * m);
+    return std::exp(byWidth + (byHeight - byWidth) * m) * userScale_;
+}
+
+void Canvas::setUserScale(float s) {
+    if (!std::isfinite(s)) return;
+    userScale_ = std::clamp(s, kMinUserScale, kMaxUserScale);
 }
 
 Vec2 RectLayout::position() const {

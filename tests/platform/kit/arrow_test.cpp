@@ -23,7 +23,7 @@ protected:
         a->hitMask.bits |= LayerMask::of({"Animal"}).bits; // as the arrow template's scene data
         arrowT->add<Pickup>();
         bow = addWeapon(p, "BOW", [&](Weapon& w) {
-            w.isBow = true;
+            w.firesArrows = true;
             w.projectile.reset(arrowT);
             w.projectileSpeed = 40;
             w.ammo = 5;

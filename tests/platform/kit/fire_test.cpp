@@ -386,7 +386,7 @@ TEST_F(FireTest, ABowLoosesAnArrowAndCastsNoRays) {
     arrowT->setLayer(layerOf("Projectile"));
     arrowT->add<Arrow>()->hitMask.bits |= LayerMask::of({"Animal"}).bits;
     Weapon* bow = gun(1, [&](Weapon& w) {
-        w.isBow = true;
+        w.firesArrows = true;
         w.projectile.reset(arrowT);
     });
     bow->tryFire();

@@ -75,7 +75,7 @@ TEST_F(PlayerTemplateTest, BodyCameraAndTheWeaponList) {
     }
     EXPECT_GT(h->weaponAt(3)->pellets, 1); // the shotgun
     EXPECT_GT(h->weaponAt(7)->zoomFov, 0); // the sniper's scope
-    EXPECT_TRUE(h->weaponAt(8)->isBow);
+    EXPECT_TRUE(h->weaponAt(8)->firesArrows);
     EXPECT_TRUE(h->weaponAt(8)->projectile);
     EXPECT_EQ(h->current(), nullptr);
 }
@@ -220,7 +220,7 @@ TEST_F(PlayerTemplateTest, EveryGunHitsAZebraPastTheAlarmDistance) {
         for (int i = 0; i < shots; ++i) {
             look->lookAtNow(kitAimPoint(*zebra));
             float holdover = 0;
-            if (w->isBow) {
+            if (w->firesArrows) {
                 float t = g.hitsAt / w->projectileSpeed;
                 holdover = glm::degrees(std::atan2(0.5f * 9.81f * t * t, g.hitsAt));
             }
@@ -229,7 +229,7 @@ TEST_F(PlayerTemplateTest, EveryGunHitsAZebraPastTheAlarmDistance) {
             seen.clear();
             arrowHits.clear();
             ASSERT_EQ(kitFire(world), "");
-            if (w->isBow) {
+            if (w->firesArrows) {
                 for (int f = 0; f < 180 && arrowHits.empty(); ++f) frames(1);
                 for (Arrow* a : world.components<Arrow>()) world.destroy(&a->object());
                 frames(1);
@@ -251,7 +251,7 @@ TEST_F(PlayerTemplateTest, EveryGunHitsAZebraPastTheAlarmDistance) {
 TEST_F(PlayerTemplateTest, GunDamageFallsOffWithDistance) {
     for (const GunReach& g : kGuns) {
         Weapon* w = holder()->weaponAt(g.index);
-        if (w->isBow) continue; // an arrow carries its own damage
+        if (w->firesArrows) continue; // an arrow carries its own damage
         SCOPED_TRACE(g.name);
         EXPECT_FLOAT_EQ(w->damageAt(1), w->damage);
         EXPECT_LE(w->damageAt(w->range * 0.9f), w->damageAt(w->range * 0.5f));
