@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HUNT_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Read at run time rather than linked, so shlibdeps cannot see it: the CJK font of the texts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+# Read or loaded at run time rather than linked, so shlibdeps cannot see them: the CJK font of
+# the texts, and the OpenGL that SDL loads.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, libgl1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

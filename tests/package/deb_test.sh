@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # What the executable links, found by shlibdeps, and the font it reads.
 for need in libc6 libstdc++6 libsdl2 libbullet libsqlite3 libcurl libepoxy librecast libstb \
-            fonts-wqy-microhei; do
+            fonts-wqy-microhei libgl1; do
   case ", $depends" in *", $need"*) ;; *) fail "Depends lacks $need: $depends" ;; esac
 done
 

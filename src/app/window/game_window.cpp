@@ -17,6 +17,7 @@
 #include "app/window/glyphs.h"
 #include "app/window/icon_art.h"
 #include "app/window/screenshot.h"
+#include "app/window/window_platform.h"
 #include "platform/host/desktop_host.h"
 #include "settings/game_settings.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-// Whether this process can reach a display at all; SDL would otherwise try device drivers
-// that need a console.
-bool displayNamed() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
 }
 
 // The game's icon in the window's corner and the task switcher, drawn as the desktop's is.
@@ -60,10 +53,7 @@ Display::~Display() {
 }
 
 Display::Opened Display::open(World& world, const AppOptions& options, std::string* why) {
-    if (!displayNamed()) {
-        *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return Opened::NoDisplay;
-    }
+    if (!displayReachable(why)) return Opened::NoDisplay;
     // Docks match the window to the desktop entry by this class (its StartupWMClass).
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -73,11 +63,7 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
         return Opened::NoDisplay;
     }
     sdl_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    askForContext();
     // The player's window size and fullscreen choice from the start.
     const GameSettings& settings = GameSettings::of(world);
     const WindowSize size = settings.resolution();
@@ -234,7 +220,7 @@ void GameWindow::timeForQuality(double ms) {
 }
 
 void GameWindow::present() {
-    SDL_GL_SwapWindow(display_.window());
+    presentFrame(display_.window());
     if (display_.fonts().rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();

@@ -231,7 +231,9 @@ struct PrefetchStopper {
 };
 
 void prefetchWork(std::vector<std::string> names) {
+#ifndef __EMSCRIPTEN__
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+#endif
     PrefetchState& st = prefetchState();
     for (const std::string& n : names) {
         {
@@ -288,7 +290,13 @@ void prefetchSounds(std::vector<std::string> names) {
     // Made before the stopper, the asset table is destroyed after it has stopped the worker.
     Assets<SoundClip>::all();
     static PrefetchStopper stopper;
+#ifdef __EMSCRIPTEN__
+    // No threads in a browser: each sound is made when first played (or read from the cache).
+    (void)names;
+    (void)&prefetchWork;
+#else
     std::thread(prefetchWork, std::move(names)).detach();
+#endif
 }
 
 std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "platform/engine/world.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/page_host.h"
+#endif
 
 namespace platform {
 namespace {
@@ -55,7 +58,11 @@ std::unique_ptr<HostBridge> makeHostBridge(const HostOptions& options) {
     case HostKind::Recording:
         return std::make_unique<RecordingHost>(options.storePlatform);
     case HostKind::Simulated:
+#ifdef __EMSCRIPTEN__
+        return makePageHost(options); // the page stands in for the store app
+#else
         return std::make_unique<SimulatedHost>(options);
+#endif
     }
     return std::make_unique<NoHost>();
 }

@@ -54,6 +54,15 @@ std::string readIdentifier(const std::filesystem::path& path) {
 // Writes the identifier under a name of its own, then links it into place: the link fails
 // rather than replace a file that appeared meanwhile, so nothing is ever written over.
 bool keep(const std::filesystem::path& path, const std::string& id) {
+#ifdef __EMSCRIPTEN__
+    // A browser's file system has no links; there the page lets one game at a time at the save
+    // (a lock of the page's), so creating the file itself, exclusively, writes over nothing.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string line = id + "\n";
+    bool ok = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+    return ::close(fd) == 0 && ok;
+#else
     const std::string temp = path.string() + ".new-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -63,6 +72,7 @@ bool keep(const std::filesystem::path& path, const std::string& id) {
     ok = ok && ::link(temp.c_str(), path.c_str()) == 0;
     ::unlink(temp.c_str());
     return ok;
+#endif
 }
 } // namespace
 

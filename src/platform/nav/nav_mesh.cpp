@@ -536,6 +536,9 @@ NavBakeResult bakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& se
     int threads = settings.threads > 0 ? settings.threads
                                        : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     threads = std::min(threads, tiles);
+#ifdef __EMSCRIPTEN__
+    threads = 1; // a browser page has the main thread only
+#endif
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(work);
     work();

@@ -1,0 +1,51 @@
+// The game in a web page: the same command line as the desktop's, given by the page (web/
+// page.js builds it from the page's address), run in the canvas. The page learns the exit code,
+// and may read the running game's state by the driver's paths (hunt_read).
+#include <emscripten.h>
+
+#include <iostream>
+#include <string>
+
+#include "app/cli.h"
+#include "app/game_modules.h"
+#include "app/state_path.h"
+#include "app/window_entry.h"
+#include "platform/engine/file_cache.h"
+
+namespace {
+platform::World* running = nullptr; // the world in the canvas, while it runs
+} // namespace
+
+// What a script's `get PATH` would print after its "PATH = ", or "error: WHY"; read by the
+// page's tests while a player (or they, by touch) plays.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hunt_read(const char* path) {
+    static std::string answer;
+    if (!running) return (answer = "error: the game is not running").c_str();
+    std::string why;
+    auto found = hunt::StatePaths(*running).resolve(path ? path : "", &why);
+    answer = found ? hunt::formatDriverValue(found->value) : "error: " + why;
+    return answer.c_str();
+}
+
+int main(int argc, char** argv) {
+    // Sounds and navigation meshes, once made, are kept in the page's file system.
+    platform::file_cache::setDirectory(platform::file_cache::defaultDirectory());
+    hunt::ModuleHooks hooks;
+    hooks.registerTypes = hunt::game::registerTypes;
+    hooks.install = hunt::game::install;
+    auto window = [](platform::World& world, const platform::AppOptions& options) {
+        running = &world;
+        int code = hunt::runWindow(world, options);
+        running = nullptr;
+        return code;
+    };
+    int code = hunt::runApp(argc, argv, hooks, window, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    EM_ASM(
+        {
+            if (Module.huntEnded) Module.huntEnded($0);
+        },
+        code);
+    return code;
+}

@@ -1,0 +1,123 @@
+// Starts the game in the page: the save in IndexedDB, the command line from the page's address,
+// the canvas sized to the window. Address options:
+//   store=NAME      the host's platformName (as the store app's build has it)
+//   script=URL      a driver script (the `hunt run --script` language) played in the page
+//   seed=N, dt=S    as on the desktop; host=none|recording|simulated (default simulated)
+//   analytics=URL   the analytics collector (off without it)
+// window.hunt holds what the page's tests read: the game's output lines, its exit code, and
+// frame times.
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const status = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+  const saveDir = '/persist';
+  const hunt = window.hunt = {
+    output: [], exitCode: null, started: false, refused: false, error: null,
+    frames: 0, firstFrameMs: null, frameWorkMs: [], saveSyncs: 0, lastSyncMs: null,
+  };
+  // The running game's state by the driver's paths (what `get PATH` prints).
+  hunt.read = (p) => Module.ccall('hunt_read', 'string', ['string'], [p]);
+  const say = (text) => { status.textContent = text; };
+  const print = (kind) => (line) => {
+    hunt.output.push(kind === 'err' ? 'err: ' + line : line);
+    (kind === 'err' ? console.warn : console.log)(line);
+  };
+
+  function commandLine(scriptPath) {
+    const args = ['play', '--save', saveDir + '/save.db',
+      '--host', params.get('host') || 'simulated'];
+    const pass = { store: '--store-platform', seed: '--seed', dt: '--dt',
+      analytics: '--analytics-endpoint' };
+    for (const [name, option] of Object.entries(pass))
+      if (params.has(name)) args.push(option, params.get(name));
+    if (scriptPath) args.push('--script', scriptPath);
+    return args;
+  }
+
+  // The save file system: every file under /persist lives in IndexedDB. Changes are written
+  // back every half second, and when the page is hidden or closed, so a commit is kept within
+  // a second and a closed page loses at most the last one.
+  let syncing = false, again = false;
+  function persist() {
+    if (!window.FS || !hunt.started) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) print('err')('the save could not be written to the browser\'s storage: ' + err);
+      else { hunt.saveSyncs++; hunt.lastSyncMs = performance.now(); }
+      if (again) { again = false; persist(); }
+    });
+  }
+
+  const Module = window.Module;
+  Object.assign(Module, {
+    canvas,
+    noInitialRun: true,
+    print: print('out'),
+    printErr: print('err'),
+    preRun: [() => {
+      FS.mkdir(saveDir);
+      FS.mount(IDBFS, {}, saveDir);
+      ENV.HUNT_DATA_DIR = '/data';
+      ENV.HUNT_FONT = '/data/font.ttf';
+      ENV.XDG_CACHE_HOME = '/cache';
+      addRunDependency('save');
+      FS.syncfs(true, (err) => {
+        if (err) print('err')('the save could not be read from the browser\'s storage: ' + err);
+        removeRunDependency('save');
+      });
+    }],
+    onRuntimeInitialized: () => start(),
+    huntEnded: (code) => {
+      hunt.exitCode = code;
+      persist();
+      say(code === 0 ? '' : 'The game ended (' + code + ').');
+    },
+    onAbort: (what) => { hunt.error = String(what); say('The game stopped: ' + what); },
+  });
+
+  async function start() {
+    let scriptPath = null;
+    if (params.has('script')) {
+      const answer = await fetch(params.get('script'), { cache: 'no-store' });
+      if (!answer.ok) { say('The script ' + params.get('script') + ' could not be read.'); return; }
+      scriptPath = '/tmp/drive.txt';
+      FS.writeFile(scriptPath, await answer.text());
+    }
+    say('');
+    hunt.started = true;
+    setInterval(persist, 500);
+    addEventListener('pagehide', persist);
+    document.addEventListener('visibilitychange', () => { if (document.hidden) persist(); });
+    canvas.focus();
+    Module.callMain(commandLine(scriptPath));
+  }
+
+  function load() {
+    say('Loading…');
+    for (const src of ['hunt.data.js', 'hunt.js']) {
+      const s = document.createElement('script');
+      s.src = src;
+      s.async = false;
+      document.body.appendChild(s);
+    }
+  }
+
+  // One save, one game: a second tab on the same save would write over the first one's.
+  if (navigator.locks) {
+    navigator.locks.request('hunt-save', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        hunt.refused = true;
+        say('The game is already open in another tab or window of this browser. ' +
+            'Close it there to play here; its save is kept as it is.');
+        return undefined;
+      }
+      load();
+      return new Promise(() => {}); // held for the life of the page
+    });
+  } else {
+    load();
+  }
+})();
