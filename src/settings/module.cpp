@@ -2,6 +2,7 @@
 
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
+#include "settings/graphics_setting.h"
 #include "settings/game_settings.h"
 #include "settings/presentation.h"
 #include "settings/settings_pages.h"
@@ -14,6 +15,7 @@ void registerTypes() {
     static bool done = [] {
         registerVolumeControl();
         registerCompassSetting();
+        registerGraphicsSetting();
         registerSettingsPages();
         registerCameraMove();
         registerPresentation();

@@ -117,7 +117,7 @@ SoundFamily soundFamily(std::string_view name);
 void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> words);
 // Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
 // the disk cache from another version are then made afresh.
-constexpr int kSoundSynthVersion = 3;
+constexpr int kSoundSynthVersion = 4;
 
 // What synthesizeSound makes for a name, without making it: its rate, and its number of samples
 // where the name fixes it (0 for the endless clips, whose pieces are drawn). Rate 0: no sound.
