@@ -5,6 +5,7 @@
 
 #include "animals/attacking_ai.h"
 #include "animals/attacking_beast_ai.h"
+#include "animals/body/body_poser.h"
 #include "animals/other_animal_ai.h"
 #include "animals/survival_ai.h"
 #include "platform/engine/bounds.h"
@@ -49,10 +50,17 @@ const std::array<TagRow, 7> kTable{{
 
 void routeStruck(const RaycastHit& hit, HitSource source) {
     if (!hit.collider) return;
-    SceneObject& struck = hit.collider->object();
+    // A hit sphere counts on the animal (or its head) it belongs to.
+    SceneObject& sphere = hit.collider->object();
+    auto* poser = sphere.world().service<creatures::BodyPoser>();
+    SceneObject& struck = poser ? poser->countsOn(sphere) : sphere;
     // The player sees each hit that counted at the crosshair, red on a head.
-    if (routeHit(struck, source) == HitOutcome::Applied)
+    if (routeHit(struck, source) == HitOutcome::Applied) {
         ScreenFeedback::of(struck.world()).hit(struck.tag().find("Head") != std::string::npos);
+        // A kill switched the animal's boxes off: its hit spheres go with them before the
+        // shot's next ray.
+        if (poser) poser->followLife();
+    }
 }
 
 } // namespace

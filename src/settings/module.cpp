@@ -23,7 +23,7 @@ void registerTypes() {
     (void)done;
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     // The player's controls, view and display are in force from the start, before any menu.
     GameSettings::of(world);
 }

@@ -187,8 +187,6 @@ TEST_F(Screens, MenuShowsItsMainPanelOverTheOrbitingView) {
 }
 
 TEST_F(Screens, HuntIsDrawnWithGroundSkyAndThePanel) {
-    if (!fs::exists(fs::path(HUNT_SOURCE_DIR) / "scenes" / "Jungle.json"))
-        GTEST_SKIP() << "no hunt scene yet";
     // The built-in player goes through the menu into a hunt of the first animal; it wins level 1
     // within a few seconds and the complete panel follows 3 s later, so look early.
     Image img = shot("--autoplay --after 10.5", "hunt");

@@ -1,5 +1,6 @@
 #include "animals/body/body_poser.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -20,8 +21,15 @@ namespace {
 constexpr float kStandLift = 0.3f;
 // The largest a model on the stand is shown (metres, its height or most of its length).
 constexpr float kStandSize = 2.6f;
+// At most this many animals in the sights wear their hit spheres at once (the nearest).
+constexpr size_t kMostInSights = 8;
 // How long a change of clip takes to blend in (seconds).
 constexpr float kBlendSeconds = 0.25f;
+// Screen radius (pixels at 720 lines) above which a body takes the finer meshes.
+constexpr float kFinePixels = 240;
+constexpr float kMediumPixels = 70;
+// The widest grid cell a creature's mesh is drawn with (metres).
+constexpr float kCoarsestCell = 0.1f;
 // Grid cells along the longest side, per level of detail.
 constexpr int kCells[kDetailLevels] = {68, 34, 17};
 
@@ -67,6 +75,21 @@ const BodyPlan* planForName(std::string_view name) {
             return bodyPlan(species);
     }
     return nullptr;
+}
+
+int detailLevelFor(float pixels) {
+    return pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2;
+}
+
+int detailLevelFor(const BodyPlan& plan, float pixels) {
+    int level = detailLevelFor(pixels);
+    // The great beasts are not drawn coarser than the small ones: what is hit follows what
+    // is drawn to within a margin, which coarse facets of half a metre would pass.
+    Vec3 lo, hi;
+    planBounds(plan, lo, hi);
+    const float longest = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    while (level > 0 && longest / float(detailCells(plan, level)) > kCoarsestCell) --level;
+    return level;
 }
 
 int detailCells(const BodyPlan& plan, int level) {
@@ -120,7 +143,12 @@ Mat4 showcase(float now, float yawFrom, float lift) {
 void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
                       ClipAnimation* animated, float dt, float now, bool onStand) {
     Instance& in = instances_[&body];
-    if (in.body.get() != &body) in = Instance{}, in.body.reset(&body);
+    if (in.body.get() != &body) {
+        forgetHits(in);
+        in = Instance{};
+        in.body.reset(&body);
+        in.order = ++created_;
+    }
     if (onStand && in.fit <= 0) {
         // The stand's models are sized by their own parts, not the hunt's.
         Vec3 lo, hi;
@@ -177,9 +205,15 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
     // How often it is posed: every frame when it is large in the view, less often as it
     // shrinks, and not while out of view; a new clip at once. Its pose is kept in the model's
     // space meanwhile, so that it goes along with the model wherever that moves.
-    const int interval = poseInterval(p);
+    const float pixels = onScreen(p);
+    if (pixels > 0) p.detail = detailLevelFor(plan, pixels);
+    // In the sights: every frame, what is aimed at is what is drawn this very frame.
+    const int interval = in.hits.on ? 1 : poseInterval(pixels);
+    in.hunted = !onStand && body.name() == "Model";
+    in.posedNow = false;
     // (Each is posed once when it first comes, seen or not: it has a pose to show from then.)
     if (!newClip && in.posedOnce && (interval == 0 || ++in.framesSincePose < interval)) return;
+    in.posedNow = true;
     in.framesSincePose = 0;
     in.posedOnce = true;
     const float since = in.sincePose;
@@ -220,17 +254,21 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
     if (!onStand && body.name() == "Model") followHead(world, in, plan, p.bones);
 }
 
-int BodyPoser::poseInterval(const PosedBody& p) const {
-    if (!view_.camera) return 1;
+float BodyPoser::onScreen(const PosedBody& p) const {
+    if (!view_.camera) return 1e9f;
     Vec3 to = p.center - view_.eye;
     float distance = glm::length(to);
-    if (distance <= p.radius) return 1;
+    if (distance <= p.radius) return 1e9f;
     if (distance - p.radius > view_.farClip) return 0;
     // Inside the view, taken as wide as the widest window: the sides' planes pass through
     // the eye, their normals pointing inwards.
     for (const Vec3& side : view_.sides)
         if (glm::dot(side, to) < -p.radius) return 0;
-    float pixels = p.radius * view_.focal / distance;
+    return p.radius * view_.focal / distance;
+}
+
+int BodyPoser::poseInterval(float pixels) {
+    if (pixels <= 0) return 0;
     for (const auto& [above, every] : kPoseSteps)
         if (pixels > above) return every;
     return kPoseSteps.back().second * 2;
@@ -273,6 +311,7 @@ BodyPoser& BodyPoser::of(World& world) {
 
 void BodyPoser::sceneWillUnload(World&) {
     instances_.clear();
+    hitObjects_.clear();
     posed_.clear();
 }
 
@@ -327,14 +366,30 @@ void BodyPoser::update(World& world, float dt) {
                 dress(world, *child, *standing, anim, dt, now, true);
         }
     }
+    sighted_.clear();
     for (auto it = instances_.begin(); it != instances_.end();) {
-        if (it->second.seenAt != pass_) {
+        Instance& in = it->second;
+        if (in.seenAt != pass_) {
+            wearHits(in, false);
+            forgetHits(in);
             it = instances_.erase(it);
             continue;
         }
-        if (it->second.posedOnce) posed_.push_back(&it->second.posed);
+        if (in.posedOnce) posed_.push_back(&in.posed);
+        if (in.hunted) {
+            float along = sightsDistance(in.posed);
+            if (along >= 0)
+                sighted_.push_back({along, &in});
+            else
+                wearHits(in, false);
+        }
         ++it;
     }
+    // The nearest few in the sights wear their hit spheres, the rest the game's boxes.
+    std::sort(sighted_.begin(), sighted_.end(), [](const Sighted& a, const Sighted& b) {
+        return a.along < b.along || (a.along == b.along && a.instance->order < b.instance->order);
+    });
+    for (size_t i = 0; i < sighted_.size(); ++i) wearHits(*sighted_[i].instance, i < kMostInSights);
 }
 
 } // namespace hunt::creatures

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_options.h"
 #include "app/window/game_window.h"
-#include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
 
 namespace hunt::window {

@@ -164,7 +164,7 @@ std::optional<int> GameWindow::playerResult() const {
 }
 
 bool GameWindow::gameEnded() const {
-    return world_.exitRequested() || world_.quitting() || stopRequested();
+    return world_.quitting() || stopRequested();
 }
 
 void GameWindow::draw(bool clearOnly) {

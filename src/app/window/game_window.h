@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_options.h"
 #include "app/autoplay.h"
 #include "app/window/ad_overlay.h"
 #include "app/window/fonts.h"
@@ -17,7 +18,6 @@
 #include "app/window/ui_painter.h"
 #include "app/window/window_display.h"
 #include "app/window/window_input.h"
-#include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
 
 namespace platform {

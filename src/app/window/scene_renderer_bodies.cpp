@@ -8,23 +8,17 @@
 
 namespace hunt::window {
 
-namespace {
-
-// Screen radius (pixels) above which a body takes the finer meshes.
-constexpr float kBodyFinePixels = 240;
-constexpr float kBodyMediumPixels = 70;
-
-} // namespace
-
 void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
     Frustum frustum(viewProj);
     Batch& b = batches_[0];
-    auto skinInto = [&](const creatures::PosedBody& p) {
+    // A creature at the level of detail its pose was made for (what its hits fill); a gun by
+    // its size on this screen.
+    auto skinInto = [&](const creatures::PosedBody& p, bool creature) {
         if (!frustum.sees(p.center, p.radius)) return;
         float distance = glm::distance(p.center, eye);
         float pixels = distance > 1e-3f ? p.radius * focal / distance : 1e9f;
         if (pixels < 1) return;
-        int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
+        int level = creature ? p.detail : creatures::detailLevelFor(pixels);
         const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
         bones_.resize(p.bones.size());
         for (size_t i = 0; i < p.bones.size(); ++i) bones_[i] = p.model * p.bones[i];
@@ -41,8 +35,8 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         ++lastShapes_;
     };
     if (poser_)
-        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p);
-    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p);
+        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p, true);
+    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p, false);
 }
 
 } // namespace hunt::window

@@ -132,11 +132,6 @@ void AudioMixer::setOutputRate(int framesPerSecond) {
     if (framesPerSecond > 0) rate_.store(framesPerSecond);
 }
 
-size_t AudioMixer::voiceCount() const {
-    std::lock_guard lock(mutex_);
-    return voices_.size();
-}
-
 void AudioMixer::publish(std::vector<MixVoice> voices) {
     std::lock_guard lock(mutex_);
     std::unordered_map<uint64_t, double> kept;

@@ -106,14 +106,12 @@ public:
     static constexpr double kRelease = 0.25; // seconds to come back most of the way
 
     void setOutputRate(int framesPerSecond);
-    int outputRate() const { return rate_.load(); }
     // Game thread.
     void publish(std::vector<MixVoice> voices);
     // Device thread: `frames` stereo frames into out[2 * frames], each sample in -1..1.
     void pull(float* out, int frames);
     // Someone has pulled: voices are worth publishing.
     bool active() const { return active_.load(); }
-    size_t voiceCount() const;
 
 private:
     mutable std::mutex mutex_;

@@ -22,6 +22,8 @@
 // distantRange wherever they are) are steered every kFarPeriod-th frame over that many frames'
 // time, and glide along their last velocity in between: nothing of it shows near the player (an
 // agent beyond distantRange is a few pixels tall), and a crowd of thousands costs a fraction.
+// The near ones have their path's corners found and a shortcut looked for every kFarPeriod-th
+// frame; between, one whose corridor is unchanged walks on the corners it has.
 #include <cstdint>
 #include <functional>
 #include <memory>

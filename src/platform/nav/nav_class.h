@@ -7,6 +7,8 @@
 #include "platform/nav/nav.h"
 
 class dtCrowd;
+class dtNavMeshQuery;
+struct dtCrowdAgent;
 
 namespace platform {
 
@@ -18,6 +20,20 @@ inline constexpr float kArriveTolerance = 0.1f;
 inline float flatDistance(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
+
+// What a crowd agent's corridor is: its first and last polygons, its length and its target.
+// While it stays the same, the corners the crowd found on it still lead the way.
+struct CornerKey {
+    unsigned int first = 0, last = 0;
+    int count = 0;
+    float target[3] = {0, 0, 0};
+    bool valid = false;  // walking on a found path, with corners
+    bool reused = false; // walked on its kept corners this frame
+};
+CornerKey cornerKey(const dtCrowdAgent& agent);
+bool sameCorridor(const CornerKey& a, const CornerKey& b);
+// One frame of the agent at `index`, on the corners it has (nav_steady.cpp).
+void walkOnCorners(dtCrowd& crowd, dtNavMeshQuery& query, int index, float dt);
 } // namespace nav_detail
 
 struct NavClass {
@@ -30,6 +46,10 @@ struct NavClass {
     std::vector<NavAgent*> members; // gathered anew every frame
     // Crowd indices of the members steered now and then, and of the others (every frame).
     std::vector<int> farIndices, otherIndices;
+    // By crowd index: the corridor when the crowd last found the agent's corners and left the
+    // corridor as it was; and the agents that walk on their corners this frame.
+    std::vector<nav_detail::CornerKey> corners;
+    std::vector<int> steadyIndices;
 };
 
 } // namespace platform

@@ -17,6 +17,8 @@ namespace platform {
 
 namespace {
 
+using nav_detail::CornerKey;
+using nav_detail::cornerKey;
 using nav_detail::flatDistance;
 using nav_detail::kArriveTolerance;
 // A target that moved less than this is followed by stretching the current path instead of
@@ -91,6 +93,7 @@ void Navigation::dropCrowd(NavClass& c) {
             a->moving_ = false;
         }
     c.byCrowdIndex.clear();
+    c.corners.clear();
     if (c.crowd) dtFreeCrowd(c.crowd);
     c.crowd = nullptr;
     c.capacity = 0;
@@ -113,6 +116,7 @@ bool Navigation::ensureCrowd(NavClass& c, int needed, float radius) {
     c.capacity = capacity;
     c.crowdRadius = maxRadius;
     c.byCrowdIndex.assign(size_t(capacity), nullptr);
+    c.corners.assign(size_t(capacity), CornerKey{});
     return true;
 }
 
@@ -123,6 +127,7 @@ bool Navigation::place(NavClass& c, NavAgent& agent, Vec3 at) {
     int idx = c.crowd->addAgent(&p->position.x, &params);
     if (idx < 0) return false;
     c.byCrowdIndex[size_t(idx)] = &agent;
+    c.corners[size_t(idx)] = CornerKey{};
     agent.crowdIndex_ = idx;
     agent.moving_ = false;
     agent.targetDirty_ = agent.hasDestination_;
@@ -142,6 +147,7 @@ void Navigation::unplace(NavAgent& agent) {
         if (c.crowd) {
             c.crowd->removeAgent(agent.crowdIndex_);
             c.byCrowdIndex[size_t(agent.crowdIndex_)] = nullptr;
+            c.corners[size_t(agent.crowdIndex_)] = CornerKey{};
         }
     }
     agent.crowdIndex_ = -1;
@@ -255,13 +261,29 @@ void Navigation::moveClass(World& world, NavClass& c, std::vector<NavAgent*>& me
     far.clear();
     rest.clear();
     const int shortcutPhase = int(frame_ % uint64_t(kShortcutPeriod));
+    std::vector<int>& steady = c.steadyIndices;
+    steady.clear();
     for (NavAgent* a : members) {
-        if (a->crowdIndex_ < 0) continue;
-        (a->far_ ? far : rest).push_back(a->crowdIndex_);
+        const int i = a->crowdIndex_;
+        if (i < 0) continue;
+        (a->far_ ? far : rest).push_back(i);
         // A far agent's turns fall on its shortcut frames (the same period, the same phase).
-        const bool shortcut = a->crowdIndex_ % kShortcutPeriod == shortcutPhase;
-        crowd.getEditableAgent(a->crowdIndex_)->params.updateFlags =
-            shortcut ? (kSteerFlags | DT_CROWD_OPTIMIZE_VIS) : kSteerFlags;
+        const bool shortcut = i % kShortcutPeriod == shortcutPhase;
+        dtCrowdAgent* ag = crowd.getEditableAgent(i);
+        ag->params.updateFlags = shortcut ? (kSteerFlags | DT_CROWD_OPTIMIZE_VIS) : kSteerFlags;
+        // A near agent whose corridor is as it was when its corners were found walks on them
+        // until its next shortcut frame. Marked as off the mesh, the crowd leaves it alone
+        // while the others still see it as a neighbour.
+        CornerKey& kept = c.corners[size_t(i)];
+        CornerKey now = cornerKey(*ag);
+        kept.reused = !a->far_ && !shortcut && nav_detail::sameCorridor(kept, now);
+        if (kept.reused) {
+            steady.push_back(i);
+            ag->state = DT_CROWDAGENT_STATE_OFFMESH;
+        } else {
+            kept = now; // checked against the corridor the update leaves
+            kept.valid = kept.valid && !a->far_;
+        }
     }
     if (dt > 0) {
         if (far.empty()) {
@@ -274,6 +296,10 @@ void Navigation::moveClass(World& world, NavClass& c, std::vector<NavAgent*>& me
             updateWithout(crowd, dt * float(kFarPeriod), rest);
         }
     }
+    for (int i : steady) {
+        crowd.getEditableAgent(i)->state = DT_CROWDAGENT_STATE_WALKING;
+        if (dt > 0) nav_detail::walkOnCorners(crowd, *c.mesh->query(), i, dt);
+    }
 
     for (NavAgent* a : members) {
         if (a->crowdIndex_ < 0) continue;
@@ -282,6 +308,10 @@ void Navigation::moveClass(World& world, NavClass& c, std::vector<NavAgent*>& me
             continue;
         }
         const dtCrowdAgent* ag = crowd.getAgent(a->crowdIndex_);
+        CornerKey& kept = c.corners[size_t(a->crowdIndex_)];
+        // Corners found this frame serve the next ones only if the update (a shortcut, a
+        // better path, the step itself) left the corridor they were found on.
+        if (!kept.reused) kept.valid = nav_detail::sameCorridor(kept, cornerKey(*ag));
         Vec3 p(ag->npos[0], ag->npos[1], ag->npos[2]);
         standOnGround(world, p);
         a->velocity_ = Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);

@@ -335,6 +335,33 @@ TEST_F(NavTest, AgentsKeepApart) {
                 << "agents " << i << " and " << j << " overlap";
 }
 
+// Most frames an agent walks on the corners the crowd found a few frames before. It keeps its
+// full speed on a clear straight, and two agents meeting head on still step round each other
+// rather than through, both getting where they were going.
+TEST_F(NavTest, AgentsMeetingHeadOnPassAndAStraightIsWalkedAtFullSpeed) {
+    bakeWalled();
+    NavAgent* lone = makeAgent(Vec3(-15, 0, -14), 4);
+    // Half a body apart sideways (exactly on one line, nothing tells them which way to step).
+    NavAgent* east = makeAgent(Vec3(-12, 0, 14), 4);
+    NavAgent* west = makeAgent(Vec3(12, 0, 13.5f), 4);
+    lone->setDestination(Vec3(15, 0, -14));
+    east->setDestination(Vec3(12, 0, 14));
+    west->setDestination(Vec3(-12, 0, 13.5f));
+    float loneTook = -1, closest = 100, t = 0;
+    while (t < 20 && !(lone->arrived() && east->arrived() && west->arrived())) {
+        world.step(1.f / 30);
+        t += 1.f / 30;
+        if (loneTook < 0 && lone->arrived()) loneTook = t;
+        closest = std::min(closest, flat(east->object().position(), west->object().position()));
+    }
+    // 30 m at 4 m/s, with the start and the slowing down at the end.
+    EXPECT_GT(loneTook, 7.3f);
+    EXPECT_LT(loneTook, 9.f);
+    EXPECT_TRUE(east->arrived()) << east->remainingDistance() << " m to go";
+    EXPECT_TRUE(west->arrived()) << west->remainingDistance() << " m to go";
+    EXPECT_GT(closest, 0.8f) << "they walked through each other (radii 0.5)";
+}
+
 TEST_F(NavTest, WithoutAMeshAgentsWalkStraightOverTheGround) {
     NavAgent* a = makeAgent(Vec3(0, 5, 0), 2);
     a->acceleration = 0; // full speed at once
