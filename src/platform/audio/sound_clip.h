@@ -137,6 +137,10 @@ std::shared_ptr<const SoundClip> obtainSound(const std::string& name);
 // (for tests that damage or forge one).
 std::string soundEntryKey(const std::string& name);
 std::vector<unsigned char> soundEntryBytes(const SoundClip& clip);
+// The clip such a payload holds for a name, after every check the cache makes (the name's own
+// samples, its rate and length, finite samples within full scale); null and why not otherwise.
+std::shared_ptr<const SoundClip>
+soundFromEntry(const std::string& name, const std::vector<unsigned char>& bytes, std::string* why);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
 // Makes these clips on a worker thread, one after another, so that a scene load later finds
