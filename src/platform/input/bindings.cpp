@@ -87,7 +87,7 @@ const std::string& Bindings::bound(Action a, Device d) const {
 bool Bindings::bind(Action a, Device d, std::string_view key) {
     std::string k = lower(key);
     if (k.empty() || isPadKey(k) != (d == Device::Pad)) return false;
-    // The back key stays the way out of every menu, so only the pause action may have it.
+    // The back key stays the way out of every screen, so only the pause action may have it.
     if (d == Device::Keyboard && k == "escape" && a != Action::Pause) return false;
     (d == Device::Pad ? pads_ : keys_)[size_t(index(a))] = k;
     return true;
