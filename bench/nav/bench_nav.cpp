@@ -64,8 +64,8 @@ struct Field {
     Field() {
         physics_module::registerTypes();
         nav_module::registerTypes();
-        physics_module::install(world, {});
-        nav_module::install(world, {});
+        physics_module::install(world);
+        nav_module::install(world);
         nav = world.service<Navigation>();
         buildField(world, 11);
     }
@@ -151,7 +151,7 @@ void BM_SceneBuild(benchmark::State& state) {
     physics_module::registerTypes();
     for (auto _ : state) {
         World world;
-        physics_module::install(world, {});
+        physics_module::install(world);
         buildField(world, 11);
         Physics::of(world).sync();
         benchmark::DoNotOptimize(world.roots().size());

@@ -21,7 +21,7 @@ void registerTypes() {
     registerAudioManager();
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     installHitRouting();
     // Every creature is posed at the end of each frame, whether or not a window draws it: the
     // head a shot meets is the head that is drawn.

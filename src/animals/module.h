@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace hunt::animals_module {
 // AttackingAI, AttackingBeastAI, SurvivalAI, OtherAnimalAI and AudioManager.
 void registerTypes();
 // Routes the kit's weapon and arrow hits through the animal tag table.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world);
 } // namespace hunt::animals_module

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/fair_player.h"
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 #include "platform/engine/world.h"
 
 namespace hunt {

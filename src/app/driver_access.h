@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 #include "platform/engine/value.h"
 #include "platform/engine/world.h"
 

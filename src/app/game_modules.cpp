@@ -38,20 +38,20 @@ void registerTypes() {
 }
 
 void install(World& world, const AppOptions& options) {
-    physics_module::install(world, options);
-    input_module::install(world, options);
-    nav_module::install(world, options);
-    anim_module::install(world, options);
-    audio_module::install(world, options);
-    ui_module::install(world, options);
-    render_module::install(world, options);
-    kit_module::install(world, options);
-    core_module::install(world, options);
+    physics_module::install(world);
+    input_module::install(world);
+    nav_module::install(world);
+    anim_module::install(world);
+    audio_module::install(world);
+    ui_module::install(world);
+    render_module::install(world);
+    kit_module::install(world);
+    core_module::install(world);
     services_module::install(world, options);
-    hunt_module::install(world, options);
-    animals_module::install(world, options);
-    menu_module::install(world, options);
-    settings_module::install(world, options);
+    hunt_module::install(world);
+    animals_module::install(world);
+    menu_module::install(world);
+    settings_module::install(world);
 }
 
 } // namespace hunt::game

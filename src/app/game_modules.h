@@ -1,7 +1,7 @@
 #pragma once
 // The whole game as the executable runs it: every module, engine layer first, in one fixed
 // order. The store and the host bridge are not modules: the launch adds them (launch.h).
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 
 namespace platform {
 class World;
@@ -12,6 +12,6 @@ namespace hunt::game {
 // Registers the component types of every module; again does no harm.
 void registerTypes();
 // Installs every module's services and hooks into the world, in the same order.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world, const AppOptions& options);
 
 } // namespace hunt::game

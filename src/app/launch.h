@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 #include "platform/engine/world.h"
 
 namespace hunt {

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     hunt::ModuleHooks hooks;
     hooks.registerTypes = hunt::game::registerTypes;
     hooks.install = hunt::game::install;
-    auto window = [](platform::World& world, const platform::AppOptions& options) {
+    auto window = [](platform::World& world, const hunt::AppOptions& options) {
         running = &world;
         int code = hunt::runWindow(world, options);
         running = nullptr;

@@ -123,7 +123,6 @@ int runHeadlessPlay(World& world, const AppOptions& options, double maxSeconds, 
             err << "autoplay: stopped by a signal before the level ended\n";
             return 1;
         }
-        if (world.exitRequested()) return 0;
         if (maxSeconds > 0 && world.realTime() >= maxSeconds) return 0;
     }
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 #include "platform/engine/world.h"
 
 namespace hunt {

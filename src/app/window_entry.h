@@ -3,7 +3,7 @@
 // with every module installed and the start-up scene loaded, runs the game in a window until
 // the player closes it or the game asks to end, and returns the exit code. The caller quits the
 // world afterwards (quit moments, the store closes).
-#include "platform/engine/app_options.h"
+#include "app/app_options.h"
 
 namespace platform {
 class World;

@@ -23,6 +23,12 @@ inline constexpr std::string_view Sensitivity = "Sensitivity";     // float: loo
 // The game's own setting beside the ones above (not in all()): int, 1 (or absent) the hunt
 // shows its compass strip, 0 it does not.
 inline constexpr std::string_view ShowCompass = "ShowCompass";
+// The graphics settings, also the game's own: int "GraphicsQuality" 0 low, 1 medium, 2 high
+// (absent: the first run measures its frames and stores what it picked); int "Shadows" 1 (or
+// absent) on, 0 off; float "ViewDistance" in metres (absent: the farthest step).
+inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
+inline constexpr std::string_view Shadows = "Shadows";
+inline constexpr std::string_view ViewDistance = "ViewDistance";
 // Also the game's own: int, 1 (or absent) hunts show the control card, 0 once the player has
 // made a first kill.
 inline constexpr std::string_view ShowHelp = "ShowHelp";

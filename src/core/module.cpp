@@ -16,6 +16,6 @@ void registerTypes() {
     layers::define(kCharacterLayer, "NPCs");
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&) {}
 
 } // namespace hunt::core_module

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -13,5 +12,5 @@ constexpr int kCharacterLayer = 11;
 // gives the sound maker the game's own names (sound_words.h).
 void registerTypes();
 // The catalogue and the statics need no service.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world);
 } // namespace hunt::core_module

@@ -4,6 +4,7 @@
 #include "hunt/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/store/store_service.h"
+#include "platform/ui/widgets.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -18,8 +19,18 @@ void HelpCard::setWanted(World& world, bool on) {
         store->store().setInt(keys::ShowHelp, on ? 1 : 0);
 }
 
+void HelpCard::showBindings() {
+    // One line per row of the actions column: move, sprint, aim, fire, pause.
+    const Bindings& b = Input::of(world()).bindings();
+    auto key = [&](Action a) { return keyLabel(b.bound(a, Device::Keyboard)); };
+    keys->text = key(Action::Forward) + " " + key(Action::Left) + " " + key(Action::Backward) +
+                 " " + key(Action::Right) + "\n" + key(Action::Sprint) + "\n" + key(Action::Aim) +
+                 "\n" + key(Action::Fire) + "\n" + key(Action::Pause);
+}
+
 void HelpCard::onStart() {
     shownFor_ = 0;
+    if (keys) showBindings();
     if (SceneObject* c = card.get()) c->setActive(wanted(world()));
 }
 
@@ -43,6 +54,7 @@ void HelpCard::onUpdate() {
 void registerHelpCard() {
     reflectComponent<HelpCard>("HelpCard")
         .field("card", &HelpCard::card)
+        .field("keys", &HelpCard::keys)
         .field("keysIgnoredFor", &HelpCard::keysIgnoredFor);
 }
 

@@ -4,12 +4,17 @@
 // store keeps (keys::ShowHelp); any key puts it away for the rest of that hunt.
 #include "platform/engine/world.h"
 
+namespace platform {
+class Text;
+} // namespace platform
+
 namespace hunt {
 using namespace ::platform;
 
 class HelpCard : public Component {
 public:
     Ref<SceneObject> card;       // the panel shown
+    Ref<Text> keys;              // the keys column: filled from the player's bindings
     float keysIgnoredFor = 0.5f; // seconds after the start: a key still held from the menu
 
     void onStart() override;
@@ -21,6 +26,7 @@ public:
 
 private:
     void hide();
+    void showBindings();
     float shownFor_ = 0;
 };
 

@@ -34,7 +34,7 @@ void registerTypes() {
     registerHelpCard();
 }
 
-void install(World&, const AppOptions&) {
+void install(World&) {
     KitHooks::deathFadeEnd = &endDeathFade;
 }
 

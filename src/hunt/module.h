@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace hunt::hunt_module {
 // GameManager, ScoreText, TextScript, SafeRegion and LoadProgress.
 void registerTypes();
 // Hooks the end of the kit's death fade; the hunt adds no service of its own.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world);
 } // namespace hunt::hunt_module

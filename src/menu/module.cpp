@@ -23,6 +23,6 @@ void registerTypes() {
     (void)done;
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&) {}
 
 } // namespace hunt::menu_module

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace hunt::menu_module {
 // The menu controller's four components, the gun lock badges, the loading progress and the
 // hunt's gun equip.
 void registerTypes();
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world);
 } // namespace hunt::menu_module

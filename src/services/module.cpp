@@ -13,7 +13,7 @@ void registerTypes() {
     registerServices();
 }
 
-void install(World& world, const AppOptions& options) {
+void install(World& world, const ServiceOptions& options) {
     std::string error;
     if (!installServices(world, options, &error)) throw std::invalid_argument(error);
 }

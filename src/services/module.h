@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/app_options.h"
+#include "services/service_options.h"
 
 namespace platform {
 class World;
@@ -13,5 +13,5 @@ void registerTypes();
 // device, the web requester, the push client and the service settings (with
 // --analytics-endpoint over them). Throws std::invalid_argument naming the option when one
 // of them holds a value it does not know.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world, const ServiceOptions& options);
 } // namespace hunt::services_module

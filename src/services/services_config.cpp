@@ -30,7 +30,7 @@ void resetServiceStatics() {
     GoogleAnalytics::instance.reset();
 }
 
-bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* error) {
+bool hostOptionsFrom(const ServiceOptions& options, HostOptions& host, std::string* error) {
     auto kind = parseHostKind(options.host);
     if (!kind) {
         if (error)
@@ -52,7 +52,7 @@ bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* 
     return true;
 }
 
-bool installServices(World& world, const AppOptions& options, std::string* error) {
+bool installServices(World& world, const ServiceOptions& options, std::string* error) {
     HostOptions host;
     if (!hostOptionsFrom(options, host, error)) return false;
 

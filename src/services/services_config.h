@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/app_options.h"
 #include "platform/engine/service.h"
 #include "platform/host/desktop_host.h"
+#include "services/service_options.h"
 #include "services/service_settings.h"
 
 namespace platform {
@@ -35,7 +35,7 @@ inline constexpr const char* kAdManagerObject = "AdManager";
 // The desktop host the options ask for (--host, --store-platform, --reward-outcome), reporting
 // to the ad manager's object. False, with the option and its value in *error, on a value it does
 // not know.
-bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* error);
+bool hostOptionsFrom(const ServiceOptions& options, HostOptions& host, std::string* error);
 
 // Installs what the ad, analytics and push components stand on: the host bridge chosen by
 // --host (made current; a bridge the world already has is kept), the device (identifier kept next
@@ -43,6 +43,6 @@ bool hostOptionsFrom(const AppOptions& options, HostOptions& host, std::string* 
 // environment, with
 // --analytics-endpoint over them). False, with the reason in *error, on a bad option; setting
 // problems are reported and leave that setting empty.
-bool installServices(World& world, const AppOptions& options, std::string* error);
+bool installServices(World& world, const ServiceOptions& options, std::string* error);
 
 } // namespace hunt

@@ -2,6 +2,7 @@
 
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
+#include "settings/graphics_setting.h"
 #include "settings/game_settings.h"
 #include "settings/presentation.h"
 #include "settings/settings_pages.h"
@@ -14,6 +15,7 @@ void registerTypes() {
     static bool done = [] {
         registerVolumeControl();
         registerCompassSetting();
+        registerGraphicsSetting();
         registerSettingsPages();
         registerCameraMove();
         registerPresentation();
@@ -23,7 +25,7 @@ void registerTypes() {
     (void)done;
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     // The player's controls, view and display are in force from the start, before any menu.
     GameSettings::of(world);
 }

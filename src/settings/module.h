@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace hunt::settings_module {
 // The settings component, the menu camera orbit and the presentation components.
 void registerTypes();
 // Reads the player's controls, view and display settings (GameSettings) from the store.
-void install(platform::World& world, const platform::AppOptions& options);
+void install(platform::World& world);
 } // namespace hunt::settings_module

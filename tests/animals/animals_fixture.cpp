@@ -30,7 +30,7 @@ void AnimalsTest::SetUp() {
     config.seed = 5;
     world = std::make_unique<World>(config);
     Physics::of(*world);
-    animals_module::install(*world, AppOptions{});
+    animals_module::install(*world);
 
     SceneObject* player = world->createObject("Player");
     player->setTag("Player");

@@ -26,6 +26,10 @@ World& fuzzGameWorld(const char* name, const std::function<void()>& extraTypes) 
             (std::filesystem::temp_directory_path() /
              (std::string("hunt-fuzz-") + name + "-" + std::to_string(getpid())) / "save.db")
                 .string();
+        // A save folder given on the command line must exist; the executable makes none.
+        std::error_code ec;
+        std::filesystem::create_directories(
+            std::filesystem::path(launch.options.savePath).parent_path(), ec);
         ModuleHooks hooks;
         hooks.registerTypes = [&] {
             game::registerTypes();

@@ -48,7 +48,7 @@ void HuntTest::SetUp() {
     auto s = Store::open((dir / "save.db").string(), &error);
     ASSERT_NE(s, nullptr) << error;
     world->addService(std::make_unique<StoreService>(std::move(s)));
-    hunt_module::install(*world, AppOptions{});
+    hunt_module::install(*world);
     statics.menu.Levelno = 1; // as the menu leaves it for level 1
 }
 

@@ -54,13 +54,12 @@ protected:
         config.sceneDir = std::string(HUNT_SOURCE_DIR) + "/scenes";
         world = std::make_unique<World>(config);
         world->setSceneList({"Startup", "Menu", "Jungle", "Desert"});
-        AppOptions options;
-        physics_module::install(*world, options);
-        input_module::install(*world, options);
-        nav_module::install(*world, options);
-        audio_module::install(*world, options);
-        render_module::install(*world, options);
-        kit_module::install(*world, options);
+        physics_module::install(*world);
+        input_module::install(*world);
+        nav_module::install(*world);
+        audio_module::install(*world);
+        render_module::install(*world);
+        kit_module::install(*world);
         std::string error;
         auto s = Store::open((dir / "save.db").string(), &error);
         ASSERT_NE(s, nullptr) << error;
@@ -471,6 +470,25 @@ TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
     reload();
     EXPECT_FALSE(card()->activeSelf());
     EXPECT_FALSE(HelpCard::wanted(*world));
+}
+
+TEST_P(HuntSceneTest, TheHelpCardNamesThePlayersOwnKeys) {
+    auto keys = [&] {
+        SceneObject* k = childNamed(childNamed(gm->GamePanel.get(), "HelpCard"), "Keys");
+        return k && k->get<Text>() ? k->get<Text>()->text : std::string("<no keys>");
+    };
+    world->step(1.f / 60);
+    EXPECT_EQ(keys(), "W A S D\nShift\n右键 RMB\n左键 LMB\nEsc");
+    Bindings& b = Input::of(*world).bindings();
+    ASSERT_TRUE(b.bind(Action::Forward, Device::Keyboard, "i"));
+    ASSERT_TRUE(b.bind(Action::Fire, Device::Keyboard, "f"));
+    statics.menu.Levelno = 1;
+    std::string error;
+    ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
+    gm = world->first<GameManager>();
+    world->step(1.f / 60);
+    EXPECT_EQ(keys(), "I A S D\nShift\n右键 RMB\nF\nEsc");
+    b.resetDefaults();
 }
 
 TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {

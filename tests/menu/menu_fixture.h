@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/app_options.h"
 #include "app/game_modules.h"
 #include "menu/animal_selection.h"
 #include "menu/gun_selection.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
-#include "platform/engine/app_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
 #include "platform/engine/world.h"

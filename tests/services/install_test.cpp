@@ -52,7 +52,7 @@ protected:
         return {};
     }
 
-    AppOptions options;
+    ServiceOptions options;
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -133,7 +133,8 @@ TEST(Bindings, ConflictsAndWhatEachKeyWorks) {
     EXPECT_TRUE(b.isDefault());
     EXPECT_TRUE(b.works(Action::Melee, "v"));
     EXPECT_EQ(keyLabel("pad_rt"), "RT");
-    EXPECT_EQ(keyLabel("mouse2"), "Mouse 2");
+    EXPECT_EQ(keyLabel("mouse2"), "右键 RMB");
+    EXPECT_EQ(keyLabel("mouse5"), "Mouse 5");
     EXPECT_EQ(keyLabel("shift"), "Shift");
 }
 

@@ -69,6 +69,7 @@ class Browser {
     if (!page) page = { targetId: (await b.send('Target.createTarget', { url: 'about:blank' })).targetId };
     const { sessionId } = await b.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
     b.session = sessionId;
+    b.targetId = page.targetId;
     await b.send('Page.enable', {}, sessionId);
     await b.send('Runtime.enable', {}, sessionId);
     return b;
@@ -138,6 +139,12 @@ class Browser {
       { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
     return tab;
   }
+
+  // Shows this tab in front: a tab behind others gets no animation frames, as in any browser.
+  front() { return this.page('Page.bringToFront'); }
+
+  // Closes this tab at once, as a player closing it mid-game would.
+  closeTab() { return this.send('Target.closeTarget', { targetId: this.targetId }); }
 
   // A command on the page's session.
   page(method, params = {}) { return this.send(method, params, this.session); }

@@ -34,6 +34,8 @@ async function open(browser, server, query) {
 // countdown has run (as a player would). Resolves to { exit, output }.
 async function play(browser, server, name, query = '', seconds = 90) {
   await open(browser, server, 'script=scripts/' + name + (query ? '&' + query : ''));
+  if (await browser.eval('hunt.refused')) throw new Error(name + ': the page refused to start '
+    + '(another tab holds the save)');
   const until = Date.now() + seconds * 1000;
   for (;;) {
     const exit = await browser.eval(`(() => {

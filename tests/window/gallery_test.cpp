@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,27 @@ TEST(Gallery, EveryAnimalAndGunIsPicturedWhole) {
     for (const char* gun : {"M1911", "Shotgun", "MP5", "AK47", "M4", "Sniper", "Bow"})
         for (const char* v : {"_side", "_three_quarter"})
             names.push_back(std::string("gun_") + gun + v);
+    // A hunt view of each scene: the whole frame drawn (ground, sky, trees), nothing left blank.
+    for (const char* scene : {"Jungle", "Desert"}) {
+        SCOPED_TRACE(scene);
+        fs::path file = dir / (std::string("hunt_") + scene + ".png");
+        ASSERT_TRUE(fs::exists(file)) << out;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        // The lower half is ground: many colours (its materials, grass, shadows), not one.
+        double sum[3] = {}, sq = 0;
+        const long count = long(w) * (h / 2);
+        for (long i = long(w) * (h / 2); i < long(w) * h; ++i)
+            for (int c = 0; c < 3; ++c) sum[c] += px[i * 3 + c];
+        for (long i = long(w) * (h / 2); i < long(w) * h; ++i)
+            for (int c = 0; c < 3; ++c) {
+                double d = px[i * 3 + c] - sum[c] / double(count);
+                sq += d * d;
+            }
+        EXPECT_GT(std::sqrt(sq / double(count * 3)), 6.0) << "the ground is one colour";
+        stbi_image_free(px);
+    }
 
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -90,11 +90,13 @@ protected:
         EXPECT_EQ(why, "");
         view->present();
     }
+    // A press held for a few frames: the pad's state reaches the game as events at the next
+    // frame's start, and the focus settles on what that frame showed one frame later.
     void press(SDL_GameControllerButton b) {
         SDL_JoystickSetVirtualButton(joystick, b, 1);
-        frames(2);
+        frames(3);
         SDL_JoystickSetVirtualButton(joystick, b, 0);
-        frames(2);
+        frames(3);
     }
     void axis(SDL_GameControllerAxis a, Sint16 v) {
         SDL_JoystickSetVirtualAxis(joystick, a, v);
@@ -250,9 +252,17 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     EXPECT_GT(half, 0);
     EXPECT_GT(full, half * 3) << "half a push is far less than half the turn";
 
+    Input& in = Input::of(*world);
+    // The left stick walks: pushed up is forward, a touch inside its dead zone is nothing.
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), 1);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 4000);
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+
     gun->ammo = 10; // counted from here
     picture("hunt_hints");
-    Input& in = Input::of(*world);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
     frames(2);
     EXPECT_TRUE(gun->aiming()) << "the left trigger aims";

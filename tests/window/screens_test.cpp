@@ -187,8 +187,6 @@ TEST_F(Screens, MenuShowsItsMainPanelOverTheOrbitingView) {
 }
 
 TEST_F(Screens, HuntIsDrawnWithGroundSkyAndThePanel) {
-    if (!fs::exists(fs::path(HUNT_SOURCE_DIR) / "scenes" / "Jungle.json"))
-        GTEST_SKIP() << "no hunt scene yet";
     // The built-in player goes through the menu into a hunt of the first animal; it wins level 1
     // within a few seconds and the complete panel follows 3 s later, so look early.
     Image img = shot("--autoplay --after 10.5", "hunt");
@@ -586,6 +584,78 @@ TEST(NoDisplay, PlaySaysWhyAndEndsWithOneAndOnlyTheAskedForPlayerPlaysHeadless) 
 } // namespace
 
 namespace {
+
+// A level-1 Zebra hunt with the player 9 m from the zebra, looking at it; shadows as given.
+std::string nearTheZebra(bool shadows) {
+    return std::string("set key Shadows int ") + (shadows ? "1" : "0") +
+           "\nset key Animal text Zebra\nset LevelSelection.Levelno 1\nload Jungle\nstep 3\n"
+           "teleport SurvivalAI 9\naim SurvivalAI\nstep 3\n";
+}
+
+TEST_F(Screens, AnAnimalStandsOnADarkerPatchOfGroundWhenShadowsAreOn) {
+    Image lit = scripted(nearTheZebra(true), "shadows_on");
+    Image plain = scripted(nearTheZebra(false), "shadows_off");
+    ASSERT_EQ(lit.w, 1280);
+    ASSERT_EQ(plain.w, 1280);
+    // The zebra is at the cross (its body's centre); its feet about 60 px lower at 9 m. The
+    // ground round them is darker with shadows on.
+    double under = brightness(lit, 560, 405, 720, 440),
+           bare = brightness(plain, 560, 405, 720, 440);
+    EXPECT_LT(under, bare * 0.93) << "with shadows " << under << ", without " << bare;
+    // The sky is the same in both: the difference is the shadow.
+    EXPECT_NEAR(brightness(lit, 400, 150, 560, 200), brightness(plain, 400, 150, 560, 200), 3);
+}
+
+TEST_F(Screens, TheDesertGroundShowsItsMaterialsNotOneColour) {
+    Image img = scripted("set key Animal text Bear\nset LevelSelection.Levelno 10\nload Desert\n"
+                         "step 20\n",
+                         "desert_ground");
+    ASSERT_EQ(img.w, 1280);
+    // The band of ground between the horizon and the gun: its colours spread around their mean
+    // in hue as well as in light (sand, hardpan and rock, shadows).
+    double mean[3] = {}, n = 0;
+    for (int y = 420; y < 560; ++y)
+        for (int x = 0; x < 800; ++x) {
+            auto c = img.at(x, y);
+            for (int k = 0; k < 3; ++k) mean[k] += c[k];
+            ++n;
+        }
+    for (double& m : mean) m /= n;
+    int far = 0;
+    for (int y = 420; y < 560; ++y)
+        for (int x = 0; x < 800; ++x) {
+            auto c = img.at(x, y);
+            // Apart in colour (red against blue) or in light from the mean.
+            double hue = (c[0] - c[2]) - (mean[0] - mean[2]);
+            double light = (c[0] + c[1] + c[2] - mean[0] - mean[1] - mean[2]) / 3;
+            if (std::abs(hue) > 10 || std::abs(light) > 25) ++far;
+        }
+    EXPECT_GT(far, int(n * 0.03)) << "of " << n << " ground pixels only " << far
+                                  << " stand apart";
+}
+
+TEST_F(Screens, TheSettingsGraphicsPageShowsAndStepsTheQuality) {
+    Image img = scripted(
+        "load Menu\nstep 3\ncall MenuManager.PanelSelect Settingpanel\nstep 2\n"
+        "click /UI/Settingpanel/Graphics\nstep 2\n"
+        "expect /UI/Settingpanel/GraphicsPage.active true\n"
+        "click /UI/Settingpanel/GraphicsPage/Quality\nstep 2\n"
+        "expect key GraphicsQuality 2\n"
+        "expect /UI/Settingpanel/GraphicsPage/Quality/Label.text \"画质 Quality: 高 High\"\n",
+        "graphics_page");
+    ASSERT_EQ(img.w, 1280);
+    // The page's dark backdrop over the menu, its three buttons (0.2, 0.24, 0.3) with white
+    // labels, the yellow title.
+    EXPECT_TRUE(near(img.at(250, 600), {10, 15, 13}, 12));
+    const std::array<int, 3> button{51, 61, 77};
+    auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
+    for (int row : {270, 350, 430}) {
+        EXPECT_TRUE(near(img.at(375, row + 5), button, 20)) << row;
+        EXPECT_GT(img.count(420, row, 860, row + 40, white), 300) << row;
+    }
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 150 && b < 90; };
+    EXPECT_GT(img.count(500, 160, 780, 215, yellow), 300);
+}
 
 class Resize : public Screens {};
 

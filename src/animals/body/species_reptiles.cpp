@@ -188,10 +188,10 @@ BodyPlan makeTriceratops() {
     // Two long brow horns, one short nose horn.
     Vec3 horn(0.9f, 0.86f, 0.74f);
     for (float sx : {-1.f, 1.f}) {
-        int h = p.bone(sx < 0 ? "BrowHornL" : "BrowHornR", q.head, {sx * 0.32f, 2.8f, 2.65f},
-                       {sx * 0.42f, 3.35f, 3.65f}, BoneRole::Fixed);
-        p.capsule(h, {sx * 0.32f, 2.75f, 2.6f}, {sx * 0.42f, 3.35f, 3.65f}, 0.15f, 0.025f, horn,
-                  0.08f);
+        // Rooted inside the brow, so that the horn grows out of the head.
+        int h = p.bone(sx < 0 ? "BrowHornL" : "BrowHornR", q.head, {sx * 0.28f, 2.55f, 2.45f},
+                       {sx * 0.4f, 3.25f, 3.5f}, BoneRole::Fixed);
+        p.capsule(h, {sx * 0.28f, 2.5f, 2.4f}, {sx * 0.4f, 3.25f, 3.5f}, 0.16f, 0.025f, horn, 0.1f);
         p.eyes.push_back({{sx * 0.45f, 2.62f, 2.72f}, 0.09f});
     }
     int nose = p.bone("NoseHorn", q.head, {0, 2.2f, 3.3f}, {0, 2.65f, 3.55f}, BoneRole::Fixed);

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <vector>
+
+#include "core/catalogue.h"
 
 #include "animals/body/body_mesh.h"
 #include "animals/body/body_poser.h"
+#include "app/window/bench_hunt.h"
 #include "app/window/gl_api.h"
 #include "app/window/gun_models.h"
 #include "app/window/scene_renderer.h"
@@ -40,6 +45,7 @@ struct Studio {
         e->skyColor = e->fogColor =
             Color{kGalleryBackdrop[0], kGalleryBackdrop[1], kGalleryBackdrop[2], 1};
         e->fogDensity = 0;
+        e->cloudCover = 0;
         e->ambient = Color{0.42f, 0.42f, 0.46f, 1};
         SceneObject* sun = world.createObject("Sun");
         sun->add<Light>()->intensity = 0.85f;
@@ -146,7 +152,7 @@ void shootGun(Shooter& s, const std::string& gun, const char* view) {
 
 } // namespace
 
-int runGallery(SDL_Window* window, SceneRenderer& renderer, const std::string& dir) {
+int runGallery(SDL_Window* window, SceneRenderer& renderer, const std::string& dir, World* world) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -183,6 +189,25 @@ int runGallery(SDL_Window* window, SceneRenderer& renderer, const std::string& d
                   << fine.indices.size() / 3 << " triangles at the finest" << std::endl;
         shootGun(s, gun, "side");
         shootGun(s, gun, "three_quarter");
+    }
+    if (world) {
+        // A hunt in each scene at the window's own size: the world, its light and its ground.
+        std::vector<std::string> scenes;
+        for (size_t i = 0; i < catalogue::kAnimals.size(); ++i) {
+            std::string scene(catalogue::kAnimals[i].huntScene);
+            if (std::find(scenes.begin(), scenes.end(), scene) != scenes.end()) continue;
+            scenes.push_back(scene);
+            if (std::string why = HuntBench::startLevelTen(*world, i); !why.empty()) {
+                std::cerr << "hunt: gallery: " << why << "\n";
+                ++s.failed;
+                continue;
+            }
+            for (int f = 0; f < 40; ++f) {
+                world->step(kDt);
+                s.frame(*world);
+            }
+            s.shoot(*world, "hunt_" + scene);
+        }
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,5 +1,8 @@
 #include "app/window/game_window.h"
 
+#include "platform/store/store_service.h"
+#include "settings/graphics_setting.h"
+
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -164,15 +167,27 @@ std::optional<int> GameWindow::playerResult() const {
 }
 
 bool GameWindow::gameEnded() const {
-    return world_.exitRequested() || world_.quitting() || stopRequested();
+    return world_.quitting() || stopRequested();
 }
 
 void GameWindow::draw(bool clearOnly) {
     Camera* camera = nullptr;
-    if (clearOnly)
+    if (clearOnly) {
         renderer().clear(pixelWidth_, pixelHeight_, Color{0.1f, 0.1f, 0.1f, 1});
-    else
+    } else {
+        RenderOptions o;
+        if (held_) {
+            o = *held_;
+        } else if (auto* store = world_.service<StoreService>()) {
+            GraphicsChoice c = readGraphics(store->store());
+            o.quality = RenderOptions::Quality(int(c.quality));
+            o.shadows = c.shadows;
+            o.viewDistance = c.viewDistance;
+            if (!c.qualityStored && !probed_ && !probe_) probe_ = std::make_unique<QualityProbe>();
+        }
+        renderer().setOptions(o);
         camera = renderer().draw(world_, pixelWidth_, pixelHeight_);
+    }
     endPhase(FramePhases::View);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -189,6 +204,19 @@ void GameWindow::draw(bool clearOnly) {
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::timeForQuality(double ms) {
+    // Only frames with a world in them tell what the machine carries.
+    if (!probe_ || renderer().lastShapeCount() == 0 || !probe_->afterFrame(ms)) return;
+    if (auto* store = world_.service<StoreService>()) {
+        storeQuality(store->store(), GraphicsQuality(int(probe_->choice())));
+        const char* const names[] = {"low", "medium", "high"};
+        std::cout << "hunt: graphics quality " << names[int(probe_->choice())]
+                  << ", picked from the first frames" << std::endl;
+    }
+    probe_.reset();
+    probed_ = true;
 }
 
 void GameWindow::present() {

@@ -9,15 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "app/app_options.h"
 #include "app/autoplay.h"
 #include "app/window/ad_overlay.h"
 #include "app/window/fonts.h"
+#include "app/window/quality_probe.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/sound_out.h"
 #include "app/window/ui_painter.h"
 #include "app/window/window_display.h"
 #include "app/window/window_input.h"
-#include "platform/engine/app_options.h"
 #include "platform/engine/world.h"
 
 namespace platform {
@@ -98,7 +99,13 @@ public:
     // The game asked to end, or the process was told to stop.
     bool gameEnded() const;
     // Draws the 3D view and everything over it, or only a cleared screen when `clearOnly`.
+    // The graphics settings come from the store each frame (the settings page may change
+    // them), unless `holdGraphics` fixed them.
     void draw(bool clearOnly);
+    void holdGraphics(const RenderOptions& options) { held_ = options; }
+    // A frame of play took `ms`: while no quality is stored, the first frames are timed and
+    // the quality they allow is stored.
+    void timeForQuality(double ms);
     // Shows the frame; bakes characters met while drawing.
     void present();
     // Whether the screenshot's moment has come, and the picture written (the exit code).
@@ -126,6 +133,9 @@ private:
     int width_ = 0, height_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;
     Vec2 screen_{0, 0};
     FramePhases phases_;
+    std::optional<RenderOptions> held_;
+    std::unique_ptr<QualityProbe> probe_;
+    bool probed_ = false;
 };
 
 } // namespace hunt::window

@@ -1,5 +1,7 @@
 #include "app/window/meshes.h"
 
+#include "app/window/ground_look.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -246,6 +248,13 @@ Vec3 groundColor(float t, float slope, Vec3 base) {
 
 MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* tiles,
                      int tileCells) {
+    MeshData mesh = terrainMesh(terrain, paletteFromTint(base), tiles, tileCells);
+    mesh.layers.clear();
+    return mesh;
+}
+
+MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
+                     std::vector<MeshTile>* tiles, int tileCells) {
     MeshData mesh;
     int n = terrain.samplesPerSide();
     if (n < 2) return mesh;
@@ -262,7 +271,13 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
         Vec3 normal = glm::normalize(Vec3(-(h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cx), 1,
                                           -(h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cz)));
         Vec3 p(o.x + float(ix) * cx, o.y + y, o.z + float(iz) * cz);
-        mesh.vertices.push_back({p, normal, groundColor((y - lo) / span, 1 - normal.y, base)});
+        Vec3 w = groundWeights(palette, (y - lo) / span, 1 - normal.y, groundNoise(p.x, p.z, 23));
+        // A slow swell of light and shade over each material keeps wide stretches from
+        // reading as one flat colour.
+        float shade = 1 + groundNoise(p.x, p.z, 7) * 0.16f;
+        Vec3 c = (palette.low * w.x + palette.mid * w.y + palette.rock * w.z) * shade;
+        mesh.vertices.push_back({p, normal, c});
+        mesh.layers.push_back(w);
     };
     // Each block has vertices of its own (its edges repeat its neighbours'), so that drawing
     // one block touches only its own vertices.
@@ -335,6 +350,7 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
                 MeshVertex v = mesh.vertices[i];
                 v.position.y -= skirt;
                 mesh.vertices.push_back(v);
+                mesh.layers.push_back(mesh.layers[i]);
                 edge.push_back({i, uint32_t(mesh.vertices.size() - 1)});
             };
             for (int x = 0; x < c.wx; x += step) lowered(x, 0);

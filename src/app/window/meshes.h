@@ -14,6 +14,8 @@ class Terrain;
 namespace hunt::window {
 using namespace ::platform;
 
+struct GroundPalette;
+
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
@@ -23,6 +25,8 @@ struct MeshVertex {
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices; // triangles, counter-clockwise seen from outside
+    // The ground only: per vertex, its materials' shares (low, mid, rock).
+    std::vector<Vec3> layers;
 };
 
 // The meshes the window keeps on the GPU. Capsules are drawn from three of them (an open tube
@@ -88,6 +92,10 @@ struct MeshTile {
 // block (`tileCells` cells a side), each block listed in `tiles` when given; the coarse blocks
 // and their skirts follow all of those in the index list.
 MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20f),
+                     std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
+// The same with the scene's materials: each vertex coloured by their blend, whose shares go
+// into `layers`.
+MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
                      std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
 
 } // namespace hunt::window

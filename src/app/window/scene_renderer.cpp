@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "app/window/frustum.h"
 #include "app/window/gl_api.h"
+#include "app/window/ground_look.h"
 #include "platform/physics/physics.h"
 #include "platform/render/effect.h"
 
@@ -17,105 +19,11 @@ using namespace ::platform;
 
 namespace {
 
-// Lighting and fog per vertex: a software renderer shades every pixel on the CPU, so the
-// pixel stage only passes on the colour the vertices worked out, fog included.
-const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aEmissive;
-uniform mat4 uViewProj;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform float uFogDensity;
-uniform vec3 uFogColor;
-uniform vec3 uEye;
-out vec4 vColor;
-void main() {
-    vec3 n = normalize(aNormal);
-    vec3 toEye = uEye - aPos;
-    float distance = length(toEye);
-    // A soft rim keeps shapes readable on their shaded side.
-    float rim = pow(1.0 - abs(dot(n, toEye / max(distance, 1e-4))), 3.0) * 0.15;
-    vec3 lit = aColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) + rim);
-    // platform::fogClearness: what the fair player's sight reads as the fog's visible range.
-    float fog = clamp(exp(-uFogDensity * distance), 0.0, 1.0);
-    vColor = vec4(mix(uFogColor, mix(lit, aColor.rgb, aEmissive), fog), aColor.a);
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLitFragment = R"(in vec4 vColor;
-out vec4 outColor;
-void main() {
-    outColor = vColor;
-}
-)";
-
-// The sky: a dome around the eye, coloured per vertex (horizon in the fog colour, the sky
-// colour above, a glow towards the sun), kept at the far end of the depth range.
-const char* kSkyVertex = R"(layout(location = 0) in vec3 aPos;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uSky;
-uniform vec3 uFog;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec3 vColor;
-void main() {
-    vec3 dir = normalize(aPos);
-    vec3 c = mix(uFog, uSky, smoothstep(-0.02, 0.35, dir.y));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    vColor = c + uSunColor * pow(sun, 16.0) * 0.15;
-    vec4 p = uViewProj * vec4(uEye + dir * 10.0, 1.0);
-    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);
-}
-)";
-
-const char* kSkyFragment = R"(in vec3 vColor;
-out vec4 outColor;
-void main() {
-    outColor = vec4(vColor, 1.0);
-}
-)";
-
-unsigned compile(unsigned kind, const char* source) {
-    unsigned s = glCreateShader(kind);
-    const char* parts[] = {kShaderPrefix, source};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("a window shader does not compile: ") + log);
-    }
-    return s;
-}
-
-unsigned link(const char* vs, const char* fs) {
-    unsigned v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("a window shader does not link: ") + log);
-    }
-    return p;
-}
-
-int loc(unsigned program, const char* name) {
-    return glGetUniformLocation(program, name);
+// A shadow frame that puts every point beyond its map's edge: nothing is looked up.
+Mat4 outsideEveryMap() {
+    Mat4 m(0);
+    m[3] = glm::vec4(4, 4, 0, 1);
+    return m;
 }
 
 Vec3 rgb(Color c) {
@@ -124,9 +32,12 @@ Vec3 rgb(Color c) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer() {
-    litProgram_ = link(kLitVertex, kLitFragment);
-    skyProgram_ = link(kSkyVertex, kSkyFragment);
+SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
+    // The programs the default quality needs, built now: a shader that does not build stops
+    // the window before its first frame.
+    look_->litProgram(false);
+    look_->litProgram(true);
+    look_->plainSkyProgram();
     SkyDome dome = skyDome(24);
     upload(skyDome_, dome.mesh);
     skyRings_ = std::move(dome.ringElevation);
@@ -168,8 +79,6 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &b.vbo);
         glDeleteBuffers(1, &b.ebo);
     }
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(skyProgram_);
 }
 
 void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data) {
@@ -194,6 +103,14 @@ void SceneRenderer::upload(GpuMesh& gpu, const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+    if (!data.layers.empty()) {
+        glGenBuffers(1, &gpu.layers);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.layers);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.layers.size() * sizeof(Vec3)),
+                     data.layers.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    }
     glBindVertexArray(0);
     gpu.indexCount = int(data.indices.size());
 }
@@ -202,6 +119,7 @@ void SceneRenderer::release(GpuMesh& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
     if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
+    if (gpu.layers) glDeleteBuffers(1, &gpu.layers);
     gpu = {};
 }
 
@@ -221,6 +139,7 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         float radius = scale * 0.87f;
         if (!frustum.sees(Vec3(model[3]), radius)) return;
         float distance = glm::distance(Vec3(model[3]), eye);
+        if (distance - radius > options_.viewDistance) return; // faded into the air
         float pixels = distance > 1e-3f ? radius * focal / distance : 1e9f;
         if (pixels < 0.6f) return; // smaller than a pixel
         glm::mat3 m3(model);
@@ -259,7 +178,9 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         shapeParts(r.shape, model, r.size, parts_);
         for (const MeshPart& p : parts_) add(p.kind, p.model, c, r.emissive);
     }
-    for (const Water* w : view.waters) add(MeshKind::Plane, w->modelMatrix(), w->color, false);
+    // Mirroring water is drawn on its own, after everything else.
+    if (!plan(options_).mirroringWater)
+        for (const Water* w : view.waters) add(MeshKind::Plane, w->modelMatrix(), w->color, false);
     // Near shapes first, so that the depth test spares the pixels they hide.
     std::sort(pieces_.begin(), pieces_.end(),
               [](const Piece& a, const Piece& b) { return a.distance < b.distance; });
@@ -286,12 +207,12 @@ void SceneRenderer::collect(const SceneView& view, const Mat4& viewProj, Vec3 ey
         }
         for (uint32_t i : mesh.indices) b.indices.push_back(base + i);
     }
+    batches_[0].bodiesFirst = batches_[0].indices.size();
     collectBodies(viewProj, eye, focal);
 }
 
-void SceneRenderer::drawBatch(Batch& b) {
+void SceneRenderer::uploadBatch(Batch& b) {
     if (b.indices.empty()) return;
-    glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     size_t vbytes = b.vertices.size() * sizeof(WorldVertex);
     if (vbytes > b.vertexCapacity) {
@@ -299,6 +220,7 @@ void SceneRenderer::drawBatch(Batch& b) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertexCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), b.vertices.data());
+    glBindVertexArray(b.vao);
     size_t ibytes = b.indices.size() * sizeof(uint32_t);
     if (ibytes > b.indexCapacity) {
         b.indexCapacity = ibytes * 2;
@@ -306,23 +228,22 @@ void SceneRenderer::drawBatch(Batch& b) {
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), b.indices.data());
     lastTriangles_ += b.indices.size() / 3;
+}
+
+void SceneRenderer::drawBatch(const Batch& b) {
+    if (b.indices.empty()) return;
+    glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a) {
+void SceneRenderer::drawSky(const AirState& air, bool cloudy) {
     // At the far end of the depth range: drawn after the solid world, it shades only the
     // pixels that nothing covers.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(loc(skyProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(loc(skyProgram_, "uEye"), 1, glm::value_ptr(eye));
-    Vec3 sky = rgb(a.skyColor), fog = rgb(a.fogColor), sunColor = rgb(a.sunColor) * a.sunIntensity;
+    const Atmosphere& a = air.air;
+    Vec3 sunColor = rgb(a.sunColor) * a.sunIntensity;
     Vec3 sunDir = glm::normalize(a.sunDirection);
-    glUniform3fv(loc(skyProgram_, "uSky"), 1, glm::value_ptr(sky));
-    glUniform3fv(loc(skyProgram_, "uFog"), 1, glm::value_ptr(fog));
-    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
     // Below the horizon the dome has the fog's colour, which the view was cleared to, save for
     // the sun's glow when the sun is low: the dome is drawn from the highest ring under which
     // the glow stays below half a colour step (so the ground hides most of what is drawn).
@@ -333,24 +254,42 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a)
     size_t band = 0;
     while (band + 1 < skyBands_.size() && skyRings_[band + 1] <= lowest) ++band;
     uint32_t first = skyBands_[band];
+    if (cloudy) {
+        look_->drawSunAndClouds(skyDome_.vao, skyDome_.indexCount, first, air);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    look_->useAir(look_->plainSkyProgram(), air);
     glBindVertexArray(skyDome_.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(uint32_t(skyDome_.indexCount) - first), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 eye) {
-    Frustum frustum(viewProj);
+void SceneRenderer::drawTerrains(const World& world, const AirState& air,
+                                 const QualityPlan& quality) {
+    Frustum frustum(air.viewProj);
+    const Vec3 eye = air.eye;
     for (auto& t : terrains_) t.used = false;
+    unsigned program = 0;
+    if (quality.groundDetail || (air.shadows && quality.pixelGround))
+        program = look_->groundProgram(air.shadows, quality.softShadows, quality.groundDetail);
     for (Terrain* terrain : world.components<Terrain>()) {
         if (!terrain->activeAndEnabled()) continue;
         Vec3 tint(0.30f, 0.45f, 0.20f);
         if (const Renderer* r = terrain->object().get<Renderer>()) tint = rgb(r->color);
+        GroundPalette colours = paletteFromTint(tint);
+        if (const GroundLook* look = terrain->object().get<GroundLook>()) colours = palette(*look);
         uint64_t revision = terrain->revision();
         Terrainmesh* entry = nullptr;
         for (auto& t : terrains_)
             if (t.terrain == terrain && !t.used) entry = &t;
-        if (entry && (entry->revision != revision || entry->tint != tint)) {
+        auto samePalette = [&](const GroundPalette& p) {
+            return p.low == colours.low && p.mid == colours.mid && p.rock == colours.rock &&
+                   p.midFrom == colours.midFrom && p.rockSlope == colours.rockSlope;
+        };
+        if (entry &&
+            (entry->revision != revision || entry->tint != tint || !samePalette(entry->palette))) {
             release(entry->mesh);
             entry->terrain = nullptr;
         }
@@ -359,8 +298,9 @@ void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 
             entry->terrain = terrain;
             entry->revision = revision;
             entry->tint = tint;
+            entry->palette = colours;
             entry->tiles.clear();
-            upload(entry->mesh, terrainMesh(*terrain, tint, &entry->tiles));
+            upload(entry->mesh, terrainMesh(*terrain, colours, &entry->tiles, kTerrainBlockCells));
         }
         entry->used = true;
         // Every block's level by its distance, seen or not: a seen block's skirts depend on
@@ -371,9 +311,11 @@ void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 
         for (size_t i = 0; i < tiles.size(); ++i) {
             float near = glm::distance(tiles[i].center, eye) - tiles[i].radius;
             for (int level = 0; level < MeshTile::kCoarseLevels; ++level)
-                if (near > kTerrainCoarseBeyond[level] && tiles[i].coarse[level].count > 0)
+                if (near > kTerrainCoarseBeyond[level] * quality.terrainCoarseScale &&
+                    tiles[i].coarse[level].count > 0)
                     tileLevel_[i] = char(level + 1);
-            if (frustum.sees(tiles[i].center, tiles[i].radius)) tileOrder_.push_back({near, i});
+            if (near < air.viewDistance && frustum.sees(tiles[i].center, tiles[i].radius))
+                tileOrder_.push_back({near, i});
         }
         // Near blocks first, so that hills hide what lies behind them before it is drawn.
         std::sort(tileOrder_.begin(), tileOrder_.end());
@@ -385,7 +327,11 @@ void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 
             drawOffsets_.push_back(reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
             lastTriangles_ += count / 3;
         };
+        // The blocks near enough for the detailed ground come first; beyond them the vertex
+        // colours alone, where a pixel covers more ground than the detail shows.
+        size_t detailed = 0;
         for (const auto& [near, i] : tileOrder_) {
+            if (program && near < quality.groundDetailReach) detailed = drawCounts_.size() + 1;
             const MeshTile& tile = tiles[i];
             const int level = tileLevel_[i];
             if (level == 0) {
@@ -401,9 +347,21 @@ void SceneRenderer::drawTerrains(const World& world, const Mat4& viewProj, Vec3 
             }
         }
         if (drawCounts_.empty()) continue;
+        detailed = std::min(detailed, drawCounts_.size());
         glBindVertexArray(entry->mesh.vao);
         glVertexAttrib1f(3, 0); // the ground does not glow
-        drawIndexRanges(drawCounts_.data(), drawOffsets_.data(), GLsizei(drawCounts_.size()));
+        if (detailed > 0) {
+            look_->useAir(program, air);
+            look_->setGround(program, colours);
+            drawIndexRanges(drawCounts_.data(), drawOffsets_.data(), GLsizei(detailed));
+        }
+        if (detailed < drawCounts_.size()) {
+            // Far ground: the shadows of what stands still, per vertex.
+            look_->useAir(look_->litProgram(air.shadows), air);
+            glBindVertexArray(entry->mesh.vao);
+            drawIndexRanges(drawCounts_.data() + detailed, drawOffsets_.data() + detailed,
+                            GLsizei(drawCounts_.size() - detailed));
+        }
     }
     for (auto it = terrains_.begin(); it != terrains_.end();) {
         if (it->used) {
@@ -427,54 +385,171 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     lastShapes_ = lastTriangles_ = 0;
     if (!view.camera || width <= 0 || height <= 0) return nullptr;
 
+    const QualityPlan quality = plan(options_);
     float aspect = float(width) / float(height);
-    Mat4 viewProj = view.camera->viewProjection(aspect);
-    Vec3 eye = view.camera->object().position();
+    AirState air;
+    air.air = a;
+    air.viewProj = view.camera->viewProjection(aspect);
+    air.eye = view.camera->object().position();
+    air.viewDistance = std::max(options_.viewDistance, 10.f);
+    air.time = float(std::fmod(world.time(), 3600.0));
+    ground_ = nullptr;
+    for (Terrain* terrain : world.components<Terrain>()) {
+        if (!terrain->activeAndEnabled()) continue;
+        ground_ = terrain;
+        Vec3 tint(0.30f, 0.45f, 0.20f);
+        if (const Renderer* r = terrain->object().get<Renderer>()) tint = rgb(r->color);
+        groundPalette_ = paletteFromTint(tint);
+        if (const GroundLook* look = terrain->object().get<GroundLook>())
+            groundPalette_ = palette(*look);
+        break;
+    }
+
+    // The creatures were posed at the end of the world's frame; the guns only show.
+    poser_ = creatures::BodyPoser::in(world);
+    guns_.update(world);
+    collect(view, air.viewProj, air.eye,
+            float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
+    lastShapes_ += pieces_.size();
+
+    // The sun's view of the area around the player, centred a little ahead of them where
+    // they look; bodies beyond it get a soft patch instead.
+    const bool mapped = quality.stillShadows || quality.shadowTexels > 0;
+    const bool bodiesMapped = quality.shadowTexels > 0;
+    Vec3 ahead = view.camera->object().forward();
+    ahead.y = 0;
+    if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead);
+    Vec3 focus = air.eye + ahead * (quality.shadowRadius * 0.4f);
+    float patchesFrom = bodiesMapped ? quality.shadowRadius * 0.75f : 0.f;
+    if (options_.shadows) addGroundPatches(air.eye, patchesFrom);
+    for (Batch& b : batches_) uploadBatch(b);
+    if (mapped) {
+        // What stands still is drawn into its map once per ground; the bodies around the
+        // player every frame.
+        air.stillViewProj = outsideEveryMap();
+        if (ground_) {
+            bakeStillShadows(view, quality);
+            air.stillViewProj = stillViewProj_;
+        }
+        // The bodies' map drawn at the end of the last frame, with the frame it was drawn in.
+        air.shadowViewProj =
+            bodiesMapped && look_->hasNearMap() ? nearViewProj_ : outsideEveryMap();
+        air.shadowTexel = 1.f / float(bodiesMapped ? quality.shadowTexels : kStillTexels);
+        air.shadows = true;
+        glViewport(0, 0, width, height);
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(loc(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    Vec3 sunDir = glm::normalize(a.sunDirection), sunColor = rgb(a.sunColor) * a.sunIntensity;
-    Vec3 ambient = rgb(a.ambient), fog = rgb(a.fogColor);
-    glUniform3fv(loc(litProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(loc(litProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(loc(litProgram_, "uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform3fv(loc(litProgram_, "uFogColor"), 1, glm::value_ptr(fog));
-    glUniform1f(loc(litProgram_, "uFogDensity"), a.fogDensity);
-    glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(eye));
-
+    unsigned lit = look_->litProgram(mapped && quality.shapeShadows);
+    look_->useAir(lit, air);
     // Closed shapes and the ground (seen from above) show only their front faces.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Meshes wind counter-clockwise around their outward normals (right-handed); a view that
     // mirrors the world (x right, y up, z forward seen down -z) shows them clockwise.
     glFrontFace(viewMirrors(view.camera->viewMatrix()) ? GL_CW : GL_CCW);
-    // The creatures were posed at the end of the world's frame; the guns only show.
-    poser_ = creatures::BodyPoser::in(world);
-    guns_.update(world);
-    collect(view, viewProj, eye,
-            float(height) / (2 * std::tan(glm::radians(view.camera->fieldOfView) * 0.5f)));
-    lastShapes_ += pieces_.size();
     // Solid shapes, nearest first, before the ground: what they cover of it is only tested,
     // not shaded.
     drawBatch(batches_[0]);
-    drawTerrains(world, viewProj, eye);
+    drawTerrains(world, air, quality);
+    look_->useAir(lit, air);
     glDisable(GL_CULL_FACE);
     drawBatch(batches_[1]);
+    if (ground_ && quality.grassReach > 0 && groundPalette_.grassDensity > 0)
+        look_->drawGrass(*ground_, groundPalette_, view.waters, air, quality.grassReach,
+                         quality.grassDensity, quality.grassShadows);
     // The sky fills only what the solid world left open.
-    drawSky(viewProj, eye, a);
-    glUseProgram(litProgram_);
+    drawSky(air, quality.cloudySky);
     // See-through shapes and water: blended, without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    if (quality.mirroringWater) look_->drawWaters(view.waters, air);
+    look_->useAir(lit, air);
     drawBatch(batches_[2]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    if (bodiesMapped) {
+        // The bodies as they stand now, for the next frame's shadows.
+        nearViewProj_ =
+            shadowFrame(focus, a.sunDirection, quality.shadowRadius, 40, quality.shadowTexels);
+        look_->renderShadowMap(
+            false, quality.shadowTexels, quality.softShadows, nearViewProj_,
+            [](void* c) {
+                const Batch& b = static_cast<SceneRenderer*>(c)->batches_[0];
+                if (b.bodiesFirst >= b.indices.size()) return;
+                glBindVertexArray(b.vao);
+                glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size() - b.bodiesFirst),
+                               GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(b.bodiesFirst * sizeof(uint32_t)));
+            },
+            this);
+        glViewport(0, 0, width, height);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     return view.camera;
+}
+
+} // namespace hunt::window
+
+namespace hunt::window {
+
+void SceneRenderer::bakeStillShadows(const SceneView& view, const QualityPlan& quality) {
+    const Terrain& t = *ground_;
+    // Every shape that is neither a body, an effect nor see-through or glowing.
+    auto casts = [&](const Renderer& r) {
+        const SceneObject& o = r.object();
+        return !r.emissive && r.color.a >= 0.999f && !o.get<Terrain>() && !o.get<Effect>() &&
+               !(poser_ && poser_->hides(o)) && !guns_.hides(o);
+    };
+    size_t count = 0;
+    for (const DrawShape& s : view.shapes) count += casts(*s.renderer) ? 1 : 0;
+    StillKey key{ground_, t.revision(), count, quality.softShadows,
+                 glm::normalize(view.atmosphere.sunDirection)};
+    if (key == stillKey_ && look_->hasStillMap()) return;
+    stillKey_ = key;
+    // At the middle level of detail, moved into the world.
+    std::vector<Vec3> positions;
+    std::vector<uint32_t> indices;
+    for (const DrawShape& s : view.shapes) {
+        const Renderer& r = *s.renderer;
+        if (!casts(r)) continue;
+        parts_.clear();
+        shapeParts(r.shape, s.model, r.size, parts_);
+        for (const MeshPart& part : parts_) {
+            const MeshData& mesh = meshes_[int(part.kind) + kKinds];
+            uint32_t base = uint32_t(positions.size());
+            for (const MeshVertex& v : mesh.vertices)
+                positions.push_back(Vec3(part.model * glm::vec4(v.position, 1)));
+            for (uint32_t i : mesh.indices) indices.push_back(base + i);
+        }
+    }
+    Vec3 o = t.origin();
+    Vec3 centre(o.x + t.size.x * 0.5f, o.y + t.size.y * 0.5f, o.z + t.size.z * 0.5f);
+    float radius = 0.5f * std::sqrt(t.size.x * t.size.x + t.size.z * t.size.z);
+    stillViewProj_ = shadowFrame(centre, view.atmosphere.sunDirection, radius, 60, kStillTexels);
+    GpuMesh gpu;
+    MeshData data;
+    data.vertices.reserve(positions.size());
+    for (Vec3 p : positions) data.vertices.push_back({p, Vec3(0, 1, 0), Vec3(1)});
+    data.indices = std::move(indices);
+    upload(gpu, data);
+    struct Draw {
+        const GpuMesh* mesh;
+    } draw{&gpu};
+    look_->renderShadowMap(
+        true, kStillTexels, quality.softShadows, stillViewProj_,
+        [](void* c) {
+            const GpuMesh& m = *static_cast<Draw*>(c)->mesh;
+            if (m.indexCount == 0) return;
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        },
+        &draw);
+    release(gpu);
 }
 
 } // namespace hunt::window

@@ -1,8 +1,8 @@
 #pragma once
-// The 3D view in OpenGL 3.3 core: the sky, the terrain coloured by height, every shown
-// Renderer lit by the sun with the scene's ambient light and fog, water surfaces and effects.
-// Shapes are moved into the world on the processor and drawn in three calls (solid, two-sided,
-// see-through).
+// The 3D view in OpenGL 3.3 core: the sky, the ground in its materials, every shown Renderer
+// lit by the sun (through its shadow map around the player) with the scene's ambient light and
+// fog, grass near the player, water surfaces and effects. Shapes are moved into the world on
+// the processor and drawn in three calls (solid, two-sided, see-through).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -11,13 +11,18 @@
 #include "animals/body/body_poser.h"
 #include "app/window/gun_dressing.h"
 #include "app/window/meshes.h"
+#include "app/window/world_look.h"
 #include "platform/render/render.h"
+
+namespace platform {
+class Terrain;
+}
 
 namespace hunt::window {
 using namespace ::platform;
 
 struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ebo = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0, layers = 0;
     int indexCount = 0;
 };
 
@@ -34,6 +39,9 @@ public:
     Camera* draw(const World& world, int width, int height);
     // Clears to a colour without drawing a scene (the empty frame of the benchmark).
     void clear(int width, int height, Color color);
+
+    void setOptions(const RenderOptions& options) { options_ = options; }
+    const RenderOptions& options() const { return options_; }
 
     // Shapes drawn in the last frame, instanced parts included.
     size_t lastShapeCount() const { return lastShapes_; }
@@ -63,11 +71,14 @@ private:
         size_t vertexCapacity = 0, indexCapacity = 0;
         std::vector<WorldVertex> vertices;
         std::vector<uint32_t> indices;
+        // Where the bodies begin (the solid batch; the others have none).
+        size_t bodiesFirst = SIZE_MAX;
     };
     struct Terrainmesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
+        GroundPalette palette;
         GpuMesh mesh;
         std::vector<MeshTile> tiles;
         bool used = false;
@@ -75,9 +86,12 @@ private:
 
     void upload(GpuMesh& gpu, const MeshData& data);
     void release(GpuMesh& gpu);
-    void drawSky(const Mat4& viewProj, Vec3 eye, const Atmosphere& a);
-    void drawTerrains(const World& world, const Mat4& viewProj, Vec3 eye);
-    void drawBatch(Batch& batch);
+    void drawSky(const AirState& air, bool cloudy);
+    void drawTerrains(const World& world, const AirState& air, const QualityPlan& quality);
+    void uploadBatch(Batch& batch);
+    void drawBatch(const Batch& batch);
+    // Dark soft patches on the ground under the bodies the shadow map does not reach.
+    void addGroundPatches(Vec3 eye, float from);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
     // The dressed bodies (creatures), skinned on the processor into the solid batch.
@@ -93,8 +107,29 @@ private:
     // Ground blocks farther than these (metres, from their nearest point) use every second,
     // then every fourth sample.
     static constexpr float kTerrainCoarseBeyond[MeshTile::kCoarseLevels] = {30, 60};
+    // Cells a side of a ground block: small enough that the per-pixel ground near the player
+    // stays near.
+    static constexpr int kTerrainBlockCells = 8;
 
-    unsigned litProgram_ = 0, skyProgram_ = 0;
+    RenderOptions options_;
+    std::unique_ptr<WorldLook> look_;
+    const Terrain* ground_ = nullptr; // the first shown terrain this frame
+    // The map of what stands still: drawn again when the ground, the count of shapes, the
+    // sun or the filtering changes.
+    struct StillKey {
+        const void* terrain = nullptr;
+        uint64_t revision = 0;
+        size_t shapes = 0;
+        bool filtered = false;
+        Vec3 sun{0};
+        bool operator==(const StillKey&) const = default;
+    };
+    static constexpr int kStillTexels = 2048;
+    StillKey stillKey_;
+    Mat4 stillViewProj_{1};
+    Mat4 nearViewProj_{0}; // the frame of the bodies' map the next frame reads
+    void bakeStillShadows(const SceneView& view, const QualityPlan& quality);
+    GroundPalette groundPalette_;
     GpuMesh skyDome_;
     MeshData meshes_[kSlots];
     Batch batches_[3];

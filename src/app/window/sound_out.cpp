@@ -27,11 +27,15 @@ void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // sound card; SDL's one line below says the same. SDL loads alsa-lib itself, at run time, so
 // the game does too, only to turn that printing off (and keeps it loaded for SDL's use).
 void quietAlsa() {
+#ifdef __EMSCRIPTEN__
+    (void)&ignoreAlsaError; // a browser has no alsa-lib, and its page loads no libraries
+#else
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(&ignoreAlsaError);
+#endif
 }
 
 } // namespace

@@ -66,6 +66,10 @@ int runPlay(GameWindow& view) {
             return code;
         }
         view.present();
+        // A picture's run keeps to the default graphics and stores nothing.
+        if (!fixed)
+            view.timeForQuality(
+                std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     }
 }
 
@@ -81,6 +85,7 @@ int runScript(GameWindow& view) {
         return 2;
     }
     HeadlessRunner runner(view.world(), options.dt);
+    // Scripts see the graphics their store holds, a first run's default when none is.
     runner.afterFrame = [&] {
         view.beginFrame(Clock::now(), false);
         if (view.windowClosed()) requestStop();
@@ -112,7 +117,7 @@ int runWindow(World& world, const AppOptions& options) {
         break;
     }
     if (!options.galleryDir.empty())
-        return window::runGallery(display.window(), display.renderer(), options.galleryDir);
+        return window::runGallery(display.window(), display.renderer(), options.galleryDir, &world);
     GameWindow view(display, world, options);
     if (!options.scriptPath.empty()) return runScript(view);
     if (options.benchFrames > 0) return window::runBench(view);

@@ -82,7 +82,6 @@ public:
     void leaveParts();
     bool movesParts() const { return movesParts_; }
     bool touched() const { return touched_; }
-    size_t partCount() const { return parts_.size(); }
     // Whether a part known to the rig was found gone (destroyed) when the rig last posed or
     // rested its parts: time to discover again. Noticed on the way, not by a walk of its own.
     bool lostParts() const { return lost_; }

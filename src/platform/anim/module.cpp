@@ -8,6 +8,6 @@ void registerTypes() {
     registerAnimTypes();
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&) {}
 
 } // namespace platform::anim_module

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace platform::anim_module {
 // Animation (ClipAnimation) and Animator.
 void registerTypes();
 // Nothing to add: the components animate themselves.
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::anim_module

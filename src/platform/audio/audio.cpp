@@ -68,7 +68,8 @@ void Audio::beginFrame(World& world) {
 }
 
 void Audio::endFrame(World& world) {
-    if (mixer_.active()) mixer_.publish(voices(world));
+    if (mixer_.active()) mixer_.publish(voices(world), stopped_);
+    stopped_.clear();
 }
 
 std::optional<ListenerPose> Audio::listener(World& world) const {
@@ -78,7 +79,7 @@ std::optional<ListenerPose> Audio::listener(World& world) const {
     if (Camera* camera = Camera::current(world)) best = &camera->object();
     if (!best) best = world.findWithTag("MainCamera");
     if (!best) return std::nullopt;
-    return ListenerPose{best->position(), best->right()};
+    return ListenerPose{best->position(), best->right(), best->forward()};
 }
 
 std::vector<MixVoice> Audio::voices(World& world) const {
@@ -90,7 +91,7 @@ std::vector<MixVoice> Audio::voices(World& world) const {
         if (s->paused_ || (!s->clipPlaying() && s->oneShots_.empty())) continue;
         float gain = s->mute ? 0.f : clamp01(s->volume);
         if (!s->ignoreListenerVolume) gain *= listenerVolume();
-        float left = gain, right = gain;
+        Placement at;
         if (s->spatial) {
             if (!earKnown) {
                 ear = listener(world);
@@ -98,23 +99,45 @@ std::vector<MixVoice> Audio::voices(World& world) const {
             }
             if (ear) {
                 Vec3 d = s->object().position() - ear->position;
-                float dist = glm::length(d);
-                float g = distanceGain(dist, s->minDistance, s->maxDistance);
-                float pan =
-                    dist > 1e-4f ? std::clamp(glm::dot(d / dist, ear->right), -1.f, 1.f) : 0.f;
-                left *= g * std::min(1.f, 1.f - pan);
-                right *= g * std::min(1.f, 1.f + pan);
+                at = place(d, *ear);
+                float g = distanceGain(glm::length(d), s->minDistance, s->maxDistance);
+                at.left *= g;
+                at.right *= g;
             }
         }
         float rate = std::max(s->pitch, 0.f) * timeScale;
-        if (s->clipPlaying())
-            out.push_back(MixVoice{s->main_->id, s->main_->sound, s->main_->time, rate, s->loop,
-                                   left, right, s->main_->seed});
-        for (const auto& v : s->oneShots_)
-            out.push_back(MixVoice{v.id, v.sound, v.time, rate, false, left * v.gain,
-                                   right * v.gain, v.seed});
+        auto voice = [&](const AudioSource::Voice& v, bool loop, float scale) {
+            MixVoice m{
+                v.id,  v.sound, v.time, rate, loop, gain * at.left * scale, gain * at.right * scale,
+                v.seed};
+            m.delayLeft = at.delayLeft;
+            m.delayRight = at.delayRight;
+            m.muffle = at.muffle;
+            m.backdrop = loop && !s->spatial && v.sound && v.sound->seamless;
+            out.push_back(std::move(m));
+        };
+        if (s->clipPlaying()) voice(*s->main_, s->loop, 1);
+        for (const auto& v : s->oneShots_) voice(v, false, v.gain);
     }
     return out;
+}
+
+Placement place(Vec3 toSource, const ListenerPose& ear) {
+    Placement p;
+    float dist = glm::length(toSource);
+    if (!(dist > 1e-4f)) return p;
+    Vec3 d = toSource / dist;
+    float side = std::clamp(glm::dot(d, glm::normalize(ear.right)), -1.f, 1.f);
+    float ahead = std::clamp(glm::dot(d, glm::normalize(ear.forward)), -1.f, 1.f);
+    // The head shades the far ear: a third of the near one's level at the side.
+    float far = 1 - 0.67f * std::abs(side);
+    (side >= 0 ? p.left : p.right) = far;
+    // The sound reaches the far ear later, by the extra way round the head.
+    float lag = kEarLagSeconds * std::abs(side);
+    (side >= 0 ? p.delayLeft : p.delayRight) = lag;
+    // Behind, the outer ear takes the brightness off.
+    p.muffle = std::clamp(-ahead, 0.f, 1.f);
+    return p;
 }
 
 float distanceGain(float distance, float minDistance, float maxDistance) {
@@ -132,13 +155,21 @@ void AudioMixer::setOutputRate(int framesPerSecond) {
     if (framesPerSecond > 0) rate_.store(framesPerSecond);
 }
 
-size_t AudioMixer::voiceCount() const {
+void AudioMixer::publish(std::vector<MixVoice> voices, const std::vector<uint64_t>& stopped) {
     std::lock_guard lock(mutex_);
-    return voices_.size();
-}
-
-void AudioMixer::publish(std::vector<MixVoice> voices) {
-    std::lock_guard lock(mutex_);
+    // Music and ambience gone from the list fade out from where the mix has them; stopped
+    // ones end now, and other sounds simply end.
+    for (const MixVoice& old : voices_) {
+        if (!old.backdrop) continue;
+        bool still = std::any_of(voices.begin(), voices.end(),
+                                 [&](const MixVoice& v) { return v.id == old.id; });
+        if (still) continue;
+        bool stop = std::find(stopped.begin(), stopped.end(), old.id) != stopped.end();
+        Fading f{old, stop ? kStopSeconds : kFadeSeconds, stop ? kStopSeconds : kFadeSeconds};
+        auto c = cursors_.find(old.id);
+        if (c != cursors_.end()) f.voice.time = c->second;
+        fading_.push_back(std::move(f));
+    }
     std::unordered_map<uint64_t, double> kept;
     std::unordered_map<uint64_t, std::unique_ptr<EndlessReader>> readers;
     for (const MixVoice& v : voices) {
@@ -157,9 +188,73 @@ void AudioMixer::publish(std::vector<MixVoice> voices) {
                                                 : std::make_unique<EndlessReader>(v.sound, v.seed);
         }
     }
+    // The fading keep their readers until they are done.
+    for (const Fading& f : fading_)
+        if (auto r = readers_.find(f.voice.id); r != readers_.end() && !readers.count(f.voice.id))
+            readers[f.voice.id] = std::move(r->second);
+    std::unordered_map<uint64_t, Ears> ears;
+    for (const MixVoice& v : voices)
+        if (auto e = ears_.find(v.id); e != ears_.end()) ears[v.id] = e->second;
+    for (const Fading& f : fading_)
+        if (auto e = ears_.find(f.voice.id); e != ears_.end()) ears[f.voice.id] = e->second;
+    ears_ = std::move(ears);
     cursors_ = std::move(kept);
     readers_ = std::move(readers);
     voices_ = std::move(voices);
+}
+
+void AudioMixer::mixVoice(const MixVoice& v, double& cursor, float* out, int frames,
+                          double fadeLeft, double fadeLength) {
+    if (!v.sound || v.rate <= 0) return;
+    const SoundClip& s = *v.sound;
+    double len = s.length();
+    if (len <= 0) return;
+    const double outRate = rate_.load();
+    const double step = double(v.rate) / outRate;
+    EndlessReader* endless = nullptr;
+    if (s.endless())
+        if (auto r = readers_.find(v.id); r != readers_.end()) endless = r->second.get();
+    Ears& ears = ears_[v.id];
+    // One pole each ear: fully open at 0, down to about 2.5 kHz when most muffled.
+    const float cutoff = float(20000.0 - 17500.0 * std::clamp(double(v.muffle), 0.0, 1.0));
+    const float pole = float(1 - std::exp(-2 * 3.14159265 * cutoff / outRate));
+    // The ears' lag in the sound's own seconds; a backdrop's right ear a moment behind.
+    const double lagLeft = v.delayLeft * v.rate;
+    const double lagRight = (v.backdrop ? kBackdropSpread : v.delayRight) * v.rate;
+    const double fadeStep = 1 / outRate;
+    auto read = [&](double t) -> float {
+        if (t < 0) return 0;
+        if (t >= len) {
+            if (!v.loop) return 0;
+            if (!endless) t = std::fmod(t, len);
+        }
+        return endless ? endless->at(t) : s.sampleAt(t);
+    };
+    for (int i = 0; i < frames; ++i) {
+        if (cursor >= len && !(endless && v.loop)) {
+            if (!v.loop) break;
+            cursor = std::fmod(cursor, len);
+        }
+        float gain = 1;
+        if (fadeLength > 0) {
+            if (fadeLeft <= 0) break;
+            gain = float(fadeLeft / fadeLength);
+            fadeLeft -= fadeStep;
+        }
+        if (v.backdrop && ears.heard < kFadeSeconds) gain *= float(ears.heard / kFadeSeconds);
+        ears.heard += fadeStep;
+        float l = read(cursor - lagLeft);
+        float r = lagRight == lagLeft ? l : read(cursor - lagRight);
+        if (v.muffle > 0) {
+            ears.left += (l - ears.left) * pole;
+            ears.right += (r - ears.right) * pole;
+            l = ears.left;
+            r = ears.right;
+        }
+        out[2 * i] += l * v.gainLeft * gain;
+        out[2 * i + 1] += r * v.gainRight * gain;
+        cursor += step;
+    }
 }
 
 void AudioMixer::pull(float* out, int frames) {
@@ -168,26 +263,20 @@ void AudioMixer::pull(float* out, int frames) {
     std::fill(out, out + 2 * size_t(frames), 0.f);
     std::lock_guard lock(mutex_);
     double outRate = rate_.load();
-    for (const MixVoice& v : voices_) {
-        double& cursor = cursors_[v.id];
-        if (!v.sound || v.rate <= 0) continue;
-        const SoundClip& s = *v.sound;
-        double len = s.length();
-        if (len <= 0) continue;
-        double step = double(v.rate) / outRate;
-        EndlessReader* endless = nullptr;
-        if (s.endless())
-            if (auto r = readers_.find(v.id); r != readers_.end()) endless = r->second.get();
-        for (int i = 0; i < frames; ++i) {
-            if (cursor >= len && !(endless && v.loop)) {
-                if (!v.loop) break;
-                cursor = std::fmod(cursor, len);
-            }
-            float x = endless ? endless->at(cursor) : s.sampleAt(cursor);
-            out[2 * i] += x * v.gainLeft;
-            out[2 * i + 1] += x * v.gainRight;
-            cursor += step;
+    for (const MixVoice& v : voices_) mixVoice(v, cursors_[v.id], out, frames, 0, 0);
+    const double pulled = double(frames) / outRate;
+    for (auto it = fading_.begin(); it != fading_.end();) {
+        double cursor = it->voice.time;
+        mixVoice(it->voice, cursor, out, frames, it->left, it->length);
+        it->voice.time = cursor;
+        it->left -= pulled;
+        if (it->left > 0) {
+            ++it;
+            continue;
         }
+        readers_.erase(it->voice.id);
+        ears_.erase(it->voice.id);
+        it = fading_.erase(it);
     }
     // Peak limiter: instant attack to the ceiling, exponential release towards unity.
     const float release = float(1 - std::exp(-1 / (kRelease * outRate)));

@@ -74,6 +74,7 @@ private:
     // Game time passed: every voice moves on; ended ones go.
     void advance(float dt);
     bool clipPlaying() const;
+    void silenceNow();
 
     Audio* audio_ = nullptr;
     size_t slot_ = 0;
@@ -92,6 +93,14 @@ struct MixVoice {
     bool loop = false;
     float gainLeft = 1, gainRight = 1;
     uint64_t seed = 0; // an endless clip's draws
+    // Where a spatial source lies: the ear farther from it hears it this much later (seconds),
+    // and a source behind the listener comes through muffled (0 clear .. 1 most).
+    float delayLeft = 0, delayRight = 0;
+    float muffle = 0;
+    // Music and ambience (seamless clips looped and not placed): they rise from silence when
+    // they start and sink back when they go, and the two ears hear them a moment apart, so
+    // that they fill the room.
+    bool backdrop = false;
 };
 
 // Mixes the voices published after each frame into interleaved float stereo. The game thread
@@ -104,20 +113,38 @@ public:
     // and comes back within a fraction of a second, so nothing clips.
     static constexpr float kCeiling = 0.89f; // about -1 dBFS
     static constexpr double kRelease = 0.25; // seconds to come back most of the way
+    // A backdrop that stops being published fades out over this long, unless it was stopped
+    // (then it ends at once, smoothed over kStopSeconds); it fades in as long.
+    static constexpr double kFadeSeconds = 0.45;
+    static constexpr double kStopSeconds = 0.006;
+    // The second ear's lag of a backdrop (seconds).
+    static constexpr double kBackdropSpread = 0.011;
 
     void setOutputRate(int framesPerSecond);
-    int outputRate() const { return rate_.load(); }
-    // Game thread.
-    void publish(std::vector<MixVoice> voices);
+    // Game thread. `stopped`: the voices that were stopped on purpose since the last publish.
+    void publish(std::vector<MixVoice> voices, const std::vector<uint64_t>& stopped = {});
     // Device thread: `frames` stereo frames into out[2 * frames], each sample in -1..1.
     void pull(float* out, int frames);
     // Someone has pulled: voices are worth publishing.
     bool active() const { return active_.load(); }
-    size_t voiceCount() const;
 
 private:
+    struct Ears {
+        float left = 0, right = 0; // the muffling filter's state
+        double heard = 0;          // seconds mixed of the voice (its fade in)
+    };
+    // A voice no longer published, still sounding as it fades.
+    struct Fading {
+        MixVoice voice;
+        double left = 0; // seconds of the fade to go
+        double length = 0;
+    };
+    void mixVoice(const MixVoice& v, double& cursor, float* out, int frames, double fadeLeft,
+                  double fadeLength);
     mutable std::mutex mutex_;
     std::vector<MixVoice> voices_;
+    std::vector<Fading> fading_;
+    std::unordered_map<uint64_t, Ears> ears_;
     std::unordered_map<uint64_t, double> cursors_; // seconds into each voice, as mixed
     std::unordered_map<uint64_t, std::unique_ptr<EndlessReader>> readers_; // endless voices
     std::atomic<int> rate_{48000};
@@ -125,11 +152,23 @@ private:
     std::atomic<bool> active_{false};
 };
 
-// Position and right-hand axis of the ear that spatial sources are heard from.
+// Position, right-hand and forward axes of the ear that spatial sources are heard from.
 struct ListenerPose {
     Vec3 position{0};
     Vec3 right{1, 0, 0};
+    Vec3 forward{0, 0, 1};
 };
+
+// How a spatial source at `toSource` (from the listener, in the world) reaches the two ears:
+// a pan that keeps the far ear at a third, the far ear's lag (up to about 0.65 ms, as a head
+// is wide) and muffling for what lies behind.
+struct Placement {
+    float left = 1, right = 1;
+    float delayLeft = 0, delayRight = 0;
+    float muffle = 0;
+};
+inline constexpr float kEarLagSeconds = 0.00065f;
+Placement place(Vec3 toSource, const ListenerPose& ear);
 
 // The audio service: advances every enabled source on game time at the start of each frame
 // and hands the sounding voices to the mixer at its end.
@@ -157,6 +196,8 @@ public:
 
     void add(AudioSource& source);
     void remove(AudioSource& source);
+    // A source stopped (or paused) these voices on purpose: they end at once.
+    void stopped(uint64_t voice) { stopped_.push_back(voice); }
     // A seed for the next sound started: from the world's seed and the count of sounds started,
     // so a replayed session hears the same (the game's own random draws are left alone).
     uint64_t nextSeed();
@@ -165,6 +206,7 @@ private:
     uint64_t seed_;
     uint64_t started_ = 0;
     std::vector<AudioSource*> sources_;
+    std::vector<uint64_t> stopped_;
     AudioMixer mixer_;
 };
 

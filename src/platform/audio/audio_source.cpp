@@ -57,13 +57,23 @@ void AudioSource::playOneShot(const AssetRef<SoundClip>& sound, float volumeScal
     oneShots_.push_back(voice(sound, std::max(volumeScale, 0.f)));
 }
 
+// What a stop or a pause silences ends at once in the mix, without the fade of a sound that
+// merely goes away (its object destroyed with a scene).
+void AudioSource::silenceNow() {
+    if (!audio_) return;
+    if (main_) audio_->stopped(main_->id);
+    for (const Voice& v : oneShots_) audio_->stopped(v.id);
+}
+
 void AudioSource::stop() {
+    silenceNow();
     main_.reset();
     oneShots_.clear();
     paused_ = false;
 }
 
 void AudioSource::pause() {
+    silenceNow();
     paused_ = true;
 }
 

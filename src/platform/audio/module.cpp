@@ -11,7 +11,7 @@ void registerTypes() {
     registerAudioTypes();
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     Audio::of(world);
     // With a disk cache (the game, not tests), every sound the scenes name is made on a worker
     // from the start, so the first hunt's load finds them ready.

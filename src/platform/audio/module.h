@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace platform::audio_module {
 // AudioSource, and sound clips synthesised from their names on first use.
 void registerTypes();
 // Adds the audio service (its mixer is what the window sends to the sound device).
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::audio_module

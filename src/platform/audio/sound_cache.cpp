@@ -249,6 +249,11 @@ void prefetchWork(std::vector<std::string> names) {
 
 } // namespace
 
+std::shared_ptr<const SoundClip>
+soundFromEntry(const std::string& name, const std::vector<unsigned char>& bytes, std::string* why) {
+    return fromBytes(name, bytes, why);
+}
+
 std::string soundEntryKey(const std::string& name) {
     return cacheKey(name);
 }

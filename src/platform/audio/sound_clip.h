@@ -117,7 +117,7 @@ SoundFamily soundFamily(std::string_view name);
 void addSoundWords(SoundFamily family, std::initializer_list<std::string_view> words);
 // Raise by one whenever what synthesizeSound makes changes by a single sample: sounds kept in
 // the disk cache from another version are then made afresh.
-constexpr int kSoundSynthVersion = 3;
+constexpr int kSoundSynthVersion = 4;
 
 // What synthesizeSound makes for a name, without making it: its rate, and its number of samples
 // where the name fixes it (0 for the endless clips, whose pieces are drawn). Rate 0: no sound.
@@ -137,6 +137,10 @@ std::shared_ptr<const SoundClip> obtainSound(const std::string& name);
 // (for tests that damage or forge one).
 std::string soundEntryKey(const std::string& name);
 std::vector<unsigned char> soundEntryBytes(const SoundClip& clip);
+// The clip such a payload holds for a name, after every check the cache makes (the name's own
+// samples, its rate and length, finite samples within full scale); null and why not otherwise.
+std::shared_ptr<const SoundClip>
+soundFromEntry(const std::string& name, const std::vector<unsigned char>& bytes, std::string* why);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
 // Makes these clips on a worker thread, one after another, so that a scene load later finds

@@ -295,10 +295,18 @@ void makeSting(SoundClip& clip) {
                 float(0.5 * x * envelope(double(k) / kEndlessRate, c.length, 0.04, 0.3));
         }
     }
-    for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 3.5, noteHz(k), 0.16, 0.6, 1.3);
+    for (int k : {-12, -9, -5, 0, 3}) pluck(out, 1.1, 4.3, noteHz(k), 0.16, 0.6, 1.3);
     for (int i = 0; i < 4; ++i) // a shimmer of bells over the chord
         pluck(out, 1.3 + 0.22 * i, 1.5, noteHz(12 + (i % 2 ? 7 : 3) + 12 * (i / 2)), 0.12, 0.002,
               0.5);
+    // The phrase closes on the low A, and the chord dies away to silence before the clip
+    // ends: nothing is cut off.
+    pluck(out, 2.6, 2.8, noteHz(-24), 0.2, 0.05, 0.9);
+    const size_t tail = size_t(1.4 * kEndlessRate), n = out.size();
+    for (size_t k = 0; k < tail && k < n; ++k) {
+        double u = double(k) / double(tail); // 1 at the end
+        out[n - 1 - k] *= float(0.5 - 0.5 * std::cos(3.14159265358979 * u));
+    }
     float m = 0;
     for (float v : clip.samples) m = std::max(m, std::abs(v));
     if (m > 1e-6f)

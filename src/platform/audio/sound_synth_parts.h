@@ -13,7 +13,7 @@ namespace platform::synth {
 constexpr int kRate = 44100;
 // The endless clips and the sting: mostly low sounds, kept at a lower rate.
 constexpr int kEndlessRate = 12000;
-constexpr double kStingSeconds = 4.6;
+constexpr double kStingSeconds = 5.4;
 constexpr double kTau = 6.283185307179586;
 
 inline uint64_t hashName(std::string_view s) {

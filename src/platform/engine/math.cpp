@@ -13,23 +13,6 @@ Quat eulerDegrees(Vec3 e) {
     return qy * qx * qz;
 }
 
-Vec3 toEulerDegrees(const Quat& q) {
-    // Inverse of yaw * pitch * roll.
-    Mat4 m = glm::mat4_cast(q);
-    float sp = -m[2][1];
-    sp = std::clamp(sp, -1.f, 1.f);
-    float pitch = std::asin(sp);
-    float yaw, roll;
-    if (std::abs(sp) < 0.9999f) {
-        yaw = std::atan2(m[2][0], m[2][2]);
-        roll = std::atan2(m[0][1], m[1][1]);
-    } else {
-        yaw = std::atan2(-m[0][2], m[0][0]);
-        roll = 0;
-    }
-    return Vec3(glm::degrees(pitch), glm::degrees(yaw), glm::degrees(roll));
-}
-
 Quat lookRotation(Vec3 dir, Vec3 up) {
     float len = glm::length(dir);
     if (len < 1e-6f) return Quat(1, 0, 0, 0);

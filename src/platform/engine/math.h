@@ -24,7 +24,6 @@ inline constexpr Color yellow{1, 0.92156863f, 0.015686275f, 1};
 
 // Euler angles in degrees, applied roll (z), then pitch (x), then yaw (y).
 Quat eulerDegrees(Vec3 pitchYawRoll);
-Vec3 toEulerDegrees(const Quat& q);
 // Rotation whose forward axis (+z) points along dir with the given up.
 Quat lookRotation(Vec3 dir, Vec3 up = Vec3(0, 1, 0));
 

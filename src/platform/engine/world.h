@@ -93,9 +93,6 @@ public:
     // Runs every quit moment, then the services' quit hooks (the store closes). Idempotent.
     void quit();
     bool quitting() const { return quit_; }
-    // Set by components that ask the application to end (the app loop reads it).
-    void requestExit() { exitRequested_ = true; }
-    bool exitRequested() const { return exitRequested_; }
 
     // ---- routines and delayed calls -----------------------------------------------------------
     void startRoutine(Component& owner, Routine routine);
@@ -248,7 +245,6 @@ private:
     mutable std::vector<LiveList> lists_;
     bool inFrame_ = false;
     bool quit_ = false;
-    bool exitRequested_ = false;
     bool compactNeeded_ = false;
     Random random_;
 };

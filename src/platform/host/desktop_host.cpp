@@ -147,11 +147,12 @@ void RecordingHost::received(std::string_view method, const std::string* text) {
 void RecordingHost::record(std::string entry) {
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(entry));
+    if (calls_.size() > kKeptCalls) calls_.pop_front();
 }
 
 std::vector<std::string> RecordingHost::recordedCalls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 void RecordingHost::clearRecordedCalls() {
@@ -206,6 +207,7 @@ void SimulatedHost::received(std::string_view method, const std::string* text) {
     {
         std::lock_guard lock(adMutex_);
         adRequests_.push_back(request);
+        if (adRequests_.size() > kKeptRequests) adRequests_.erase(adRequests_.begin());
         observer = observer_;
         if (known->kind == AdPlaceholder::Rewarded)
             answersDue_.push_back(now_ +

@@ -7,6 +7,7 @@
 //    window to show a placeholder for each, and answers a rewarded ad after a short delay of
 //    the world's unscaled time (the runner's fixed steps headless, the real frames in a window).
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,8 +58,11 @@ public:
     void callMethod(const HostHandle& object, std::string_view method) override;
     void callMethod(const HostHandle& object, std::string_view method,
                     std::string_view text) override;
+    // The most recent kKeptCalls calls, oldest first: a long run keeps its last stretch
+    // instead of every call it ever made.
     std::vector<std::string> recordedCalls() const override;
     void clearRecordedCalls() override;
+    static constexpr size_t kKeptCalls = 4096;
 
     void setStorePlatform(std::optional<std::string> name);
 
@@ -72,7 +76,7 @@ private:
 
     mutable std::mutex mutex_;
     std::optional<std::string> storePlatform_;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
 };
 
 // What the window shows for one ad request of the simulated host.
@@ -109,8 +113,10 @@ public:
     // world's. Answers due by `now` are posted to the message queue.
     void advanceTo(double now);
 
-    // Ad requests not yet taken by the window, oldest first.
+    // Ad requests not yet taken by the window, oldest first; without a window to take them
+    // only the last kKeptRequests wait.
     std::vector<AdRequest> takeAdRequests();
+    static constexpr size_t kKeptRequests = 64;
     // Told of each request as it is made, on the caller's thread (besides the queue).
     void setAdObserver(std::function<void(const AdRequest&)> observer);
     // Rewarded ads whose answer has not been posted yet.

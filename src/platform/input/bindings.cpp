@@ -66,7 +66,11 @@ std::string keyLabel(std::string_view key) {
             if (k == key) return std::string(label);
         return std::string(key.substr(4));
     }
+    if (key == "mouse1") return "左键 LMB";
+    if (key == "mouse2") return "右键 RMB";
+    if (key == "mouse3") return "中键 MMB";
     if (key.rfind("mouse", 0) == 0 && key.size() > 5) return "Mouse " + std::string(key.substr(5));
+    if (key == "escape") return "Esc";
     std::string s(key);
     s[0] = char(std::toupper(static_cast<unsigned char>(s[0])));
     return s;
@@ -83,7 +87,7 @@ const std::string& Bindings::bound(Action a, Device d) const {
 bool Bindings::bind(Action a, Device d, std::string_view key) {
     std::string k = lower(key);
     if (k.empty() || isPadKey(k) != (d == Device::Pad)) return false;
-    // The back key stays the way out of every menu, so only the pause action may have it.
+    // The back key stays the way out of every screen, so only the pause action may have it.
     if (d == Device::Keyboard && k == "escape" && a != Action::Pause) return false;
     (d == Device::Pad ? pads_ : keys_)[size_t(index(a))] = k;
     return true;

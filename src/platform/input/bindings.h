@@ -31,7 +31,7 @@ std::optional<Action> actionNamed(std::string_view id);
 
 // Whether a key name is a gamepad button's ("pad_" followed by the button).
 bool isPadKey(std::string_view key);
-// What a key or button is called on screen: "W", "Shift", "Mouse 1", "RT", "Start".
+// What a key or button is called on screen: "W", "Shift", "左键 LMB", "RT", "Start".
 std::string keyLabel(std::string_view key);
 
 class Bindings {

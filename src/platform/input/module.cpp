@@ -10,7 +10,7 @@ void registerTypes() {
     physics_module::registerTypes();
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     Physics::of(world);
     Input::of(world);
 }

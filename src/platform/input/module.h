@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace platform::input_module {
 // Input has no component types; the physics types it taps on are registered here too.
 void registerTypes();
 // Adds the Input service (and Physics, which taps cast through, when missing).
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::input_module

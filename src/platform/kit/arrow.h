@@ -40,7 +40,6 @@ public:
 
     RigidBody* body() const;
     BoxCollider* box() const;
-    Vec3 initialBoxSize() const { return initialSize_; }
 
     void onCreate() override;
     void onStart() override;

@@ -146,7 +146,7 @@ void registerTypes() {
         .op("ApplyDamage", &Damageable::ApplyDamage);
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     Physics::of(world);
     Input::of(world);
     kit_screen::install(world);

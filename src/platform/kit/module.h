@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -11,5 +10,5 @@ namespace platform::kit_module {
 void registerTypes();
 // Makes sure the services the kit stands on are there and puts the game hooks back to their
 // defaults (the game installs its own after the kit).
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::kit_module

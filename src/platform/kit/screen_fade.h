@@ -25,7 +25,6 @@ public:
     float elapsed() const { return elapsed_; }
     // The texture's current alpha; 0 once the texture is gone.
     float alpha() const { return texture_ ? texture_->color.a : 0.f; }
-    bool hasTexture() const { return texture_ != nullptr; }
 
     void onCreate() override;
     void onLateUpdate() override;

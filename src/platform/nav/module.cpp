@@ -35,7 +35,7 @@ void registerTypes() {
     registerNavTypes();
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     Navigation& nav = Navigation::of(world);
     nav.gatherGeometry = sceneNavGeometry;
     nav.groundHeight = sceneGroundHeight;

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace platform::nav_module {
 // NavAgent.
 void registerTypes();
 // Adds the navigation service, baking each scene's terrains and static colliders when it loads.
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::nav_module

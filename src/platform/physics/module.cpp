@@ -76,7 +76,7 @@ void registerTypes() {
         .op("WakeUp", &RigidBody::wakeUp);
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     Physics::of(world);
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -10,5 +9,5 @@ namespace platform::physics_module {
 // and the FlatArea record.
 void registerTypes();
 // Adds the Physics service.
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::physics_module

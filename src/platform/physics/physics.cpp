@@ -203,14 +203,6 @@ void RigidBody::addImpulseAtPosition(Vec3 impulse, Vec3 point) {
     }
 }
 
-void RigidBody::addTorque(Vec3 torque) {
-    if (!pushFits(*this, "torque", torque)) return;
-    if (auto* rb = liveBody(upToDate()); rb && !kinematic) {
-        rb->activate(true);
-        rb->applyTorque(bt(torque));
-    }
-}
-
 Vec3 RigidBody::velocity() const {
     if (slot_ && slot_->rb) return glmv(slot_->rb->getLinearVelocity());
     return velocity_;
@@ -237,10 +229,6 @@ void RigidBody::setAngularVelocity(Vec3 w) {
         rb->setAngularVelocity(bt(w));
         rb->activate(true);
     }
-}
-
-bool RigidBody::sleeping() const {
-    return slot_ && slot_->rb && slot_->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::wakeUp() {

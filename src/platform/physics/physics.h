@@ -214,12 +214,10 @@ public:
     void addForceAtPosition(Vec3 force, Vec3 point);
     void addImpulse(Vec3 impulse);
     void addImpulseAtPosition(Vec3 impulse, Vec3 point);
-    void addTorque(Vec3 torque);
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const; // radians per second
     void setAngularVelocity(Vec3 w);
-    bool sleeping() const;
     void wakeUp();
 
     void onEnable() override;

@@ -100,8 +100,12 @@ void Physics::Impl::unwatch(std::vector<Watching>& list, ColliderSlot* c, BodySl
         if (c) dropFrom(w.colliders, c);
         if (b) dropFrom(w.bodies, b);
         if (w.colliders.empty() && w.bodies.empty()) {
-            // The object keeps the stale tag; the journal tells it from a live one.
+            // The object keeps the stale tag; the journal tells it from a live one. The lists'
+            // room goes too: a tag taken again by a small object must not keep a large one's,
+            // or level after level every tag would come to hold the most it ever held.
             w.object = nullptr;
+            std::vector<ColliderSlot*>().swap(w.colliders);
+            std::vector<BodySlot*>().swap(w.bodies);
             freeWatches.push_back(at.tag - 1);
         }
     }

@@ -18,32 +18,37 @@ PushInitBuilder PushClient::startInit(const std::string& appId) {
 
 void DesktopPushClient::beginInit(const std::string& appId) {
     std::lock_guard lock(mutex_);
-    calls_.push_back("StartInit");
+    record("StartInit");
     appId_ = appId;
     initialised_ = false;
 }
 
 void DesktopPushClient::setOpenedHandler(NotificationOpenedHandler handler) {
     std::lock_guard lock(mutex_);
-    calls_.push_back("HandleNotificationOpened");
+    record("HandleNotificationOpened");
     handler_ = std::move(handler);
 }
 
 void DesktopPushClient::finishInit() {
     std::lock_guard lock(mutex_);
-    calls_.push_back("EndInit");
+    record("EndInit");
     initialised_ = true;
 }
 
 void DesktopPushClient::setForegroundDisplay(PushDisplay option) {
     std::lock_guard lock(mutex_);
-    calls_.push_back("SetForegroundDisplay(" + std::to_string(int(option)) + ")");
+    record("SetForegroundDisplay(" + std::to_string(int(option)) + ")");
     display_ = option;
+}
+
+void DesktopPushClient::record(std::string call) {
+    calls_.push_back(std::move(call));
+    if (calls_.size() > kKeptCalls) calls_.pop_front();
 }
 
 std::vector<std::string> DesktopPushClient::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 std::string DesktopPushClient::appId() const {
     std::lock_guard lock(mutex_);

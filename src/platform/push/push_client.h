@@ -3,6 +3,7 @@
 // begin with the service's application identifier, set the handler for an opened
 // notification, end; the display option for notifications that arrive while the game is in
 // front is set on the client itself.
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -52,8 +53,10 @@ class DesktopPushClient : public PushClient {
 public:
     void setForegroundDisplay(PushDisplay option) override;
 
-    // "StartInit", "HandleNotificationOpened", "EndInit", "SetForegroundDisplay(2)", in order.
+    // "StartInit", "HandleNotificationOpened", "EndInit", "SetForegroundDisplay(2)", in order:
+    // the last kKeptCalls of them, since the menu starts the client afresh on every visit.
     std::vector<std::string> calls() const;
+    static constexpr size_t kKeptCalls = 256;
     std::string appId() const;
     bool initialised() const;
     PushDisplay foregroundDisplay() const;
@@ -67,7 +70,8 @@ protected:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::string> calls_;
+    void record(std::string call); // under mutex_
+    std::deque<std::string> calls_;
     std::string appId_;
     bool initialised_ = false;
     PushDisplay display_ = PushDisplay::InAppAlert;

@@ -11,7 +11,7 @@ void registerTypes() {
     registerEffectTypes();
 }
 
-void install(World& world, const AppOptions&) {
+void install(World& world) {
     ScreenFeedback::of(world);
 }
 

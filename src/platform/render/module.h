@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -9,5 +8,5 @@ namespace platform::render_module {
 // Renderer, Camera, Light, Environment, Water and Effect.
 void registerTypes();
 // Adds the ScreenFeedback service.
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::render_module

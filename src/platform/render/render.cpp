@@ -55,6 +55,8 @@ Atmosphere atmosphere(const World& world) {
             a.skyColor = e->skyColor;
             a.fogColor = e->fogColor;
             a.fogDensity = std::max(0.f, e->fogDensity);
+            a.fogStart = std::max(0.f, e->fogStart);
+            a.cloudCover = std::clamp(e->cloudCover, 0.f, 1.f);
             a.ambient = e->ambient;
             break;
         }
@@ -67,12 +69,12 @@ Atmosphere atmosphere(const World& world) {
 }
 
 float fogClearness(const Atmosphere& a, float distance) {
-    return std::clamp(std::exp(-a.fogDensity * std::max(0.f, distance)), 0.f, 1.f);
+    return std::clamp(std::exp(-a.fogDensity * std::max(0.f, distance - a.fogStart)), 0.f, 1.f);
 }
 
 float fogVisibleRange(const Atmosphere& a) {
     if (!(a.fogDensity > 0)) return std::numeric_limits<float>::infinity();
-    return -std::log(kFogSeenClearness) / a.fogDensity;
+    return a.fogStart - std::log(kFogSeenClearness) / a.fogDensity;
 }
 
 Mat4 Water::modelMatrix() const {
@@ -116,7 +118,17 @@ void registerRenderTypes() {
         .field("skyColor", &Environment::skyColor)
         .field("fogColor", &Environment::fogColor)
         .field("fogDensity", &Environment::fogDensity)
-        .field("ambient", &Environment::ambient);
+        .field("fogStart", &Environment::fogStart)
+        .field("ambient", &Environment::ambient)
+        .field("cloudCover", &Environment::cloudCover);
+    reflectComponent<GroundLook>("GroundLook")
+        .field("lowColor", &GroundLook::lowColor)
+        .field("midColor", &GroundLook::midColor)
+        .field("rockColor", &GroundLook::rockColor)
+        .field("grassColor", &GroundLook::grassColor)
+        .field("grassDensity", &GroundLook::grassDensity)
+        .field("midFrom", &GroundLook::midFrom)
+        .field("rockSlope", &GroundLook::rockSlope);
     reflectComponent<Water>("Water")
         .field("size", &Water::size)
         .limit(Limit::Extent)

@@ -66,13 +66,30 @@ public:
     static Light* main(const World& world);
 };
 
-// Sky, fog and ambient light of a scene.
+// Sky, fog and ambient light of a scene. The air is clear for the first `fogStart` metres,
+// then keeps exp(-fogDensity x metres beyond) of what lies behind it.
 class Environment : public Component {
 public:
     Color skyColor{0.55f, 0.7f, 0.9f, 1};
     Color fogColor{0.7f, 0.75f, 0.8f, 1};
-    float fogDensity = 0.005f; // exponential fog, per metre
+    float fogDensity = 0.005f; // per metre
+    float fogStart = 0;        // metres of clear air around the eye
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    float cloudCover = 0.4f; // 0 a clear sky .. 1 overcast
+};
+
+// How a scene's ground is coloured: three materials blended by height and slope (the first on
+// low, level ground, the second higher up and on the flat clearings between, the third on
+// steep and the highest ground), and the grass that grows on the first.
+class GroundLook : public Component {
+public:
+    Color lowColor{0.24f, 0.4f, 0.17f, 1};
+    Color midColor{0.37f, 0.29f, 0.19f, 1};
+    Color rockColor{0.44f, 0.42f, 0.4f, 1};
+    Color grassColor{0.3f, 0.5f, 0.16f, 1};
+    float grassDensity = 1;  // tufts per square metre where the first material is whole
+    float midFrom = 0.55f;   // share of the terrain's height where the second material begins
+    float rockSlope = 0.45f; // 1 - the normal's height where bare rock begins
 };
 
 // What the window paints around the shapes; the scene's Environment, or these defaults.
@@ -81,15 +98,17 @@ struct Atmosphere {
     Color fogColor{0.7f, 0.75f, 0.8f, 1};
     float fogDensity = 0.005f;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    float fogStart = 0;
+    float cloudCover = 0.4f;
     Vec3 sunDirection = glm::normalize(Vec3(-0.3f, -1, 0.4f));
     Color sunColor = colors::white;
     float sunIntensity = 1;
 };
 Atmosphere atmosphere(const World& world);
 
-// How much of a shape's own colour the fog leaves at `distance` metres: 1 at the eye, falling
-// towards 0. The window's shaders work the fog out the same way; a change to the one changes
-// the other.
+// How much of a shape's own colour the fog leaves at `distance` metres: 1 within the clear
+// air around the eye, falling towards 0 beyond. The window's shaders work the fog out the same
+// way; a change to the one changes the other.
 float fogClearness(const Atmosphere& a, float distance);
 // Where the fog has left a shape so little of its colour (kFogSeenClearness) that the eye no
 // longer makes it out against the haze. Whoever asks what a player can see reads this.

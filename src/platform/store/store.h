@@ -109,7 +109,6 @@ private:
     using Table = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
     Store(std::string path, Report report);
-    Slot& slotFor(std::string_view key);
     void markDirty(Table::value_type& entry);
     bool commit();
     void say(const std::string& message) const;

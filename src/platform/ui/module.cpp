@@ -19,6 +19,6 @@ void registerTypes() {
     registerLayoutTypes();
 }
 
-void install(World&, const AppOptions&) {}
+void install(World&) {}
 
 } // namespace platform::ui_module

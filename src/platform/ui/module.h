@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/engine/app_options.h"
 
 namespace platform {
 class World;
@@ -10,5 +9,5 @@ namespace platform::ui_module {
 // the ButtonCall / SliderCall records.
 void registerTypes();
 // The widgets are plain components and need no service.
-void install(World& world, const AppOptions& options);
+void install(World& world);
 } // namespace platform::ui_module

@@ -77,7 +77,6 @@ public:
     // Resizes around the pivot, keeping the position.
     void setSize(Vec2 s);
     // Changing the pivot keeps the edges where they are.
-    void setPivot(Vec2 p) { pivot = Vec3(p, 0); }
 
     // The widget's rect inside `parent`, both in the parent's reference units.
     Rect localRect(const Rect& parent) const;

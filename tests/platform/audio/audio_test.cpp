@@ -262,7 +262,7 @@ TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPan) {
     s->object().setPosition(Vec3(10, 0, 0));
     auto right = mixed();
     EXPECT_NEAR(right.second, 0.05f, 1e-4f);
-    EXPECT_NEAR(right.first, 0.f, 1e-4f);
+    EXPECT_NEAR(right.first, 0.05f * 0.33f, 1e-4f) << "the head shades the far ear";
     s->object().setPosition(Vec3(0, 0, 600));
     EXPECT_EQ(mixed().first, 0.f) << "beyond the largest distance";
     s->spatial = false;
@@ -457,6 +457,126 @@ TEST_F(AudioTest, SceneDataNamesClipsAndBadNamesSayWhich) {
                                         "bad.json", &error));
     EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("no sound clip named 'sounds/Qwerty'"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace hunt
+
+namespace hunt {
+namespace {
+
+TEST(Placement, DirectionSetsTheEarsLevelsLagAndMuffling) {
+    const ListenerPose ear{Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)};
+    struct Case {
+        Vec3 to;
+        float left, right, delayLeft, delayRight, muffle;
+    } cases[] = {
+        {{0, 0, 5}, 1, 1, 0, 0, 0},                   // ahead
+        {{5, 0, 0}, 0.33f, 1, kEarLagSeconds, 0, 0},  // right: the left ear later, fainter
+        {{-5, 0, 0}, 1, 0.33f, 0, kEarLagSeconds, 0}, // left
+        {{0, 0, -5}, 1, 1, 0, 0, 1},                  // behind: muffled
+        {{3, 0, -3}, 1 - 0.67f * 0.7071f, 1, kEarLagSeconds * 0.7071f, 0, 0.7071f},
+        {{0, 0, 0}, 1, 1, 0, 0, 0}, // at the ear
+    };
+    for (const Case& c : cases) {
+        Placement p = place(c.to, ear);
+        EXPECT_NEAR(p.left, c.left, 1e-3f) << c.to.x << "," << c.to.z;
+        EXPECT_NEAR(p.right, c.right, 1e-3f) << c.to.x << "," << c.to.z;
+        EXPECT_NEAR(p.delayLeft, c.delayLeft, 1e-6f) << c.to.x << "," << c.to.z;
+        EXPECT_NEAR(p.delayRight, c.delayRight, 1e-6f) << c.to.x << "," << c.to.z;
+        EXPECT_NEAR(p.muffle, c.muffle, 1e-3f) << c.to.x << "," << c.to.z;
+    }
+    // Turned round, what was ahead is behind.
+    Placement turned = place(Vec3(0, 0, 5), ListenerPose{Vec3(0), Vec3(-1, 0, 0), Vec3(0, 0, -1)});
+    EXPECT_NEAR(turned.muffle, 1, 1e-4f);
+}
+
+std::shared_ptr<SoundClip> clipOf(const std::string& name, int rate, std::vector<float> samples,
+                                  bool seamless = false) {
+    auto c = std::make_shared<SoundClip>();
+    c->name = name;
+    c->sampleRate = rate;
+    c->samples = std::move(samples);
+    c->seamless = seamless;
+    return c;
+}
+
+TEST(Mixer, TheFarEarHearsLaterAndWhatIsBehindLosesItsBrightness) {
+    AudioMixer mixer;
+    mixer.setOutputRate(48000);
+    // A click at 10 ms in silence, from the right.
+    std::vector<float> click(4800, 0.f);
+    click[480] = 0.8f;
+    MixVoice v{1, clipOf("click", 48000, click), 0, 1, false, 0.33f, 1, 7};
+    v.delayLeft = kEarLagSeconds;
+    mixer.publish({v});
+    std::vector<float> out(2 * 1200);
+    mixer.pull(out.data(), 1200);
+    auto peak = [&](int ch) {
+        int best = 0;
+        for (int i = 0; i < 1200; ++i)
+            if (std::abs(out[2 * i + ch]) > std::abs(out[2 * best + ch])) best = i;
+        return best;
+    };
+    EXPECT_EQ(peak(1), 480);
+    EXPECT_NEAR(peak(0) - peak(1), int(kEarLagSeconds * 48000), 1) << "about 31 samples later";
+    EXPECT_GT(std::abs(out[2 * peak(1) + 1]), 2.5f * std::abs(out[2 * peak(0)]));
+
+    // A bright tone (12 kHz) from behind comes through at well under half its level.
+    std::vector<float> tone(4800);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(std::sin(i * 2 * 3.14159265 * 12000 / 48000));
+    auto level = [&](float muffle) {
+        AudioMixer m;
+        m.setOutputRate(48000);
+        MixVoice t{2, clipOf("tone", 48000, tone), 0, 1, false, 1, 1, 9};
+        t.muffle = muffle;
+        m.publish({t});
+        std::vector<float> buf(2 * 2400);
+        m.pull(buf.data(), 2400);
+        double sum = 0;
+        for (int i = 1200; i < 2400; ++i) sum += buf[2 * i] * buf[2 * i];
+        return std::sqrt(sum / 1200);
+    };
+    EXPECT_LT(level(1), 0.4 * level(0));
+    EXPECT_GT(level(0), 0.3) << "in front it is as loud as it is";
+}
+
+TEST(Mixer, MusicRisesAndSinksUnlessItIsStopped) {
+    // A level of 0.5 with a slow ripple, so that a lag shows between the ears.
+    std::vector<float> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f + 0.05f * float(std::sin(double(i) * 0.3));
+    auto music = clipOf("music", 1000, samples, true);
+    auto run = [&](AudioMixer& m, int ms) {
+        std::vector<float> buf(2 * size_t(ms));
+        m.pull(buf.data(), ms);
+        return buf;
+    };
+    MixVoice v{3, music, 0, 1, true, 1, 1, 11};
+    v.backdrop = true;
+    AudioMixer m;
+    m.setOutputRate(1000);
+    m.publish({v});
+    std::vector<float> first = run(m, 600);
+    EXPECT_LT(first[2 * 5], 0.05f) << "it starts from silence";
+    EXPECT_GT(first[2 * 200], 0.1f);
+    EXPECT_NEAR(first[2 * 590], samples[590], 1e-3f) << "and is whole after the fade";
+    EXPECT_NE(first[2 * 100], first[2 * 100 + 1]) << "the ears hear it a moment apart";
+    // Its source goes (a scene ends): it sinks over the fade, then is silent.
+    m.publish({});
+    std::vector<float> gone = run(m, 600);
+    EXPECT_GT(gone[2 * 50], 0.3f);
+    EXPECT_LT(gone[2 * 300], gone[2 * 50]);
+    EXPECT_EQ(gone[2 * 500], 0.f);
+    // Stopped on purpose: silent within a few milliseconds.
+    MixVoice w = v;
+    w.id = 4;
+    m.publish({w});
+    run(m, 600);
+    m.publish({}, {4});
+    std::vector<float> stopped = run(m, 50);
+    EXPECT_EQ(stopped[2 * 10], 0.f);
 }
 
 } // namespace

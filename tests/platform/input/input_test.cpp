@@ -27,7 +27,7 @@ protected:
     InputTest() {
         input_module::registerTypes();
         if (!typeOf<TapCounter>()) reflectComponent<TapCounter>("TapCounter");
-        input_module::install(world, AppOptions{});
+        input_module::install(world);
         input = &Input::of(world);
         setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     }

@@ -53,12 +53,11 @@ protected:
         kit_module::registerTypes();
         // The look speed, the hooks and the debug log as a fresh process has them.
         resetProcessState();
-        AppOptions o;
-        physics_module::install(world, o);
-        input_module::install(world, o);
-        audio_module::install(world, o);
-        render_module::install(world, o);
-        kit_module::install(world, o);
+        physics_module::install(world);
+        input_module::install(world);
+        audio_module::install(world);
+        render_module::install(world);
+        kit_module::install(world);
         // The creature layers, as the game adds them when it installs.
         KitLayers& kit = KitLayers::of(world);
         kit.assist.bits |= LayerMask::of({"Animal", "NPCs"}).bits;

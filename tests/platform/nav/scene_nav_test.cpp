@@ -52,8 +52,8 @@ protected:
         std::ofstream(dir / "Field.json") << kField;
         world = std::make_unique<World>(WorldConfig{dir, 1});
         world->setSceneList({"Field"});
-        physics_module::install(*world, {});
-        nav_module::install(*world, {});
+        physics_module::install(*world);
+        nav_module::install(*world);
         nav = world->service<Navigation>();
     }
     void TearDown() override {

@@ -15,7 +15,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         render_module::registerTypes();
-        render_module::install(world, AppOptions{});
+        render_module::install(world);
     }
     void build(const std::string& objects) {
         std::string err;

@@ -1,18 +1,16 @@
 #pragma once
-// Options of the hunt executable that modules read when they install their services.
+// The options of the hunt executable: the services' own (which the services module reads when it
+// installs), and those of the runners and the window, which only the executable reads.
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "services/service_options.h"
 
-struct AppOptions {
-    std::string savePath; // the store file; empty: the default under the data directory
+namespace hunt {
+
+struct AppOptions : ServiceOptions {
     uint64_t seed = 1;
-    float dt = 1.f / 60.f;                // fixed frame time of headless runs
-    std::string host = "recording";       // none | recording | simulated
-    std::string storePlatform;            // the host's "platformName", passed as given
-    std::string analyticsEndpoint;        // scheme, host and port
-    std::string rewardOutcome = "reward"; // reward | fail (simulated host)
+    float dt = 1.f / 60.f; // fixed frame time of headless runs
     bool headless = true;
     bool autoplay = false;
     int autoplayLevels = 1; // levels the built-in player plays (0: no end)
@@ -35,4 +33,4 @@ struct AppOptions {
     std::string galleryDir;
 };
 
-} // namespace platform
+} // namespace hunt
