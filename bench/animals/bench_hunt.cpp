@@ -40,10 +40,10 @@ std::string tempSave(const char* tag) {
     return (dir / "save.db").string();
 }
 
-void setStatic(const char* type, const char* field, Value v) {
+void setStatic(World& world, const char* type, const char* field, Value v) {
     const TypeInfo* t = TypeRegistry::instance().find(type);
     const StaticInfo* s = t ? t->staticField(field) : nullptr;
-    if (!s || !s->set(v).empty()) {
+    if (!s || !s->set(world, v).empty()) {
         std::fprintf(stderr, "bench: cannot set %s.%s\n", type, field);
         std::exit(1);
     }
@@ -65,7 +65,7 @@ std::unique_ptr<World> desert(const char* animal, int level) {
         std::exit(1);
     }
     prefs(*world).setText("Animal", animal);
-    setStatic("LevelSelection", "Levelno", Value(int64_t(level)));
+    setStatic(*world, "LevelSelection", "Levelno", Value(int64_t(level)));
     if (!world->loadSceneNow("Desert", &error)) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
         std::exit(1);
@@ -89,7 +89,7 @@ BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 // Play goes on for the whole measurement: the player cannot die and the clock does not run out,
 // so the bears keep roaming, chasing and biting as in a level being played.
 void keepPlaying(World& world) {
-    setStatic("GameManager", "Timer", Value(1.0e6));
+    setStatic(world, "GameManager", "Timer", Value(1.0e6));
     const TypeInfo* body = TypeRegistry::instance().find("PlayerBody");
     for (Component* c : body ? world.components(*body) : std::vector<Component*>{})
         if (const FieldInfo* f = body->field("invulnerable")) f->set(c, Value(true));

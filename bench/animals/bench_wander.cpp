@@ -39,7 +39,7 @@ public:
 
     void onUpdate() override {
         const float dt = world().deltaTime();
-        PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*MainCam));
+        PlayerDistance = glm::distance(here(), CameraPoint::shared(world()).of(*MainCam));
         static const wander::Rule rule{5, 20, wander::Arrival::Inside, true};
         wander::step(*this, rule, AnimTime, index, dt, world().random());
     }

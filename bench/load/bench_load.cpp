@@ -64,10 +64,10 @@ struct Entry {
     double ms = 0, longestFrame = 0;
 };
 
-void setStatic(const char* type, const char* field, Value v) {
+void setStatic(World& world, const char* type, const char* field, Value v) {
     const TypeInfo* t = TypeRegistry::instance().find(type);
     const StaticInfo* s = t ? t->staticField(field) : nullptr;
-    if (!s || !s->set(v).empty()) {
+    if (!s || !s->set(world, v).empty()) {
         std::fprintf(stderr, "bench_load: cannot set %s.%s\n", type, field);
         std::exit(1);
     }
@@ -120,7 +120,7 @@ int child(const std::string& scene, const std::string& animal, const std::string
         std::this_thread::sleep_until(f + std::chrono::microseconds(16667));
     }
     prefs(*world).setText("Animal", animal);
-    setStatic("LevelSelection", "Levelno", Value(int64_t(10)));
+    setStatic(*world, "LevelSelection", "Levelno", Value(int64_t(10)));
     Entry hunt1 = enter(*world, scene);
     Entry menu2 = enter(*world, "Menu");
     Entry hunt2 = enter(*world, scene);

@@ -56,7 +56,7 @@ void AnimalBehaviour::onStart() {
         findCamera();
     }
     AnimTime = world().random().range(wander::kBudgetMin, wander::kBudgetMax);
-    if (row.clearsOneDeath) GameManager::OneDeath = false;
+    if (row.clearsOneDeath) statics(world()).hunt.OneDeath = false;
     index = world().random().range(0, row.waypoints);
     WayPoints.assign(size_t(row.waypoints), Ref<SceneObject>());
     std::string missing;
@@ -133,10 +133,10 @@ void AnimalBehaviour::die(const DeathRow& row) {
     if (steps.clearsVoice)
         if (AudioSource* a = Audio.get()) a->clip = {};
     if (row.counter != Counter::None) {
-        GameManager::OneDeath = true;
-        GameManager::AnimalKilled = bounds::saturatingAdd(GameManager::AnimalKilled, 1);
-        int& shots =
-            row.counter == Counter::HeadShots ? GameManager::HeadShots : GameManager::BodyShots;
+        HuntStatics& counts = statics(world()).hunt;
+        counts.OneDeath = true;
+        counts.AnimalKilled = bounds::saturatingAdd(counts.AnimalKilled, 1);
+        int& shots = row.counter == Counter::HeadShots ? counts.HeadShots : counts.BodyShots;
         shots = bounds::saturatingAdd(shots, 1);
     }
     playClip(clipName(steps.clip));
@@ -228,7 +228,7 @@ void AnimalBehaviour::reportOnce(const std::string& key, const std::string& prob
 std::optional<float> TargetAnimal::measurePlayer() {
     SceneObject* cam = MainCam.get();
     if (!cam) return std::nullopt;
-    PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*cam));
+    PlayerDistance = glm::distance(here(), CameraPoint::shared(world()).of(*cam));
     return PlayerDistance;
 }
 
@@ -237,7 +237,8 @@ constexpr float kFighterArrival = 5.f;
 } // namespace
 
 FighterMode TargetAnimal::fighterFrame(float d) {
-    const FighterMode mode = fighterMode(d, GameManager::OneDeath, GameManager::PlayerDeath);
+    const FighterMode mode =
+        fighterMode(d, statics(world()).hunt.OneDeath, statics(world()).hunt.PlayerDeath);
     const bool charging = mode == FighterMode::Chase || mode == FighterMode::Attack;
     if (charging && lastFighterMode_ == FighterMode::Wander) ThreatCue::announce(world(), object());
     if (mode != FighterMode::Nothing) lastFighterMode_ = mode;
@@ -248,11 +249,11 @@ FighterMode TargetAnimal::fighterFrame(float d) {
             Motion::Walk, Motion::Idle1);
         break;
     case FighterMode::Chase:
-        goTo(CameraPoint::shared().of(*MainCam));
+        goTo(CameraPoint::shared(world()).of(*MainCam));
         move(Motion::Run);
         break;
     case FighterMode::Attack:
-        goTo(CameraPoint::shared().of(*MainCam));
+        goTo(CameraPoint::shared(world()).of(*MainCam));
         move(Motion::Attack);
         break;
     case FighterMode::Nothing:

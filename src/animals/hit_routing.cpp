@@ -76,11 +76,12 @@ HitOutcome routeHit(SceneObject& struck, HitSource source) {
     return HitOutcome::NoRow;
 }
 
-void installHitRouting() {
-    KitHooks::weaponHit = [](const RaycastHit& hit, Vec3, bool) {
+void installHitRouting(World& world) {
+    KitHooks& hooks = KitHooks::of(world);
+    hooks.weaponHit = [](const RaycastHit& hit, Vec3, bool) {
         routeStruck(hit, HitSource::Weapon);
     };
-    KitHooks::arrowHit = [](Arrow&, const RaycastHit& hit) { routeStruck(hit, HitSource::Arrow); };
+    hooks.arrowHit = [](Arrow&, const RaycastHit& hit) { routeStruck(hit, HitSource::Arrow); };
 }
 
 } // namespace hunt

@@ -38,6 +38,6 @@ enum class HitOutcome {
 HitOutcome routeHit(SceneObject& struck, HitSource source);
 
 // Installs the table into the kit's weapon and arrow hit hooks (replacing what was there).
-void installHitRouting();
+void installHitRouting(World& world);
 
 } // namespace hunt

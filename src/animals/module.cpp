@@ -22,7 +22,7 @@ void registerTypes() {
 }
 
 void install(World& world) {
-    installHitRouting();
+    installHitRouting(world);
     // Every creature is posed at the end of each frame, whether or not a window draws it: the
     // head a shot meets is the head that is drawn.
     creatures::BodyPoser::of(world);

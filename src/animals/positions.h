@@ -6,6 +6,7 @@
 // objects move in between (their clips, the navigation), so asking whether anything at all in
 // the world moved would find that something always had.
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -44,11 +45,8 @@ public:
         return kept_.of(camera);
     }
 
-    // The one the animals share.
-    static CameraPoint& shared() {
-        static CameraPoint point;
-        return point;
-    }
+    // The one the animals of a world share.
+    static CameraPoint& shared(World& world) { return world.session<CameraPoint>(); }
 
 private:
     Ref<SceneObject> camera_;

@@ -9,7 +9,7 @@ namespace hunt {
 void SurvivalAI::onUpdate() {
     auto d = measurePlayer();
     if (!d) return;
-    const SurvivalMode mode = survivalMode(*d, GameManager::OneDeath, kAlarmDistance);
+    const SurvivalMode mode = survivalMode(*d, statics(world()).hunt.OneDeath, kAlarmDistance);
     // Exactly on the radius counts as arrived, so every distance has a rule.
     if (mode == SurvivalMode::Calm) {
         wanderWith(

@@ -134,7 +134,7 @@ ScriptDriver::Outcome ScriptDriver::call(const Command& c) {
         if (const StaticOpInfo* op = t ? t->staticOp(c.op) : nullptr) {
             Value arg;
             if (!callArgument(c, t->name + "." + c.op, op->arg, arg)) return Error;
-            op->call(arg);
+            op->call(world_, arg);
             return Next;
         }
     }

@@ -18,7 +18,7 @@ namespace {
 
 // A target struck: one dead, or a beast's body hit counted.
 bool struck(World& world) {
-    if (GameManager::AnimalKilled > 0) return true;
+    if (statics(world).hunt.AnimalKilled > 0) return true;
     for (AttackingBeastAI* b : world.components<AttackingBeastAI>())
         if (b->HitBody > 0) return true;
     return false;
@@ -66,16 +66,16 @@ FairResult runFairTrial(const FairTrial& trial, const ModuleHooks& hooks) {
         // Once the level has set its clock up.
         if (!clockSet && gm && gm->TotalAnimal > 0) {
             clockSet = true;
-            if (trial.timeLimit > 0) GameManager::Timer = float(trial.timeLimit);
+            if (trial.timeLimit > 0) statics(*world).hunt.Timer = float(trial.timeLimit);
         }
         const double t = world->realTime() - huntStart;
         if (result.firstHit < 0 && struck(*world)) result.firstHit = t;
         if (result.allKilled < 0 && gm && gm->TotalAnimal > 0 &&
-            GameManager::AnimalKilled >= gm->TotalAnimal)
+            statics(*world).hunt.AnimalKilled >= gm->TotalAnimal)
             result.allKilled = t;
     }
     result.won = player.exitCode() == 0;
-    result.kills = GameManager::AnimalKilled;
+    result.kills = statics(*world).hunt.AnimalKilled;
     result.shots = player.fairShots();
     result.huntTime = huntStart < 0 ? 0 : world->realTime() - huntStart;
     if (player.exitCode() == 2) result.error = quiet.str();

@@ -9,9 +9,10 @@ class World;
 
 namespace hunt::game {
 
-// Registers the component types of every module; again does no harm.
+// Registers the component types of every module, the first time it is called.
 void registerTypes();
-// Installs every module's services and hooks into the world, in the same order.
+// Declares the order of the world's services, then installs every module's services and hooks
+// into the world, in the same order as the types.
 void install(platform::World& world, const AppOptions& options);
 
 } // namespace hunt::game

@@ -6,6 +6,7 @@
 #include "app/window_entry.h"
 #include "platform/engine/file_cache.h"
 #include "platform/engine/output.h"
+#include "platform/engine/reflect.h"
 
 int main(int argc, char** argv) {
     // Under a file-size limit (ulimit -f) a save write past it must fail like a full disk, which
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
     std::cerr.rdbuf(new platform::output::LineBuffer(2));
     // Sounds and navigation meshes, once made, are kept in the user's cache directory.
     platform::file_cache::setDirectory(platform::file_cache::defaultDirectory());
+    // Every type is known before the first world; from then on the registry is read-only.
+    hunt::game::registerTypes();
+    platform::TypeRegistry::instance().seal();
     hunt::ModuleHooks hooks;
-    hooks.registerTypes = hunt::game::registerTypes;
+    hooks.registerTypes = hunt::game::registerTypes; // finds it built
     hooks.install = hunt::game::install;
     return hunt::runApp(argc, argv, hooks, hunt::runWindow, std::cout, std::cerr);
 }

@@ -61,11 +61,11 @@ std::string HuntPanelPrinter::panelLine(World& world) {
     if (!gm) return {};
     std::ostringstream line;
     line << "hunt: score " << shown(Value(gm->Score));
-    line << "  kills " << shown(Value(GameManager::AnimalKilled)) << " / "
+    line << "  kills " << shown(Value(statics(world).hunt.AnimalKilled)) << " / "
          << shown(Value(gm->TotalAnimal));
     // The time as the panel shows it, else the seconds left.
     std::string time = gm->Timertext ? gm->Timertext->text : std::string();
-    line << "  time " << (time.empty() ? shown(Value(GameManager::Timer)) : time);
+    line << "  time " << (time.empty() ? shown(Value(statics(world).hunt.Timer)) : time);
     PlayerBody* body = gm->playerBody.get();
     if (!body)
         for (PlayerBody* b : world.components<PlayerBody>())

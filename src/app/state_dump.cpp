@@ -93,7 +93,7 @@ Json dumpState(World& world) {
     for (const TypeInfo* t : TypeRegistry::instance().all()) {
         if (t->statics.empty()) continue;
         Json s = Json::object();
-        for (const StaticInfo& st : t->statics) s[st.name] = valueToJson(st.get());
+        for (const StaticInfo& st : t->statics) s[st.name] = valueToJson(st.get(world));
         statics[t->name] = std::move(s);
     }
     j["statics"] = std::move(statics);

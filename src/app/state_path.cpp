@@ -68,11 +68,11 @@ Cursor componentCursor(Component* comp, std::string where) {
     return c;
 }
 
-Cursor staticCursor(const StaticInfo& s, std::string where) {
+Cursor staticCursor(World& world, const StaticInfo& s, std::string where) {
     Cursor c;
-    c.value = s.get();
-    c.get = s.get;
-    c.set = s.set;
+    c.value = s.get(world);
+    c.get = [&world, &s] { return s.get(world); };
+    c.set = [&world, &s](const Value& v) { return s.set(world, v); };
     c.where = std::move(where);
     return c;
 }
@@ -171,7 +171,7 @@ bool componentMember(Component* comp, const std::string& name, Cursor& out, std:
         return true;
     }
     if (const StaticInfo* s = t.staticField(name)) {
-        out = staticCursor(*s, where);
+        out = staticCursor(comp->world(), *s, where);
         return true;
     }
     if (name == "enabled") {
@@ -337,7 +337,7 @@ bool head(World& world, const StatePaths& paths, std::string_view path, Cursor& 
         std::string name(rest.substr(1, n - 1));
         const StaticInfo* s = t->staticField(name);
         if (s && !t->field(name) && !t->property(name)) {
-            cur = staticCursor(*s, typeName + "." + name);
+            cur = staticCursor(world, *s, typeName + "." + name);
             rest.remove_prefix(n);
             return true;
         }

@@ -8,9 +8,9 @@ namespace hunt::core_module {
 // The game's own layers.
 constexpr int kAnimalLayer = 8;
 constexpr int kCharacterLayer = 11;
-// No component types: registers the reset of the static state (static_state.h) for tests, and
-// gives the sound maker the game's own names (sound_words.h).
+// No component types: names the game's layers and gives the sound maker the game's own names
+// (sound_words.h).
 void registerTypes();
-// The catalogue and the statics need no service.
+// The catalogue needs no service; the statics are the world's session state (static_state.h).
 void install(platform::World& world);
 } // namespace hunt::core_module

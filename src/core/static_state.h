@@ -1,12 +1,13 @@
 #pragma once
-// The fields that belong to a class rather than an object: they live for the whole process,
+// The fields that belong to a class rather than an object: they live as long as the world,
 // start at zero, false or empty, and keep their values across scene loads. The menu writes the
 // choices the hunt reads, the hunt writes what the menu reads when it loads again, and the hunt
 // shares its counters with the animals. Each class that owns one reflects it under its own name
-// (`LevelSelection.Levelno`, `GameManager.Timer`, ...) and names it in code as a member of its
-// own (`LevelSelection::Levelno`); the value is the one kept here, so a folder that reads it
-// needs this header only.
+// (`LevelSelection.Levelno`, `GameManager.Timer`, ...); the value is the world's, kept here, so
+// a folder that reads it needs this header only and two worlds never share one.
 #include <string>
+
+#include "platform/engine/world.h"
 
 namespace hunt {
 
@@ -33,9 +34,9 @@ struct StaticState {
     HuntStatics hunt;
 };
 
-inline StaticState statics;
-
-// Every field back to its value at process start.
-void resetStatics();
+// This world's values.
+inline StaticState& statics(platform::World& world) {
+    return world.session<StaticState>();
+}
 
 } // namespace hunt

@@ -26,11 +26,12 @@ using namespace ::platform;
 void GameManager::onStart() {
     reportMissingReferences();
     togel = true;
-    BodyShots = 0;
-    HeadShots = 0;
+    HuntStatics& counts = statics(world()).hunt;
+    counts.BodyShots = 0;
+    counts.HeadShots = 0;
     Animal();
-    AnimalKilled = 0;
-    PlayerDeath = false;
+    counts.AnimalKilled = 0;
+    counts.PlayerDeath = false;
     placePlayer();
     sendScreenView();
     buildLevel();
@@ -70,16 +71,16 @@ void GameManager::placePlayer() {
 }
 
 void GameManager::sendScreenView() {
-    GoogleAnalytics* analytics = GoogleAnalytics::instance.get();
+    GoogleAnalytics* analytics = GoogleAnalytics::live(world());
     if (!analytics) return;
-    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.Levelno) + "of" +
+    analytics->LogScreen("LevelNo" + std::to_string(statics(world()).menu.Levelno) + "of" +
                          prefs(world()).getText(keys::Animal));
 }
 
 void GameManager::buildLevel() {
-    const levels::Level* row = levels::level(statics.menu.Levelno);
+    const levels::Level* row = levels::level(statics(world()).menu.Levelno);
     if (!row) return; // entered without a level choice: nothing to hunt
-    Timer = row->timer;
+    statics(world()).hunt.Timer = row->timer;
     TotalAnimal = row->targets;
 
     auto pointAt = [](const std::vector<Ref<SceneObject>>& list, const char* listName,
@@ -161,7 +162,8 @@ void GameManager::onUpdate() {
     // The back key (or the key the player gave the pause) pauses a hunt and resumes it, as the
     // panels' buttons do; an open dialog answers it first.
     Input& in = Input::of(world());
-    if (!AdEmpty::dialogOpen() && (in.keyDown(Input::kBack) || in.actionDown(Action::Pause))) {
+    if (!AdEmpty::dialogOpen(world()) &&
+        (in.keyDown(Input::kBack) || in.actionDown(Action::Pause))) {
         if (GamePanel && GamePanel->activeSelf()) {
             GamePanelSelect("PausePanel");
             return;
@@ -175,22 +177,25 @@ void GameManager::onUpdate() {
     ScoreDisplay();
     TimerF();
     Health();
-    if (TotalAnimal == AnimalKilled && Timer > 0) {
+    const HuntStatics& counts = statics(world()).hunt;
+    if (TotalAnimal == counts.AnimalKilled && counts.Timer > 0) {
         // Again on every frame the test holds, until the complete panel hides the game panel.
         startRoutine(Complete());
         return;
     }
-    if (Timer < 0) GamePanelSelect("GameOverPanel");
+    if (counts.Timer < 0) GamePanelSelect("GameOverPanel");
 }
 
 void GameManager::ScoreDisplay() {
     if (Scoretext) Scoretext->text = std::to_string(Score);
-    if (AnimalRemanText) AnimalRemanText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
+    if (AnimalRemanText)
+        AnimalRemanText->text = hunt_texts::kills(statics(world()).hunt.AnimalKilled, TotalAnimal);
 }
 
 void GameManager::TimerF() {
-    Timer -= world().deltaTime();
-    if (Timertext) Timertext->text = hunt_texts::clock(Timer);
+    float& timer = statics(world()).hunt.Timer;
+    timer -= world().deltaTime();
+    if (Timertext) Timertext->text = hunt_texts::clock(timer);
 }
 
 void GameManager::Health() {
@@ -264,12 +269,18 @@ void registerGameManager() {
         .op("LevelClear", &GameManager::LevelClear)
         .routine("Complete", &GameManager::Complete)
         .routine("GameOver", &GameManager::GameOver)
-        .staticField("Timer", &GameManager::Timer)
-        .staticField("AnimalKilled", &GameManager::AnimalKilled)
-        .staticField("HeadShots", &GameManager::HeadShots)
-        .staticField("BodyShots", &GameManager::BodyShots)
-        .staticField("OneDeath", &GameManager::OneDeath)
-        .staticField("PlayerDeath", &GameManager::PlayerDeath);
+        .staticField(
+            "Timer", [](World & w) -> auto& { return statics(w).hunt.Timer; })
+        .staticField(
+            "AnimalKilled", [](World & w) -> auto& { return statics(w).hunt.AnimalKilled; })
+        .staticField(
+            "HeadShots", [](World & w) -> auto& { return statics(w).hunt.HeadShots; })
+        .staticField(
+            "BodyShots", [](World & w) -> auto& { return statics(w).hunt.BodyShots; })
+        .staticField(
+            "OneDeath", [](World & w) -> auto& { return statics(w).hunt.OneDeath; })
+        .staticField(
+            "PlayerDeath", [](World & w) -> auto& { return statics(w).hunt.PlayerDeath; });
 }
 
 } // namespace hunt

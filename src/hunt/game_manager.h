@@ -52,13 +52,8 @@ public:
     AssetRef<SoundClip> ButtonPress, LevelCompleteSound, GameOverSound;
     bool togel = false;
 
-    // Cross-scene state shared with the animals (kept in core, zero at process start).
-    static inline float& Timer = statics.hunt.Timer;
-    static inline int& AnimalKilled = statics.hunt.AnimalKilled;
-    static inline int& HeadShots = statics.hunt.HeadShots;
-    static inline int& BodyShots = statics.hunt.BodyShots;
-    static inline bool& OneDeath = statics.hunt.OneDeath;
-    static inline bool& PlayerDeath = statics.hunt.PlayerDeath;
+    // The cross-scene counters it shares with the animals are the world's (statics(world).hunt),
+    // reflected as GameManager's static fields.
 
     void onStart() override;
     void onUpdate() override;

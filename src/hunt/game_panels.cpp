@@ -56,14 +56,17 @@ void GameManager::GamePanelSelect(std::string Panel) {
         if (togel) {
             playOnce(LevelCompleteSound, 0.7f);
             // The review invitation is offered on odd levels only.
-            if (statics.menu.Levelno % 2 == 0 && Reviewpanel) Reviewpanel->setActive(false);
+            if (statics(world()).menu.Levelno % 2 == 0 && Reviewpanel)
+                Reviewpanel->setActive(false);
             togel = false;
         }
         world().setTimeScale(1);
         setPanels(false, false, true, false, false, false);
         OnLevelComplete(prefs(world()).getText(keys::Animal));
-        setText(HeadShotTextLComplte, hunt_texts::kHeadShotsComplete, HeadShots);
-        setText(BodyShottextLComplete, hunt_texts::kBodyShotsComplete, BodyShots);
+        setText(HeadShotTextLComplte, hunt_texts::kHeadShotsComplete,
+                statics(world()).hunt.HeadShots);
+        setText(BodyShottextLComplete, hunt_texts::kBodyShotsComplete,
+                statics(world()).hunt.BodyShots);
         setText(ScoreTextLComlete, hunt_texts::kScoreComplete, Score);
     } else if (Panel == "GameOverPanel") {
         if (togel) {
@@ -71,12 +74,12 @@ void GameManager::GamePanelSelect(std::string Panel) {
             togel = false;
         }
         // The attackers go back to wandering once the level is lost.
-        OneDeath = false;
-        PlayerDeath = true;
+        statics(world()).hunt.OneDeath = false;
+        statics(world()).hunt.PlayerDeath = true;
         world().setTimeScale(1);
         setPanels(false, false, false, true, false, false);
-        setText(HeadShotTextGOver, hunt_texts::kHeadShotsGameOver, HeadShots);
-        setText(BodyShotTextGOver, hunt_texts::kBodyShotsGameOver, BodyShots);
+        setText(HeadShotTextGOver, hunt_texts::kHeadShotsGameOver, statics(world()).hunt.HeadShots);
+        setText(BodyShotTextGOver, hunt_texts::kBodyShotsGameOver, statics(world()).hunt.BodyShots);
         setText(ScoretextGOver, hunt_texts::kScoreGameOver, Score);
     } else if (Panel == "LoadingPanel") {
         world().setTimeScale(1);
@@ -91,14 +94,14 @@ void GameManager::GamePanelSelect(std::string Panel) {
 
 void GameManager::OnLevelComplete(std::string AnimalSelected) {
     // Only levels 1..9 of a catalogue animal open a successor.
-    auto key = catalogue::successorLevelKey(AnimalSelected, statics.menu.Levelno);
+    auto key = catalogue::successorLevelKey(AnimalSelected, statics(world()).menu.Levelno);
     if (key) prefs(world()).setInt(*key, 1);
 }
 
 void GameManager::loadScene(std::string_view name) {
     load_ = name.empty() ? world().loadSceneAsync(world().activeSceneIndex())
                          : world().loadSceneAsync(name);
-    LoadProgress::watch(load_);
+    LoadProgress::watch(world(), load_);
 }
 
 void GameManager::Restart() {
@@ -108,7 +111,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::Menu() {
-    statics.menu.Next = false;
+    statics(world()).menu.Next = false;
     GamePanelSelect("LoadingPanel");
     playOnce(ButtonPress);
     loadScene("Menu");
@@ -116,7 +119,7 @@ void GameManager::Menu() {
 
 void GameManager::Next() {
     // The menu then opens on its level panel.
-    statics.menu.Next = true;
+    statics(world()).menu.Next = true;
     GamePanelSelect("LoadingPanel");
     playOnce(ButtonPress);
     loadScene("Menu");
@@ -124,7 +127,7 @@ void GameManager::Next() {
 
 void GameManager::Rate() {
     playOnce(ButtonPress);
-    LinkOpener::open("null");
+    LinkOpener::open(world(), "null");
     // There is no store page behind "null": say so where the question was.
     if (!Reviewpanel) return;
     SceneObject* notice = Reviewpanel->find("RateNotice");

@@ -40,7 +40,7 @@ void HelpCard::hide() {
 
 void HelpCard::onUpdate() {
     // The first kill teaches what the card says: later hunts go without it.
-    if (GameManager::AnimalKilled > 0 && wanted(world())) {
+    if (statics(world()).hunt.AnimalKilled > 0 && wanted(world())) {
         setWanted(world(), false);
         hide();
         return;

@@ -1,16 +1,14 @@
 #include "hunt/link_opener.h"
 
+#include "platform/engine/world.h"
+
 namespace hunt {
 namespace {
 
-std::function<void(const std::string&)>& handler() {
-    static std::function<void(const std::string&)> h;
-    return h;
-}
-std::string& last() {
-    static std::string s;
-    return s;
-}
+struct Links {
+    std::function<void(const std::string&)> handler;
+    std::string last;
+};
 
 } // namespace
 
@@ -18,22 +16,18 @@ bool LinkOpener::opensAnything(std::string_view link) {
     return link.starts_with("http://") || link.starts_with("https://");
 }
 
-void LinkOpener::open(std::string_view link) {
-    last() = std::string(link);
-    if (opensAnything(link) && handler()) handler()(last());
+void LinkOpener::open(platform::World& world, std::string_view link) {
+    Links& links = world.session<Links>();
+    links.last = std::string(link);
+    if (opensAnything(link) && links.handler) links.handler(links.last);
 }
 
-void LinkOpener::setHandler(std::function<void(const std::string&)> h) {
-    handler() = std::move(h);
+void LinkOpener::setHandler(platform::World& world, std::function<void(const std::string&)> h) {
+    world.session<Links>().handler = std::move(h);
 }
 
-const std::string& LinkOpener::lastRequest() {
-    return last();
-}
-
-void LinkOpener::reset() {
-    handler() = nullptr;
-    last().clear();
+const std::string& LinkOpener::lastRequest(platform::World& world) {
+    return world.session<Links>().last;
 }
 
 } // namespace hunt

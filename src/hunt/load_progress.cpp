@@ -10,25 +10,24 @@ namespace hunt {
 using namespace ::platform;
 namespace {
 
-std::weak_ptr<SceneLoad>& watched() {
-    static std::weak_ptr<SceneLoad> w;
-    return w;
-}
+struct WatchedLoad {
+    std::weak_ptr<SceneLoad> load; // not kept alive by the panel
+};
 
 } // namespace
 
-void LoadProgress::watch(const std::shared_ptr<SceneLoad>& load) {
-    watched() = load;
+void LoadProgress::watch(World& world, const std::shared_ptr<SceneLoad>& load) {
+    world.session<WatchedLoad>().load = load;
 }
 
-float LoadProgress::progress() {
-    auto load = watched().lock();
+float LoadProgress::progress(World& world) {
+    auto load = world.session<WatchedLoad>().load.lock();
     if (!load) return 0.f;
     return load->done && load->error.empty() ? 1.f : std::clamp(load->progress, 0.f, 1.f);
 }
 
 void LoadProgress::show() {
-    float p = progress();
+    float p = progress(world());
     if (bar) bar->setNormalizedValue(p);
     if (label) label->text = std::to_string(int(std::lround(p * 100.f))) + "%";
 }

@@ -20,10 +20,10 @@ public:
     void onEnable() override { show(); }
     void onUpdate() override { show(); }
 
-    // The load to follow from now on (Restart, Menu and Next hand theirs over).
-    static void watch(const std::shared_ptr<SceneLoad>& load);
+    // The load to follow in this world from now on (Restart, Menu and Next hand theirs over).
+    static void watch(World& world, const std::shared_ptr<SceneLoad>& load);
     // 0..1; 0 while nothing is being loaded.
-    static float progress();
+    static float progress(World& world);
 
 private:
     void show();

@@ -11,7 +11,6 @@
 #include "hunt/loss_reason.h"
 #include "hunt/safe_region.h"
 #include "hunt/threat_cue.h"
-#include "platform/engine/process_state.h"
 #include "platform/kit/hooks.h"
 
 namespace hunt::hunt_module {
@@ -19,10 +18,6 @@ using namespace ::platform;
 
 void registerTypes() {
     core_module::registerTypes();
-    addProcessReset("hunt", [] {
-        LinkOpener::reset();
-        LoadProgress::watch(nullptr);
-    });
     registerGameManager();
     registerFloatingTexts();
     registerKillCue();
@@ -34,8 +29,8 @@ void registerTypes() {
     registerHelpCard();
 }
 
-void install(World&) {
-    KitHooks::deathFadeEnd = &endDeathFade;
+void install(World& world) {
+    KitHooks::of(world).deathFadeEnd = &endDeathFade;
 }
 
 } // namespace hunt::hunt_module

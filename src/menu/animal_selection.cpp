@@ -79,7 +79,7 @@ void AnimalSelection::SelectAnimal(std::string Animal) {
             chosen = i;
         }
     if (!row) return;
-    MenuManager::Forbidden = row->forbidden;
+    statics(world()).menu.Forbidden = row->forbidden;
     (this->*row->feature)();
     Anim->play("GunMov");
     Ref<SceneObject>* models[] = {&Zebra,        &Boar,        &Bear,         &Stag,
@@ -88,7 +88,7 @@ void AnimalSelection::SelectAnimal(std::string Animal) {
     // The menu controller may run its first-frame steps before this component runs its own.
     if (!_LevelSelection) _LevelSelection = object().get<LevelSelection>();
     (_LevelSelection.get()->*row->levels)();
-    LoadScene = row->scene;
+    statics(world()).menu.LoadScene = row->scene;
     prefs(world()).setText(keys::Animal, row->name);
 }
 
@@ -131,7 +131,8 @@ void registerAnimalSelection() {
         .field("Complexity", &AnimalSelection::Complexity)
         .field("ButtonSlider", &AnimalSelection::ButtonSlider)
         .field("_LevelSelection", &AnimalSelection::_LevelSelection)
-        .staticField("LoadScene", &AnimalSelection::LoadScene)
+        .staticField(
+            "LoadScene", [](World & w) -> auto& { return statics(w).menu.LoadScene; })
         .op("SelectAnimal", &AnimalSelection::SelectAnimal)
         .op("ZebraFeature", &AnimalSelection::ZebraFeature)
         .op("BoarFeature", &AnimalSelection::BoarFeature)

@@ -23,7 +23,6 @@ public:
     Ref<Image> Power, Speed, Weight, Complexity;
     Ref<Scrollbar> ButtonSlider;
     Ref<LevelSelection> _LevelSelection;
-    static inline std::string& LoadScene = statics.menu.LoadScene;
 
     void SelectAnimal(std::string Animal);
     void ZebraFeature();

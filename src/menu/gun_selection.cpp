@@ -48,9 +48,9 @@ void GunSelection::keepChoice(World& world, int Gun) {
     Store& store = prefs(world);
     if (Gun == 0 || Gun == 6) {
         std::string animal = store.getText(keys::Animal);
-        MenuManager::Forbidden = !(animal == "Zebra" || animal == "Stag");
+        statics(world).menu.Forbidden = !(animal == "Zebra" || animal == "Stag");
     } else {
-        MenuManager::Forbidden = false;
+        statics(world).menu.Forbidden = false;
     }
     store.setText(keys::GUN, g->storedText);
     store.setInt(keys::G, Gun);

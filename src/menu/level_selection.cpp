@@ -14,7 +14,15 @@
 namespace hunt {
 using namespace ::platform;
 
-std::shared_ptr<SceneLoad> LevelSelection::currentLoad;
+namespace {
+struct HuntLoad {
+    std::shared_ptr<SceneLoad> started;
+};
+} // namespace
+
+std::shared_ptr<SceneLoad>& LevelSelection::currentLoad(World& world) {
+    return world.session<HuntLoad>().started;
+}
 
 void LevelSelection::LevelLocking() {
     Store& store = prefs(world());
@@ -85,13 +93,14 @@ void LevelSelection::ApatosaurusLevelSelection() {
 void LevelSelection::SelectLevel(int LevelSelected) {
     DebugLog::write("选择关卡");
     Store& store = prefs(world());
-    if (GoogleAnalytics::instance) GoogleAnalytics::instance->LogScreen(store.getText(keys::GUN));
-    if (GoogleAnalytics::instance)
-        GoogleAnalytics::instance->LogScreen(store.getText(keys::Animal));
+    if (GoogleAnalytics* analytics = GoogleAnalytics::live(world())) {
+        analytics->LogScreen(store.getText(keys::GUN));
+        analytics->LogScreen(store.getText(keys::Animal));
+    }
     object().get<MenuManager>()->PanelSelect("LoadingPanel");
     if (LevelSelected >= 1 && LevelSelected <= catalogue::kLevelCount) {
-        Levelno = LevelSelected;
-        currentLoad = world().loadSceneAsync(AnimalSelection::LoadScene);
+        statics(world()).menu.Levelno = LevelSelected;
+        currentLoad(world()) = world().loadSceneAsync(statics(world()).menu.LoadScene);
     }
 }
 
@@ -100,7 +109,8 @@ void LevelSelection::onStart() {
 }
 
 void LoadingProgress::onUpdate() {
-    float progress = LevelSelection::currentLoad ? LevelSelection::currentLoad->progress : 0.f;
+    const std::shared_ptr<SceneLoad>& load = LevelSelection::currentLoad(world());
+    float progress = load ? load->progress : 0.f;
     if (bar) bar->setFillAmount(progress);
     if (label) label->text = std::to_string(int(std::lround(progress * 100))) + "%";
 }
@@ -115,7 +125,8 @@ void registerLevelSelection() {
         .field("TriceratopsLevels", &LevelSelection::TriceratopsLevels)
         .field("VelociraptorLevels", &LevelSelection::VelociraptorLevels)
         .field("ApatosaurusLevels", &LevelSelection::ApatosaurusLevels)
-        .staticField("Levelno", &LevelSelection::Levelno)
+        .staticField(
+            "Levelno", [](World & w) -> auto& { return statics(w).menu.Levelno; })
         .field("ZebraLevel", &LevelSelection::ZebraLevel)
         .field("ZebraLock", &LevelSelection::ZebraLock)
         .field("BoarLevel", &LevelSelection::BoarLevel)

@@ -19,7 +19,6 @@ class LevelSelection : public Component {
 public:
     Ref<SceneObject> ZebraLevels, BoarLevels, BearLevels, StagLevels, TiranosaurusLevels,
         TriceratopsLevels, VelociraptorLevels, ApatosaurusLevels;
-    static inline int& Levelno = statics.menu.Levelno;
     using Group = std::vector<Ref<SceneObject>>;
     Group ZebraLevel, ZebraLock, BoarLevel, BoarLock, BearLevel, BearLock, StagLevel, StagLock,
         TiranosaurusLevel, TiranosaurusLock, TriceratopsLevel, TriceratopsLock, VelociraptorLevel,
@@ -38,8 +37,9 @@ public:
 
     void onStart() override;
 
-    // The hunt scene load that the last SelectLevel started, for the loading panel.
-    static std::shared_ptr<SceneLoad> currentLoad;
+    // The hunt scene load that the last SelectLevel in this world started, for the loading
+    // panel; empty before.
+    static std::shared_ptr<SceneLoad>& currentLoad(World& world);
 
 private:
     void showGroup(int animalIndex);

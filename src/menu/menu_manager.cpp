@@ -118,7 +118,7 @@ void MenuManager::ButtonClickedGun(int ButtonNum) {
     if (n != catalogue::kFreeGunButton && store.getInt(catalogue::gunUnlockKey(n), 0) == 0) {
         DebugLog::write("使用别的武器需要观看奖励解锁");
         // The unlock runs later, from a host message, possibly after this scene is gone.
-        if (!AdEmpty::Instance) {
+        if (!AdEmpty::instance(world())) {
             // Only when the menu runs without the start-up scene (tests, tools).
             reportError("MenuManager: no ad manager is running; gun " + std::to_string(n) +
                         " stays locked");
@@ -126,7 +126,7 @@ void MenuManager::ButtonClickedGun(int ButtonNum) {
         }
         Ref<MenuManager> self(this);
         World* w = &world();
-        AdEmpty::Instance->ShowRewardPanel("观看广告解锁", [self, w, n] {
+        AdEmpty::instance(world())->ShowRewardPanel("观看广告解锁", [self, w, n] {
             if (self)
                 self->unlockGun(n);
             else
@@ -164,7 +164,7 @@ void MenuManager::PreviousAnimal() {
 }
 
 void MenuManager::Permission() {
-    if (Forbidden)
+    if (statics(world()).menu.Forbidden)
         startRoutine(Forbid());
     else
         PanelSelect("LevelSelectionPanel");
@@ -206,8 +206,8 @@ void MenuManager::no() {
 
 void MenuManager::Exit() {
     DebugLog::write("退出");
-    if (AdEmpty::Instance)
-        AdEmpty::Instance->ADShowQuit();
+    if (AdEmpty* ads = AdEmpty::instance(world()))
+        ads->ADShowQuit();
     else
         reportError("MenuManager: no ad manager is running to hand the exit to");
 }
@@ -228,14 +228,15 @@ void MenuManager::onStart() {
     Store& store = prefs(world());
     ClampValueAnimalSlider = store.getFloat(keys::LastValue);
     ClampValueGunsSlider = store.getFloat(keys::LastValueGuns);
-    PanelSelect(Next ? "LevelSelectionPanel" : "MenuPanel");
+    PanelSelect(statics(world()).menu.Next ? "LevelSelectionPanel" : "MenuPanel");
     world().setTimeScale(1);
-    if (GoogleAnalytics::instance) GoogleAnalytics::instance->LogScreen("Main Menu");
+    if (GoogleAnalytics* analytics = GoogleAnalytics::live(world()))
+        analytics->LogScreen("Main Menu");
 }
 
 void MenuManager::onUpdate() {
     // A dialog over the menu answers the back key itself.
-    if (!AdEmpty::dialogOpen() && Input::of(world()).keyHeld(Input::kBack))
+    if (!AdEmpty::dialogOpen(world()) && Input::of(world()).keyHeld(Input::kBack))
         PanelSelect("ExitPanel");
 
     float dt = world().deltaTime();
@@ -278,9 +279,11 @@ void registerMenuManager() {
         .field("ButtonPress", &MenuManager::ButtonPress)
         .field("BackPress", &MenuManager::BackPress)
         .field("SlideSound", &MenuManager::SlideSound)
-        .staticField("Forbidden", &MenuManager::Forbidden)
+        .staticField(
+            "Forbidden", [](World & w) -> auto& { return statics(w).menu.Forbidden; })
         .field("WarningText", &MenuManager::WarningText)
-        .staticField("Next", &MenuManager::Next)
+        .staticField(
+            "Next", [](World & w) -> auto& { return statics(w).menu.Next; })
         .field("AnimalsButtons", &MenuManager::AnimalsButtons)
         .field("GunsButton", &MenuManager::GunsButton)
         .field("t1", &MenuManager::t1)

@@ -39,9 +39,7 @@ public:
     AssetRef<SoundClip> ButtonPress;
     AssetRef<SoundClip> BackPress;
     AssetRef<SoundClip> SlideSound;
-    static inline bool& Forbidden = statics.menu.Forbidden;
     Ref<Text> WarningText;
-    static inline bool& Next = statics.menu.Next;
     std::vector<Ref<SceneObject>> AnimalsButtons;
     std::vector<Ref<SceneObject>> GunsButton;
     float t1 = 0, t2 = 0;

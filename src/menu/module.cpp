@@ -5,22 +5,16 @@
 #include "menu/gun_selection.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
-#include "platform/engine/process_state.h"
 
 namespace hunt::menu_module {
 using namespace ::platform;
 
 void registerTypes() {
-    static bool done = [] {
-        core_module::registerTypes();
-        addProcessReset("menu", [] { LevelSelection::currentLoad.reset(); });
-        registerLevelSelection();
-        registerAnimalSelection();
-        registerGunSelection();
-        registerMenuManager();
-        return true;
-    }();
-    (void)done;
+    core_module::registerTypes();
+    registerLevelSelection();
+    registerAnimalSelection();
+    registerGunSelection();
+    registerMenuManager();
 }
 
 void install(World&) {}

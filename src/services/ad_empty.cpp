@@ -9,9 +9,6 @@
 namespace hunt {
 using namespace ::platform;
 
-Ref<AdEmpty> AdEmpty::Instance;
-AdEmpty::platformName AdEmpty::platform = AdEmpty::platformName::VIVO;
-
 namespace {
 
 constexpr const char* kLoopDialogPath = "CustomCanvas/Panel/LoopDialog";
@@ -19,9 +16,9 @@ constexpr const char* kRewardDialogPath = "CustomCanvas/Panel/RewardDialog";
 constexpr const char* kGranted = "Reward";
 
 // Reads the host's store platform; any failure leaves the platform as it was.
-void learnPlatform(AdEmpty::platformName& platform) {
+void learnPlatform(World& world, AdEmpty::platformName& platform) {
     try {
-        HostBridge* host = HostBridge::current();
+        HostBridge* host = world.service<HostBridge>();
         if (!host) return;
         HostHandle playerClass = host->findClass(kHostPlayerClass);
         HostHandle activity = host->staticObjectField(playerClass, kHostActivityField);
@@ -41,8 +38,8 @@ void learnPlatform(AdEmpty::platformName& platform) {
 }
 
 // The live manager, for the operations that act on it; its absence is said, not hidden.
-AdEmpty* liveManager(const char* operation) {
-    AdEmpty* m = AdEmpty::Instance.get();
+AdEmpty* liveManager(World& world, const char* operation) {
+    AdEmpty* m = AdEmpty::instance(world);
     if (!m) reportError(std::string("AdEmpty.") + operation + ": there is no live ad manager");
     return m;
 }
@@ -68,23 +65,23 @@ void listen(SceneObject& dialog, const char* name, std::function<void()> fn) {
 
 } // namespace
 
-void AdEmpty::resetProcessState() {
-    Instance.reset();
-    platform = platformName::VIVO;
+AdEmpty::Shared& AdEmpty::shared(World& world) {
+    return world.session<Shared>();
 }
 
 void AdEmpty::onCreate() {
     DebugLog::write("awake()...");
-    if (Instance && Instance.get() != this) {
+    Shared& kept = shared(world());
+    if (kept.Instance && kept.Instance.get() != this) {
         DebugLog::write("销毁自身");
         world().destroy(&object());
         return;
     }
     DebugLog::write("赋值自身instance");
-    Instance.reset(this);
+    kept.Instance.reset(this);
     dialogScene_ = world().activeSceneName();
     world().keepAcrossLoads(&object());
-    learnPlatform(platform);
+    learnPlatform(world(), kept.platform);
 }
 
 void AdEmpty::onStart() {
@@ -92,8 +89,8 @@ void AdEmpty::onStart() {
     DebugLog::setEnabled(false);
 }
 
-bool AdEmpty::dialogOpen() {
-    AdEmpty* m = Instance.get();
+bool AdEmpty::dialogOpen(World& world) {
+    AdEmpty* m = instance(world);
     if (!m) return false;
     for (SceneObject* d : {m->rewardDialog.get(), m->loopDialog.get()})
         if (d && d->activeSelf()) return true;
@@ -101,7 +98,7 @@ bool AdEmpty::dialogOpen() {
 }
 
 void AdEmpty::onUpdate() {
-    if (Instance.get() != this) return;
+    if (instance(world()) != this) return;
     SceneObject* reward = rewardDialog.get();
     SceneObject* loop = loopDialog.get();
     const bool rewardShown = reward && reward->activeSelf();
@@ -127,17 +124,18 @@ void AdEmpty::onUpdate() {
 SceneObject* AdEmpty::findDialog(Ref<SceneObject>& kept, const char* path, void (AdEmpty::*no)(),
                                  void (AdEmpty::*yes)()) {
     if (kept) return kept.get();
-    AdEmpty* manager = Instance.get();
+    AdEmpty* manager = instance(world());
     if (!manager) return nullptr;
     SceneObject* dialog = manager->object().find(path);
     kept.reset(dialog);
     if (dialog) {
         // The handlers act on the live manager's dialogs, whichever manager wired them.
-        listen(*dialog, "Button_No", [no] {
-            if (AdEmpty* m = Instance.get()) (m->*no)();
+        World* w = &world();
+        listen(*dialog, "Button_No", [no, w] {
+            if (AdEmpty* m = instance(*w)) (m->*no)();
         });
-        listen(*dialog, "Button_Yes", [yes] {
-            if (AdEmpty* m = Instance.get()) (m->*yes)();
+        listen(*dialog, "Button_Yes", [yes, w] {
+            if (AdEmpty* m = instance(*w)) (m->*yes)();
         });
     }
     return dialog;
@@ -186,30 +184,30 @@ void AdEmpty::setDialogText(const std::string& text) {
 // ---- the reward flow ---------------------------------------------------------------------------
 
 void AdEmpty::ShowRewardPanel(std::string dialog, std::function<void()> action) {
-    if (!liveManager("ShowRewardPanel")) return;
+    if (!liveManager(world(), "ShowRewardPanel")) return;
     if (dialog.empty()) {
-        Instance->onReward = std::move(action);
-        Instance->ADShowReward(kGranted);
+        instance(world())->onReward = std::move(action);
+        instance(world())->ADShowReward(kGranted);
         return;
     }
     setDialogText(dialog);
     setShown(RewardDialog(), true, "reward dialog");
-    Instance->onReward = std::move(action);
+    instance(world())->onReward = std::move(action);
 }
 
 void AdEmpty::ShowRewardPanel(std::string dialog) {
-    if (!liveManager("ShowRewardPanel")) return;
+    if (!liveManager(world(), "ShowRewardPanel")) return;
     // The texts this form is shown with all grant nothing of their own; the report still
     // unpauses.
-    Instance->onReward = [] {};
+    instance(world())->onReward = [] {};
     setDialogText(dialog);
     setShown(RewardDialog(), true, "reward dialog");
-    Instance->ADShowReward(kGranted);
+    instance(world())->ADShowReward(kGranted);
 }
 
 void AdEmpty::ReceiveRewardFromAndroid(std::string rewardIndex) {
     const bool granted = rewardIndex.find("fail") == std::string::npos && rewardIndex == kGranted;
-    AdEmpty* manager = Instance.get();
+    AdEmpty* manager = instance(world());
     if (granted && manager && manager->onReward) {
         // Taken out before it runs, so that an action asking for the next reward keeps it.
         std::function<void()> action = std::move(manager->onReward);
@@ -225,16 +223,16 @@ void AdEmpty::ReceiveRewardFromAndroid(std::string rewardIndex) {
 }
 
 void AdEmpty::Btn_Yes() {
-    if (!liveManager("Btn_Yes")) return;
+    if (!liveManager(world(), "Btn_Yes")) return;
     world().setTimeScale(0);
-    setShown(Instance->RewardDialog(), false, "reward dialog");
-    Instance->ADShowReward(kGranted);
+    setShown(instance(world())->RewardDialog(), false, "reward dialog");
+    instance(world())->ADShowReward(kGranted);
 }
 
 void AdEmpty::Btn_No() {
-    if (!liveManager("Btn_No")) return;
-    setShown(Instance->RewardDialog(), false, "reward dialog");
-    Instance->ADShowChaPing();
+    if (!liveManager(world(), "Btn_No")) return;
+    setShown(instance(world())->RewardDialog(), false, "reward dialog");
+    instance(world())->ADShowChaPing();
 }
 
 // ---- the loop dialog ---------------------------------------------------------------------------
@@ -246,109 +244,109 @@ void AdEmpty::ShowLoopDialog() {
 }
 
 void AdEmpty::Btn_YesLoop() {
-    if (!liveManager("Btn_YesLoop")) return;
+    if (!liveManager(world(), "Btn_YesLoop")) return;
     world().setTimeScale(0);
-    setShown(Instance->LoopDialog(), false, "loop dialog");
-    Instance->onReward = [] {};
-    Instance->ADShowReward(kGranted);
+    setShown(instance(world())->LoopDialog(), false, "loop dialog");
+    instance(world())->onReward = [] {};
+    instance(world())->ADShowReward(kGranted);
 }
 
 void AdEmpty::Btn_NoLoop() {
-    if (!liveManager("Btn_NoLoop")) return;
-    setShown(Instance->LoopDialog(), false, "loop dialog");
-    Instance->ADShowChaPing();
+    if (!liveManager(world(), "Btn_NoLoop")) return;
+    setShown(instance(world())->LoopDialog(), false, "loop dialog");
+    instance(world())->ADShowChaPing();
 }
 
 // ---- ad requests -------------------------------------------------------------------------------
 
 void AdEmpty::ADShowReward(std::string award) {
-    AdvertisingSystem::ADShowReward(std::move(award));
+    AdvertisingSystem::ADShowReward(world(), std::move(award));
 }
 
 void AdEmpty::ADShowNative(bool apply) {
-    if (platform == platformName::MI || apply)
-        AdvertisingSystem::ADShowNative();
+    if (shared(world()).platform == platformName::MI || apply)
+        AdvertisingSystem::ADShowNative(world());
     else
         DebugLog::write("非小米平台，原生已禁用");
 }
 
 void AdEmpty::ADShowChaPing() {
-    if (platform == platformName::OPPO) {
+    if (shared(world()).platform == platformName::OPPO) {
         // Straight to the bridge: the MI-only native rule does not apply here.
-        AdvertisingSystem::ADShowNative();
+        AdvertisingSystem::ADShowNative(world());
         DebugLog::write("OPPO平台插屏自动转化为原生");
     } else {
-        AdvertisingSystem::ADShowChaPing();
+        AdvertisingSystem::ADShowChaPing(world());
     }
 }
 
 void AdEmpty::ADShowQuit() {
-    AdvertisingSystem::ADShowQuit();
+    AdvertisingSystem::ADShowQuit(world());
 }
 void AdEmpty::ADShowKaiPing() {
-    AdvertisingSystem::ADShowKaiPing();
+    AdvertisingSystem::ADShowKaiPing(world());
 }
 void AdEmpty::ADShowBanner() {
-    AdvertisingSystem::ADShowBanner();
+    AdvertisingSystem::ADShowBanner(world());
 }
 void AdEmpty::ADShowNative_IntervalTime() {
-    AdvertisingSystem::ADShowNative_IntervalTime();
+    AdvertisingSystem::ADShowNative_IntervalTime(world());
 }
 void AdEmpty::ADShowNative_IntervalNumber() {
-    AdvertisingSystem::ADShowNative_IntervalNumber();
+    AdvertisingSystem::ADShowNative_IntervalNumber(world());
 }
 void AdEmpty::ADShowMoreExciting() {
-    AdvertisingSystem::ADShowMoreExciting();
+    AdvertisingSystem::ADShowMoreExciting(world());
 }
 void AdEmpty::ADShowMobileType() {
-    AdvertisingSystem::ADShowMobileType();
+    AdvertisingSystem::ADShowMobileType(world());
 }
 void AdEmpty::YinSiZhengCe() {
-    AdvertisingSystem::YinSiZhengCe();
+    AdvertisingSystem::YinSiZhengCe(world());
 }
 
-void AdEmpty::ADShowKaiPing_Static() {
-    AdvertisingSystem::ADShowKaiPing();
+void AdEmpty::ADShowKaiPing_Static(World& world) {
+    AdvertisingSystem::ADShowKaiPing(world);
 }
-void AdEmpty::ADShowBanner_Static() {
-    AdvertisingSystem::ADShowBanner();
+void AdEmpty::ADShowBanner_Static(World& world) {
+    AdvertisingSystem::ADShowBanner(world);
 }
-void AdEmpty::ADShowNative_Static() {
-    AdvertisingSystem::ADShowNative();
+void AdEmpty::ADShowNative_Static(World& world) {
+    AdvertisingSystem::ADShowNative(world);
 }
-void AdEmpty::ADShowNative_IntervalTime_Static() {
-    AdvertisingSystem::ADShowNative_IntervalTime();
+void AdEmpty::ADShowNative_IntervalTime_Static(World& world) {
+    AdvertisingSystem::ADShowNative_IntervalTime(world);
 }
-void AdEmpty::ADShowNative_IntervalNumber_Static() {
-    AdvertisingSystem::ADShowNative_IntervalNumber();
+void AdEmpty::ADShowNative_IntervalNumber_Static(World& world) {
+    AdvertisingSystem::ADShowNative_IntervalNumber(world);
 }
-void AdEmpty::ADShowChaPing_Static() {
-    AdvertisingSystem::ADShowChaPing();
+void AdEmpty::ADShowChaPing_Static(World& world) {
+    AdvertisingSystem::ADShowChaPing(world);
 }
-void AdEmpty::ADShowQuit_Static() {
-    AdvertisingSystem::ADShowQuit();
+void AdEmpty::ADShowQuit_Static(World& world) {
+    AdvertisingSystem::ADShowQuit(world);
 }
-void AdEmpty::ADShowMoreExciting_Static() {
-    AdvertisingSystem::ADShowMoreExciting();
+void AdEmpty::ADShowMoreExciting_Static(World& world) {
+    AdvertisingSystem::ADShowMoreExciting(world);
 }
-void AdEmpty::ADShowMobileType_Static() {
-    AdvertisingSystem::ADShowMobileType();
+void AdEmpty::ADShowMobileType_Static(World& world) {
+    AdvertisingSystem::ADShowMobileType(world);
 }
-void AdEmpty::YinSiZhengCe_Static() {
-    AdvertisingSystem::YinSiZhengCe();
+void AdEmpty::YinSiZhengCe_Static(World& world) {
+    AdvertisingSystem::YinSiZhengCe(world);
 }
 
 void AdEmpty::Btn_DisableShowBanner() {
     DebugLog::write("DisableShowBanner");
-    AdvertisingSystem::CallHost("DisableShowBanner");
+    AdvertisingSystem::CallHost(world(), "DisableShowBanner");
 }
 void AdEmpty::Btn_EnableShowBanner() {
     DebugLog::write("EnableShowBanner");
-    AdvertisingSystem::CallHost("EnableShowBanner");
+    AdvertisingSystem::CallHost(world(), "EnableShowBanner");
 }
 void AdEmpty::Btn_CloseNativeAd() {
     DebugLog::write("CloseNativeAd");
-    AdvertisingSystem::CallHost("DestroyNativeAd");
+    AdvertisingSystem::CallHost(world(), "DestroyNativeAd");
 }
 
 // ---- the loading panel -------------------------------------------------------------------------
@@ -376,8 +374,10 @@ void registerAdEmpty() {
         .field("rewardDialog", &A::rewardDialog)
         .field("delayShowTime", &A::delayShowTime)
         .field("loopShowTime", &A::loopShowTime)
-        .staticField("Instance", &A::Instance)
-        .staticField("platform", &A::platform)
+        .staticField(
+            "Instance", [](World & w) -> auto& { return A::shared(w).Instance; })
+        .staticField(
+            "platform", [](World & w) -> auto& { return A::shared(w).platform; })
         .property("CurrentPlatform",
                   [](A& a) { return FieldCodec<A::platformName>::get(a.CurrentPlatform()); })
         .property("LoopDialog", [](A& a) { return Value(a.LoopDialog()); })

@@ -20,11 +20,17 @@ class AdEmpty : public Component {
 public:
     enum class platformName : int32_t { VIVO = 0, MI = 1, OPPO = 2 };
 
-    // The live manager; set by the first one created and never cleared (it reads empty only
-    // once that manager's object is gone with the world).
-    static Ref<AdEmpty> Instance;
-    // The store platform; VIVO until the first manager learns otherwise.
-    static platformName platform;
+    // What the world keeps of its ad managers, reflected as the statics "Instance" and
+    // "platform": the live manager, set by the first one created and never cleared (it reads
+    // empty only once that manager's object is gone), and the store platform, VIVO until the
+    // first manager learns otherwise.
+    struct Shared {
+        Ref<AdEmpty> Instance;
+        platformName platform = platformName::VIVO;
+    };
+    static Shared& shared(World& world);
+    // The world's live manager, or nullptr.
+    static AdEmpty* instance(World& world) { return shared(world).Instance.get(); }
 
     Ref<SceneObject> loopDialog;
     Ref<SceneObject> rewardDialog;
@@ -33,12 +39,12 @@ public:
     float delayShowTime = 300;
     float loopShowTime = 30;
 
-    platformName CurrentPlatform() const { return platform; }
+    platformName CurrentPlatform() const { return shared(world()).platform; }
     SceneObject* LoopDialog();
     SceneObject* RewardDialog();
     Text* DialogText();
-    // The reward or loop dialog of the live manager is up.
-    static bool dialogOpen();
+    // The reward or loop dialog of the world's live manager is up.
+    static bool dialogOpen(World& world);
 
     void onCreate() override;
     void onStart() override;
@@ -62,16 +68,16 @@ public:
     void YinSiZhengCe();
 
     // The same host calls without any platform rule.
-    static void ADShowKaiPing_Static();
-    static void ADShowBanner_Static();
-    static void ADShowNative_Static();
-    static void ADShowNative_IntervalTime_Static();
-    static void ADShowNative_IntervalNumber_Static();
-    static void ADShowChaPing_Static();
-    static void ADShowQuit_Static();
-    static void ADShowMoreExciting_Static();
-    static void ADShowMobileType_Static();
-    static void YinSiZhengCe_Static();
+    static void ADShowKaiPing_Static(World& world);
+    static void ADShowBanner_Static(World& world);
+    static void ADShowNative_Static(World& world);
+    static void ADShowNative_IntervalTime_Static(World& world);
+    static void ADShowNative_IntervalNumber_Static(World& world);
+    static void ADShowChaPing_Static(World& world);
+    static void ADShowQuit_Static(World& world);
+    static void ADShowMoreExciting_Static(World& world);
+    static void ADShowMobileType_Static(World& world);
+    static void YinSiZhengCe_Static(World& world);
 
     void Btn_Yes();
     void Btn_No();
@@ -82,9 +88,6 @@ public:
     void Btn_CloseNativeAd();
 
     void Input(SceneObject* LoadingPanle);
-
-    // Forgets the manager and the platform, as a fresh process would (tests, driver reloads).
-    static void resetProcessState();
 
 private:
     friend void registerAdEmpty();

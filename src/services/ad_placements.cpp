@@ -37,8 +37,8 @@ void AdInitialization::ShowNextLevel() {
 
 void GameOver::onEnable() {
     DebugLog::write("游戏结束");
-    if (AdEmpty::Instance)
-        AdEmpty::Instance->ADShowChaPing();
+    if (AdEmpty* ads = AdEmpty::instance(world()))
+        ads->ADShowChaPing();
     else
         reportError("GameOver on " + object().path() + ": there is no ad manager");
 }
@@ -73,7 +73,7 @@ void AdButton::Press() {
                     "'");
         return;
     }
-    AdEmpty* manager = AdEmpty::Instance.get();
+    AdEmpty* manager = AdEmpty::instance(world());
     if (!manager) {
         reportError("AdButton on " + object().path() + ": there is no ad manager");
         return;
@@ -85,11 +85,11 @@ void AdButton::Press() {
 
 void plat::onStart() {
     self.reset(&object());
-    if (!AdEmpty::Instance) {
+    if (!AdEmpty::instance(world())) {
         reportError("plat on " + object().path() + ": there is no ad manager; left as it is");
         return;
     }
-    if (AdEmpty::Instance->CurrentPlatform() == AdEmpty::platformName::OPPO) return;
+    if (AdEmpty::instance(world())->CurrentPlatform() == AdEmpty::platformName::OPPO) return;
     self->setActive(false);
     DebugLog::write("成功设置");
 }
@@ -101,12 +101,12 @@ void ChangeBg::onStart() {
 }
 
 void ChangeBg::onUpdate() {
-    if (!AdEmpty::Instance) {
+    if (!AdEmpty::instance(world())) {
         if (!told_) reportError("ChangeBg on " + object().path() + ": there is no ad manager");
         told_ = true;
         return;
     }
-    if (AdEmpty::Instance->CurrentPlatform() != AdEmpty::platformName::VIVO) return;
+    if (AdEmpty::instance(world())->CurrentPlatform() != AdEmpty::platformName::VIVO) return;
     // A missing resource leaves VIVOBG empty: the image then shows no picture.
     const std::string& name = VIVOBG ? VIVOBG.name : std::string();
     if (auto* picture = object().get<Picture>())

@@ -1,15 +1,16 @@
 #include "services/advertising_system.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 #include "platform/host/host_bridge.h"
 
 namespace hunt {
 using namespace ::platform;
 namespace {
 
-void callActivity(std::string_view method, const std::string_view* text) {
+void callActivity(World& world, std::string_view method, const std::string_view* text) {
     try {
-        HostBridge* host = HostBridge::current();
+        HostBridge* host = world.service<HostBridge>();
         if (!host) throw HostError("no host bridge");
         HostHandle playerClass = host->findClass(kHostPlayerClass);
         HostHandle activity = host->staticObjectField(playerClass, kHostActivityField);
@@ -26,55 +27,55 @@ void callActivity(std::string_view method, const std::string_view* text) {
 
 } // namespace
 
-void AdvertisingSystem::CallHost(std::string_view method) {
-    callActivity(method, nullptr);
+void AdvertisingSystem::CallHost(World& world, std::string_view method) {
+    callActivity(world, method, nullptr);
 }
-void AdvertisingSystem::CallHost(std::string_view method, std::string_view text) {
-    callActivity(method, &text);
+void AdvertisingSystem::CallHost(World& world, std::string_view method, std::string_view text) {
+    callActivity(world, method, &text);
 }
 
-void AdvertisingSystem::ADShowKaiPing() {
+void AdvertisingSystem::ADShowKaiPing(World& world) {
     DebugLog::write("ADShowKaiPing");
-    CallHost("ADShowKaiPing");
+    CallHost(world, "ADShowKaiPing");
 }
-void AdvertisingSystem::ADShowBanner() {
+void AdvertisingSystem::ADShowBanner(World& world) {
     DebugLog::write("ADShowBanner");
-    CallHost("ADShowBanner");
+    CallHost(world, "ADShowBanner");
 }
-void AdvertisingSystem::ADShowReward(std::string award) {
+void AdvertisingSystem::ADShowReward(World& world, std::string award) {
     DebugLog::write("ADShowReward:" + award);
-    CallHost("ADShowReward", award);
+    CallHost(world, "ADShowReward", award);
 }
-void AdvertisingSystem::ADShowNative() {
+void AdvertisingSystem::ADShowNative(World& world) {
     DebugLog::write("ADShowNative");
-    CallHost("ADShowNative");
+    CallHost(world, "ADShowNative");
 }
-void AdvertisingSystem::ADShowNative_IntervalTime() {
+void AdvertisingSystem::ADShowNative_IntervalTime(World& world) {
     DebugLog::write("ADShowNative_IntervalTime");
-    CallHost("ADShowNative_IntervalTime");
+    CallHost(world, "ADShowNative_IntervalTime");
 }
-void AdvertisingSystem::ADShowNative_IntervalNumber() {
+void AdvertisingSystem::ADShowNative_IntervalNumber(World& world) {
     DebugLog::write("ADShowNative_IntervalNumber");
-    CallHost("ADShowNative_IntervalNumber");
+    CallHost(world, "ADShowNative_IntervalNumber");
 }
-void AdvertisingSystem::ADShowChaPing() {
+void AdvertisingSystem::ADShowChaPing(World& world) {
     DebugLog::write("ADShowChaPing");
-    CallHost("ADShowChaPing");
+    CallHost(world, "ADShowChaPing");
 }
-void AdvertisingSystem::ADShowQuit() {
-    CallHost("ADShowQuit");
+void AdvertisingSystem::ADShowQuit(World& world) {
+    CallHost(world, "ADShowQuit");
 }
-void AdvertisingSystem::ADShowMoreExciting() {
+void AdvertisingSystem::ADShowMoreExciting(World& world) {
     DebugLog::write("ADShowMoreExciting");
-    CallHost("MoreExciting");
+    CallHost(world, "MoreExciting");
 }
-void AdvertisingSystem::ADShowMobileType() {
+void AdvertisingSystem::ADShowMobileType(World& world) {
     DebugLog::write("ADShowMobileType");
-    CallHost("ADShowMobileType");
+    CallHost(world, "ADShowMobileType");
 }
-void AdvertisingSystem::YinSiZhengCe() {
+void AdvertisingSystem::YinSiZhengCe(World& world) {
     DebugLog::write("YinSiZhengCe");
-    CallHost("YinSiZhengCe");
+    CallHost(world, "YinSiZhengCe");
 }
 
 } // namespace hunt

@@ -8,15 +8,24 @@
 namespace hunt {
 using namespace ::platform;
 
-Ref<GoogleAnalytics> GoogleAnalytics::instance;
+namespace {
+struct Live {
+    Ref<GoogleAnalytics> instance;
+};
+} // namespace
+
+Ref<GoogleAnalytics>& GoogleAnalytics::instance(World& world) {
+    return world.session<Live>().instance;
+}
 
 void GoogleAnalytics::onCreate() {
-    if (instance && instance.get() != this) {
+    Ref<GoogleAnalytics>& kept = instance(world());
+    if (kept && kept.get() != this) {
         world().destroy(&object());
         return;
     }
     world().keepAcrossLoads(&object());
-    instance.reset(this);
+    kept.reset(this);
     // The deployment's values stand in for whatever the scene data left empty.
     if (const auto* config = world().service<ServicesConfig>()) {
         const ServiceSettings& s = config->settings;
@@ -63,7 +72,8 @@ void registerGoogleAnalytics() {
         .field("appVersion", &G::appVersion)
         .field("screenRes", &G::screenRes)
         .field("clientID", &G::clientID)
-        .staticField("instance", &G::instance)
+        .staticField(
+            "instance", [](World & w) -> auto& { return G::instance(w); })
         .op("LogScreen", &G::LogScreen);
 }
 

@@ -11,8 +11,10 @@ using namespace ::platform;
 
 class GoogleAnalytics : public Component {
 public:
-    // The live analytics component; empty until the first is created, and once it is gone.
-    static Ref<GoogleAnalytics> instance;
+    // The world's live analytics component (reflected as the static "instance"): empty until
+    // the first is created, and once it is gone.
+    static Ref<GoogleAnalytics>& instance(World& world);
+    static GoogleAnalytics* live(World& world) { return instance(world).get(); }
 
     std::string propertyID;
     std::string bundleID;

@@ -2,14 +2,12 @@
 
 #include <stdexcept>
 
-#include "platform/engine/process_state.h"
 #include "services/services_config.h"
 
 namespace hunt::services_module {
 using namespace ::platform;
 
 void registerTypes() {
-    addProcessReset("services", &resetServiceStatics);
     registerServices();
 }
 

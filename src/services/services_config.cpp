@@ -25,11 +25,6 @@ void registerServices() {
     addGamePictures();
 }
 
-void resetServiceStatics() {
-    AdEmpty::resetProcessState();
-    GoogleAnalytics::instance.reset();
-}
-
 bool hostOptionsFrom(const ServiceOptions& options, HostOptions& host, std::string* error) {
     auto kind = parseHostKind(options.host);
     if (!kind) {

@@ -24,10 +24,6 @@ public:
 // Registers every component of this folder with the engine's reflection.
 void registerServices();
 
-// Forgets the static state of the long-lived components (the ad manager and its platform, the
-// analytics instance), as a new process would; for tests that build several worlds.
-void resetServiceStatics();
-
 // The scene object the ad manager lives on, to which the host addresses its report on a
 // rewarded ad.
 inline constexpr const char* kAdManagerObject = "AdManager";

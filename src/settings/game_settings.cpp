@@ -80,11 +80,11 @@ void GameSettings::load() {
     invertY_ = store.getInt(keys::InvertY, 0) != 0;
     fieldOfView_ = storedWithin(store, keys::FieldOfView, kDefaultFieldOfView, kMinFieldOfView,
                                 kMaxFieldOfView);
-    LookControl::setFieldOfView(fieldOfView_);
+    LookControl::setFieldOfView(*world_, fieldOfView_);
     fullscreen_ = store.getInt(keys::Fullscreen, 0) != 0;
     vsync_ = store.getInt(keys::VSync, 1) != 0;
     uiScale_ = storedWithin(store, keys::UiScale, 1, Canvas::kMinUserScale, Canvas::kMaxUserScale);
-    Canvas::setUserScale(uiScale_);
+    Canvas::setUserScale(*world_, uiScale_);
     if (store.exists(keys::Resolution)) {
         std::string text = store.getText(keys::Resolution);
         if (!parseSize(text, resolution_)) {
@@ -129,7 +129,7 @@ void GameSettings::setFieldOfView(float degrees) {
     degrees = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
     if (degrees == fieldOfView_) return;
     fieldOfView_ = degrees;
-    LookControl::setFieldOfView(degrees);
+    LookControl::setFieldOfView(*world_, degrees);
     prefs(*world_).setFloat(keys::FieldOfView, degrees);
     changed();
 }
@@ -157,7 +157,7 @@ void GameSettings::setUiScale(float s) {
     s = std::clamp(s, Canvas::kMinUserScale, Canvas::kMaxUserScale);
     if (s == uiScale_) return;
     uiScale_ = s;
-    Canvas::setUserScale(s);
+    Canvas::setUserScale(*world_, s);
     prefs(*world_).setFloat(keys::UiScale, s);
     changed();
 }

@@ -2,8 +2,8 @@
 
 #include "settings/camera_move.h"
 #include "settings/compass_setting.h"
-#include "settings/graphics_setting.h"
 #include "settings/game_settings.h"
+#include "settings/graphics_setting.h"
 #include "settings/presentation.h"
 #include "settings/settings_pages.h"
 #include "settings/startup_sound.h"
@@ -12,17 +12,13 @@
 namespace hunt::settings_module {
 
 void registerTypes() {
-    static bool done = [] {
-        registerVolumeControl();
-        registerCompassSetting();
-        registerGraphicsSetting();
-        registerSettingsPages();
-        registerCameraMove();
-        registerPresentation();
-        registerStartupSound();
-        return true;
-    }();
-    (void)done;
+    registerVolumeControl();
+    registerCompassSetting();
+    registerGraphicsSetting();
+    registerSettingsPages();
+    registerCameraMove();
+    registerPresentation();
+    registerStartupSound();
 }
 
 void install(World& world) {

@@ -16,12 +16,12 @@ void VolumeControl::VolumControl(float volumControl) {
 }
 
 void VolumeControl::SoundControl(float SoundControl) {
-    Audio::setListenerVolume(SoundControl);
+    Audio::of(world()).setListenerVolume(SoundControl);
     prefs(world()).setFloat(keys::Sound, SoundControl);
 }
 
 void VolumeControl::SensitivityControl(float SensitivityControl) {
-    LookControl::setLookSpeed(SensitivityControl);
+    LookControl::setLookSpeed(world(), SensitivityControl);
     prefs(world()).setFloat(keys::Sensitivity, SensitivityControl);
 }
 
@@ -38,12 +38,14 @@ void VolumeControl::onCreate() {
         DebugLog::write("No Slider Dectected");
     }
     if (soundSlider) {
-        Audio::setListenerVolume(store.getFloat(keys::Sound, keys::kSoundDefault));
-        soundSlider->setValue(Audio::listenerVolume());
+        Audio& audio = Audio::of(world());
+        audio.setListenerVolume(store.getFloat(keys::Sound, keys::kSoundDefault));
+        soundSlider->setValue(audio.listenerVolume());
     }
     if (sensitivity) {
-        LookControl::setLookSpeed(store.getFloat(keys::Sensitivity, keys::kSensitivityDefault));
-        sensitivity->setValue(LookControl::lookSpeed());
+        LookControl::setLookSpeed(world(),
+                                  store.getFloat(keys::Sensitivity, keys::kSensitivityDefault));
+        sensitivity->setValue(LookControl::lookSpeed(world()));
     }
 }
 
@@ -58,9 +60,9 @@ void VolumeControl::onQuit() {
     Store& store = prefs(world());
     store.setFloat(keys::CurVol, object().get<AudioSource>()->volume);
     store.flush();
-    store.setFloat(keys::Sound, Audio::listenerVolume());
+    store.setFloat(keys::Sound, Audio::of(world()).listenerVolume());
     store.flush();
-    store.setFloat(keys::Sensitivity, LookControl::lookSpeed());
+    store.setFloat(keys::Sensitivity, LookControl::lookSpeed(world()));
     store.flush();
 }
 

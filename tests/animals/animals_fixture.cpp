@@ -6,7 +6,6 @@
 #include "app/game_modules.h"
 #include "hunt/game_manager.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/player_body.h"
 #include "platform/physics/physics.h"
@@ -22,8 +21,7 @@ void registerAnimalTestTypes() {
 
 void AnimalsTest::SetUp() {
     registerAnimalTestTypes();
-    // Statics and hooks outlive worlds; every test starts from a fresh process's values.
-    resetProcessState();
+    DebugLog::restart(); // the process's one log: on and empty for each test
     setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     WorldConfig config;
     config.sceneDir = HUNT_SOURCE_DIR "/scenes";
@@ -66,7 +64,6 @@ void AnimalsTest::SetUp() {
 void AnimalsTest::TearDown() {
     world.reset();
     setErrorObserver(nullptr);
-    resetProcessState();
 }
 
 SceneObject* AnimalsTest::spawn(const std::string& templateName, Vec3 at) {

@@ -69,8 +69,8 @@ TEST_F(AnimalsTest, FighterFrameFollowsDistanceAndFlags) {
         ASSERT_TRUE(bear->agent && bear->m_animator);
         markAgent(*bear->agent);
         bear->m_animator->play("Idle2");
-        GameManager::OneDeath = c.oneDeath;
-        GameManager::PlayerDeath = c.playerDeath;
+        statics(*world).hunt.OneDeath = c.oneDeath;
+        statics(*world).hunt.PlayerDeath = c.playerDeath;
         body->hitPoints = 100;
         placeCamera(Vec3(0, 0, c.d));
         bear->object().setPosition(Vec3(0, 0, 0)); // the agent moved it a little last frame
@@ -177,7 +177,7 @@ TEST_F(AnimalsTest, SurvivalCountsFourMetresAsArrivedAndRunsWhenAlarmed) {
     // After any target's death it runs even with the player far away.
     w->setPosition(Vec3(50, 0, 0));
     placeCamera(Vec3(0, 0, 400));
-    GameManager::OneDeath = true;
+    statics(*world).hunt.OneDeath = true;
     frameAtOrigin();
     EXPECT_EQ(zebra->agent->getSpeed(), 8);
 }
@@ -194,8 +194,8 @@ TEST_F(AnimalsTest, PlayerDeathSendsAttackersBackToWandering) {
     EXPECT_LT(hp, 100);
 
     // The game-over panel: OneDeath cleared, PlayerDeath set.
-    GameManager::OneDeath = false;
-    GameManager::PlayerDeath = true;
+    statics(*world).hunt.OneDeath = false;
+    statics(*world).hunt.PlayerDeath = true;
     frames(5);
     EXPECT_EQ(body->hitPoints, hp);
     EXPECT_EQ(raptor->agent->getSpeed(), 2);
@@ -250,8 +250,8 @@ TEST_F(AnimalsTest, TargetDeathSetsOneDeathAndBystanderDeathDoesNot) {
     SceneObject* shotTemplate = world->templateObject("ShotText");
 
     goat->BodyDeath();
-    EXPECT_FALSE(GameManager::OneDeath);
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
+    EXPECT_FALSE(statics(*world).hunt.OneDeath);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
     EXPECT_EQ(gm->Score, -10);
     EXPECT_TRUE(goat->Death);
     EXPECT_FALSE(goat->enabled());
@@ -266,10 +266,10 @@ TEST_F(AnimalsTest, TargetDeathSetsOneDeathAndBystanderDeathDoesNot) {
     EXPECT_EQ(far->agent->getSpeed(), 2); // the others roam on
 
     boar->HedDeath();
-    EXPECT_TRUE(GameManager::OneDeath);
-    EXPECT_EQ(GameManager::AnimalKilled, 1);
-    EXPECT_EQ(GameManager::HeadShots, 1);
-    EXPECT_EQ(GameManager::BodyShots, 0);
+    EXPECT_TRUE(statics(*world).hunt.OneDeath);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 1);
+    EXPECT_EQ(statics(*world).hunt.HeadShots, 1);
+    EXPECT_EQ(statics(*world).hunt.BodyShots, 0);
     EXPECT_EQ(gm->Score, 30);
     EXPECT_EQ(boar->m_animator->currentState(), "Death");
     EXPECT_FALSE(boar->enabled());
@@ -317,7 +317,8 @@ TEST_F(AnimalsTest, BodyDeathTextsPointsAndLogOfEachKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.templ) + (c.head ? " head" : " body"));
         gm->Score = 0;
-        GameManager::BodyShots = GameManager::HeadShots = GameManager::AnimalKilled = 0;
+        statics(*world).hunt.BodyShots = statics(*world).hunt.HeadShots =
+            statics(*world).hunt.AnimalKilled = 0;
         DebugLog::clear();
         SceneObject* o = spawn(c.templ, Vec3(0, 0, 0));
         frames(1);
@@ -327,8 +328,8 @@ TEST_F(AnimalsTest, BodyDeathTextsPointsAndLogOfEachKind) {
         ASSERT_TRUE(type);
         type->op(c.head ? "HedDeath" : "BodyDeath")->call(*o->getByType(*type), Value());
         EXPECT_EQ(gm->Score, c.score);
-        EXPECT_EQ(GameManager::AnimalKilled, 1);
-        EXPECT_EQ(c.head ? GameManager::HeadShots : GameManager::BodyShots, 1);
+        EXPECT_EQ(statics(*world).hunt.AnimalKilled, 1);
+        EXPECT_EQ(c.head ? statics(*world).hunt.HeadShots : statics(*world).hunt.BodyShots, 1);
         bool found = false;
         for (auto* t : named("ShotText"))
             if (t->get<Text3D>()->text == c.hit) {
@@ -364,7 +365,7 @@ TEST_F(AnimalsTest, BeastFallsAtTheFifthBodyHitAndShowsItsCamera) {
     frames(3);
     EXPECT_EQ(beast->HitBody, 4);
     EXPECT_TRUE(beast->enabled());
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
 
     // An arrow does nothing to a beast, body or head.
     EXPECT_EQ(routeHit(*rex, HitSource::Arrow), HitOutcome::NoRow);
@@ -377,9 +378,9 @@ TEST_F(AnimalsTest, BeastFallsAtTheFifthBodyHitAndShowsItsCamera) {
     EXPECT_TRUE(beast->enabled());
     frames(1);
     EXPECT_FALSE(beast->enabled());
-    EXPECT_EQ(GameManager::BodyShots, 1);
-    EXPECT_EQ(GameManager::AnimalKilled, 1);
-    EXPECT_TRUE(GameManager::OneDeath);
+    EXPECT_EQ(statics(*world).hunt.BodyShots, 1);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 1);
+    EXPECT_TRUE(statics(*world).hunt.OneDeath);
     EXPECT_EQ(gm->Score, 20);
     EXPECT_EQ(textsOf(named("ShotText")), std::vector<std::string>{"BODY SHOT"});
     EXPECT_EQ(beast->Anim->currentClip(), "Death");
@@ -407,7 +408,7 @@ TEST_F(AnimalsTest, BeastHeadHitKillsAtOnceAfterBodyHits) {
     ASSERT_TRUE(head);
     EXPECT_EQ(routeHit(*head, HitSource::Weapon), HitOutcome::Applied);
     EXPECT_FALSE(beast->enabled());
-    EXPECT_EQ(GameManager::HeadShots, 1);
+    EXPECT_EQ(statics(*world).hunt.HeadShots, 1);
     EXPECT_EQ(gm->Score, 40);
     EXPECT_EQ(textsOf(named("ShotText")), std::vector<std::string>{"Head SHOT"});
     EXPECT_TRUE(beast->AnimalCam->enabled());
@@ -444,10 +445,10 @@ TEST_F(AnimalsTest, BystanderRoamsItsOwnWaypointsWhateverThePlayerDoes) {
     EXPECT_EQ(cow->agent->destination(), pasture[size_t(cow->index)]->position());
     EXPECT_EQ(cow->Anim->currentClip(), "Walk");
     // A bystander's set-up leaves OneDeath as it was.
-    GameManager::OneDeath = true;
+    statics(*world).hunt.OneDeath = true;
     spawnAs<OtherAnimalAI>("Goat", Vec3(9, 0, 9));
     frames(1);
-    EXPECT_TRUE(GameManager::OneDeath);
+    EXPECT_TRUE(statics(*world).hunt.OneDeath);
     EXPECT_EQ(body->hitPoints, 100);
 }
 
@@ -493,7 +494,7 @@ TEST_F(AnimalsTest, MissingSceneObjectsAreReportedAndNothingBreaks) {
     EXPECT_TRUE(mentions("MainCamera"));
     EXPECT_TRUE(mentions("GameManager"));
     EXPECT_TRUE(mentions("W4"));
-    EXPECT_EQ(GameManager::AnimalKilled, 1); // the death itself still counts
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 1); // the death itself still counts
 }
 
 } // namespace

@@ -284,8 +284,9 @@ TEST_F(AnimalsTest, EveryDeathOfEveryBehaviour) {
     for (const DeathCase& c : kDeaths) {
         SCOPED_TRACE(std::string(c.animal.type) + "." + c.op);
         gm->Score = 5;
-        GameManager::BodyShots = GameManager::HeadShots = GameManager::AnimalKilled = 0;
-        GameManager::OneDeath = false;
+        statics(*world).hunt.BodyShots = statics(*world).hunt.HeadShots =
+            statics(*world).hunt.AnimalKilled = 0;
+        statics(*world).hunt.OneDeath = false;
         SceneObject* o = spawn(c.animal.templ, Vec3(0, 0, 0));
         frames(1);
         auto* a = dynamic_cast<AnimalBehaviour*>(behaviourOf(*o, c.animal.type));
@@ -302,10 +303,10 @@ TEST_F(AnimalsTest, EveryDeathOfEveryBehaviour) {
         callOp(*a, c.op);
 
         EXPECT_EQ(gm->Score, 5 + c.points);
-        EXPECT_EQ(GameManager::AnimalKilled, c.counter == Count::None ? 0 : 1);
-        EXPECT_EQ(GameManager::BodyShots, c.counter == Count::Body ? 1 : 0);
-        EXPECT_EQ(GameManager::HeadShots, c.counter == Count::Head ? 1 : 0);
-        EXPECT_EQ(GameManager::OneDeath, c.counter != Count::None);
+        EXPECT_EQ(statics(*world).hunt.AnimalKilled, c.counter == Count::None ? 0 : 1);
+        EXPECT_EQ(statics(*world).hunt.BodyShots, c.counter == Count::Body ? 1 : 0);
+        EXPECT_EQ(statics(*world).hunt.HeadShots, c.counter == Count::Head ? 1 : 0);
+        EXPECT_EQ(statics(*world).hunt.OneDeath, c.counter != Count::None);
         EXPECT_EQ(DebugLog::last(), *c.logLine ? c.logLine : "before");
         const Text3D* hit = spawnedText(named("ShotText"), c.hitText);
         const Text3D* points = spawnedText(named("ScoreText"), c.pointsText);

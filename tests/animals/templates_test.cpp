@@ -155,8 +155,9 @@ TEST_F(AnimalsTest, ShotsAtHeadAndBodyReachTheirColliders) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         gm->Score = 0;
-        GameManager::BodyShots = GameManager::HeadShots = GameManager::AnimalKilled = 0;
-        GameManager::OneDeath = false;
+        statics(*world).hunt.BodyShots = statics(*world).hunt.HeadShots =
+            statics(*world).hunt.AnimalKilled = 0;
+        statics(*world).hunt.OneDeath = false;
         const bool bystander = !*k.headTag;
         for (bool aimHead : {true, false}) {
             if (bystander && aimHead) continue;
@@ -184,19 +185,20 @@ TEST_F(AnimalsTest, ShotsAtHeadAndBodyReachTheirColliders) {
             auto hit =
                 Physics::of(*world).raycast(from, dir, 100, KitLayers::of(*world).assist.bits);
             ASSERT_TRUE(hit);
-            ASSERT_TRUE(KitHooks::weaponHit);
-            const int before = GameManager::AnimalKilled + (bystander ? 1 : 0);
+            ASSERT_TRUE(KitHooks::of(*world).weaponHit);
+            const int before = statics(*world).hunt.AnimalKilled + (bystander ? 1 : 0);
             const int score = gm->Score;
             for (int i = 0;
                  i < (std::string(k.behaviour) == "AttackingBeastAI" && !aimHead ? 5 : 1); ++i)
-                KitHooks::weaponHit(*hit, dir, false);
+                KitHooks::of(*world).weaponHit(*hit, dir, false);
             frames(1);
             if (bystander) {
                 EXPECT_EQ(gm->Score, score - 10);
-                EXPECT_EQ(GameManager::AnimalKilled, 0);
+                EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
             } else {
-                EXPECT_EQ(GameManager::AnimalKilled, before + 1);
-                EXPECT_EQ(aimHead ? GameManager::HeadShots : GameManager::BodyShots, 1)
+                EXPECT_EQ(statics(*world).hunt.AnimalKilled, before + 1);
+                EXPECT_EQ(aimHead ? statics(*world).hunt.HeadShots : statics(*world).hunt.BodyShots,
+                          1)
                     << (aimHead ? "head" : "body") << " shot hit " << hit->object().path();
             }
             world->destroy(o);
@@ -208,7 +210,7 @@ TEST_F(AnimalsTest, ShotsAtHeadAndBodyReachTheirColliders) {
 TEST_F(AnimalsTest, ArrowsKillTheOthersButNotABeast) {
     SceneObject* arrowObject = world->createObject("Arrow");
     auto* arrow = arrowObject->add<Arrow>();
-    ASSERT_TRUE(KitHooks::arrowHit);
+    ASSERT_TRUE(KitHooks::of(*world).arrowHit);
     struct Case {
         const char* name;
         bool killed;
@@ -216,20 +218,20 @@ TEST_F(AnimalsTest, ArrowsKillTheOthersButNotABeast) {
     for (const Case& c : {Case{"Stag", true}, Case{"Boar", true}, Case{"Apatosaurus", false},
                           Case{"Goat", false}}) {
         SCOPED_TRACE(c.name);
-        GameManager::AnimalKilled = 0;
+        statics(*world).hunt.AnimalKilled = 0;
         gm->Score = 0;
         SceneObject* o = spawn(c.name, Vec3(0, 0, 0));
         frames(1);
         RaycastHit hit;
         hit.collider = o->get<BoxCollider>();
-        KitHooks::arrowHit(*arrow, hit);
+        KitHooks::of(*world).arrowHit(*arrow, hit);
         // A beast's head is no target for an arrow either.
         if (auto* head = o->find("Model/Head"); head && o->get<AttackingBeastAI>()) {
             RaycastHit h2;
             h2.collider = head->get<BoxCollider>();
-            KitHooks::arrowHit(*arrow, h2);
+            KitHooks::of(*world).arrowHit(*arrow, h2);
         }
-        EXPECT_EQ(GameManager::AnimalKilled, c.killed ? 1 : 0);
+        EXPECT_EQ(statics(*world).hunt.AnimalKilled, c.killed ? 1 : 0);
         if (std::string(c.name) == "Apatosaurus") {
             EXPECT_EQ(o->get<AttackingBeastAI>()->HitBody, 0);
             EXPECT_EQ(gm->Score, 0);
@@ -261,11 +263,11 @@ TEST_F(AnimalsTest, RoutingTableOrderAndLookups) {
     errors.clear();
     EXPECT_EQ(routeHit(*stray, HitSource::Weapon), HitOutcome::MissingAnimal);
     EXPECT_FALSE(errors.empty());
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
     // "Head" looks up the parents.
     stray->setTag("Head");
     EXPECT_EQ(routeHit(*stray, HitSource::Weapon), HitOutcome::Applied);
-    EXPECT_EQ(GameManager::HeadShots, 1);
+    EXPECT_EQ(statics(*world).hunt.HeadShots, 1);
     // Any other tag (and the case of a tag) has no game effect.
     SceneObject* rock = world->createObject("Rock");
     for (const char* t : {"Untagged", "Flesh", "Water", "body", "Attackbody"}) {

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(VoicesTest, CallsFadeWithDistanceAsFarAsEachAnimalCarries) {
-    Audio::setListenerVolume(1);
+    Audio::of(*world).setListenerVolume(1);
     struct Case {
         const char* animal;
         bool heardAt150; // over the ambience, at a hunt's far distance
@@ -84,7 +84,7 @@ TEST_F(VoicesTest, CallsFadeWithDistanceAsFarAsEachAnimalCarries) {
 }
 
 TEST_F(VoicesTest, EveryKillIsToldByACueThatDoesNotFade) {
-    Audio::setListenerVolume(1);
+    Audio::of(*world).setListenerVolume(1);
     SceneObject* cueObject = world->createObject("KillCue");
     cueObject->setActive(false);
     auto* source = cueObject->add<AudioSource>();

@@ -49,11 +49,11 @@ protected:
         world_ = makeWorld(launch, gameHooks(), &error);
         ASSERT_TRUE(world_) << error;
         prefs(*world_).setText("Animal", "Zebra");
-        LevelSelection::Levelno = 1;
+        statics(*world_).menu.Levelno = 1;
         ASSERT_TRUE(world_->loadSceneNow("Jungle", &error)) << error;
         world_->step(kDt);
-        GameManager::Timer = 1e6f;    // the clock does not end these hunts
-        LookControl::setLookSpeed(5); // as the menu's settings give it
+        statics(*world_).hunt.Timer = 1e6f;    // the clock does not end these hunts
+        LookControl::setLookSpeed(*world_, 5); // as the menu's settings give it
         auto zebras = world_->components<SurvivalAI>();
         ASSERT_EQ(zebras.size(), 1u);
         zebra_ = &zebras[0]->object();
@@ -155,7 +155,7 @@ TEST_F(FairHunt, ATargetBehindARockIsNotShotAt) {
     FairOptions o;
     EXPECT_EQ(hunt(o, 3), 0);
     EXPECT_TRUE(zebraAlive());
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
+    EXPECT_EQ(statics(*world_).hunt.AnimalKilled, 0);
 }
 
 TEST_F(FairHunt, InTheOpenTheSameTargetIsShotDown) {
@@ -164,7 +164,7 @@ TEST_F(FairHunt, InTheOpenTheSameTargetIsShotDown) {
     o.aimErrorDegrees = 0;
     EXPECT_GE(hunt(o, 3), 1);
     EXPECT_FALSE(zebraAlive());
-    EXPECT_EQ(GameManager::AnimalKilled, 1);
+    EXPECT_EQ(statics(*world_).hunt.AnimalKilled, 1);
 }
 
 // Whole hunts from a fresh save through the menu, as the benchmark plays them: the Zebra's

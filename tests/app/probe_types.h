@@ -9,7 +9,6 @@
 #include "app/launch.h"
 #include "hunt/game_manager.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/host/host_bridge.h"
 #include "platform/input/input.h"
@@ -55,8 +54,12 @@ public:
     bool escapeHeld = false; // what the input said at the last frame
     float mouseX = 0;
 
-    static inline int Total = 0;
-    static inline std::string Banner = "none";
+    // The class-wide values, kept per world as the game keeps its own.
+    struct Statics {
+        int Total = 0;
+        std::string Banner = "none";
+    };
+    static Statics& statics(World& w) { return w.session<Statics>(); }
 
     void onStart() override { ++starts; }
     void onUpdate() override {
@@ -69,10 +72,10 @@ public:
 
     void Bump() {
         ++count;
-        ++Total;
+        ++statics(world()).Total;
     }
-    static void Ring() { ++Total; }
-    static void SetTotal(int n) { Total = n; }
+    static void Ring(World& w) { ++statics(w).Total; }
+    static void SetTotal(World& w, int n) { statics(w).Total = n; }
     void Add(int n) { count += n; }
     void Scale(float f) { speed *= f; }
     void Arm(bool on) { armed = on; }
@@ -85,7 +88,7 @@ public:
     void Throw() { throw std::runtime_error("probe trouble"); }
     void Roll() { count = world().random().range(0, 1000000); }
     void Ask(std::string method) {
-        if (auto* host = HostBridge::current()) {
+        if (auto* host = world().service<HostBridge>()) {
             try {
                 HostHandle cls = host->findClass(kHostPlayerClass);
                 HostHandle activity = host->staticObjectField(cls, kHostActivityField);
@@ -114,15 +117,15 @@ public:
 // would, for the hunt panel printer to show.
 class HuntClock : public Component {
 public:
-    void onCreate() override { GameManager::Timer = 70; }
-    void onUpdate() override { GameManager::Timer -= world().deltaTime(); }
+    void onCreate() override { hunt::statics(world()).hunt.Timer = 70; }
+    void onUpdate() override { hunt::statics(world()).hunt.Timer -= world().deltaTime(); }
 };
 
-// The whole game's types (the hunt panel reads a real GameManager) and the probes; each run
-// starts as a fresh process would.
+// The whole game's types (the hunt panel reads a real GameManager) and the probes, with the
+// process's one debug log on and empty.
 inline void registerProbeTypes() {
     game::registerTypes();
-    resetProcessState();
+    DebugLog::restart();
     reflectRecord<Spot>("Spot").field("at", &Spot::at).field("radius", &Spot::radius);
     reflectComponent<Probe>("Probe")
         .field("count", &Probe::count)
@@ -153,14 +156,14 @@ inline void registerProbeTypes() {
         .op("Ask", &Probe::Ask)
         .routine("Later", &Probe::Later)
         .property("Double", [](Probe& p) { return Value(p.count * 2); })
-        .staticField("Total", &Probe::Total)
-        .staticField("Banner", &Probe::Banner)
+        .staticField(
+            "Total", [](World & w) -> auto& { return Probe::statics(w).Total; })
+        .staticField(
+            "Banner", [](World & w) -> auto& { return Probe::statics(w).Banner; })
         .staticOp("Ring", &Probe::Ring)
         .staticOp("SetTotal", &Probe::SetTotal);
     reflectComponent<Marker>("Marker").field("id", &Marker::id);
     reflectComponent<HuntClock>("HuntClock");
-    Probe::Total = 0;
-    Probe::Banner = "none";
 }
 
 inline ModuleHooks probeHooks() {

@@ -31,10 +31,10 @@ constexpr float kSpot = 0.5f;     // metres: "one spot"
 constexpr float kChaseLimit = 60; // seconds for every attacker to reach the player
 constexpr float kAttackReach = 10.5f;
 
-void setStatic(const char* type, const char* field, Value v) {
+void setStatic(World& world, const char* type, const char* field, Value v) {
     const TypeInfo* t = TypeRegistry::instance().find(type);
     const StaticInfo* s = t ? t->staticField(field) : nullptr;
-    ASSERT_TRUE(s && s->set(v).empty()) << type << "." << field;
+    ASSERT_TRUE(s && s->set(world, v).empty()) << type << "." << field;
 }
 
 struct Case {
@@ -79,10 +79,10 @@ protected:
         world_ = makeWorld(launch, hooks, &error);
         ASSERT_TRUE(world_) << error;
         prefs(*world_).setText("Animal", GetParam().animal);
-        setStatic("LevelSelection", "Levelno", Value(int64_t(10)));
+        setStatic(*world_, "LevelSelection", "Levelno", Value(int64_t(10)));
         ASSERT_TRUE(world_->loadSceneNow(GetParam().scene, &error)) << error;
         world_->step(kDt); // the level sets itself up: the player and the animals are placed
-        setStatic("GameManager", "Timer", Value(1.0e6)); // the clock never ends the level
+        setStatic(*world_, "GameManager", "Timer", Value(1.0e6)); // the clock never ends the level
         const TypeInfo* body = TypeRegistry::instance().find("PlayerBody");
         ASSERT_NE(body, nullptr);
         ASSERT_FALSE(world_->components(*body).empty());
@@ -161,7 +161,7 @@ TEST_P(Roam, AnimalsWalkFreelyStayOnTheGroundAndAttackersReachThePlayer) {
         if (!a->object().dying()) ++animals;
     EXPECT_GE(animals, 12) << "level 10 brings eight targets and four bystanders";
     // A target has died: every fighter chases the player, wherever it is.
-    setStatic("GameManager", "OneDeath", Value(true));
+    setStatic(w, "GameManager", "OneDeath", Value(true));
     watch(kRoamSeconds + kChaseLimit, true);
     if (HasFatalFailure()) return;
 

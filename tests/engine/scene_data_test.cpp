@@ -144,8 +144,12 @@ TEST_F(SceneDataTest, ReflectionReadsAndWritesFieldsOpsAndStatics) {
     t.op("Add")->call(*r, Value(3));
     EXPECT_EQ(r->counter, 15);
     EXPECT_EQ(t.op("Add")->arg, ArgKind::Int);
-    t.staticField("Count")->set(Value(5));
-    EXPECT_EQ(Recorder::Count, 5);
+    t.staticField("Count")->set(world, Value(5));
+    EXPECT_EQ(Recorder::Count(world), 5);
+    EXPECT_EQ(formatValue(t.staticField("Count")->get(world)), "5");
+    // The class-wide value is this world's: another world starts from its own.
+    World other;
+    EXPECT_EQ(formatValue(t.staticField("Count")->get(other)), "0");
     EXPECT_EQ(formatValue(t.field("buddy")->get(r)), "/Hub/Arm");
     EXPECT_EQ(formatValue(t.field("list")->get(r)).substr(0, 8), "[/Keeper");
 }

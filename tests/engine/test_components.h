@@ -59,9 +59,14 @@ public:
             co_await nextFrame();
         }
     }
-    static int Count;
+    // A class-wide count, kept in the world's session state.
+    static int& Count(World& world) { return world.session<RecorderCount>().count; }
+
+private:
+    struct RecorderCount {
+        int count = 0;
+    };
 };
-inline int Recorder::Count = 0;
 
 inline void registerTestTypes() {
     reflectComponent<Recorder>("Recorder")
@@ -75,7 +80,8 @@ inline void registerTestTypes() {
         .op("Add", &Recorder::Add)
         .routine("Wait3", &Recorder::Wait3)
         .routine("Frames", &Recorder::Frames)
-        .staticField("Count", &Recorder::Count);
+        .staticField(
+            "Count", [](World & w) -> auto& { return Recorder::Count(w); });
 }
 
 } // namespace hunt::test

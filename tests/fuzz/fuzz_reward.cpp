@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         step(world);
     }
 
-    hunt::AdEmpty* manager = hunt::AdEmpty::Instance.get();
+    hunt::AdEmpty* manager = hunt::AdEmpty::instance(world);
     if (!manager) fail("the host's messages took the ad manager away", report);
     int ran = 0;
     manager->ShowRewardPanel("观看广告解锁", [&] { ++ran; });

@@ -52,7 +52,9 @@ struct Gauge : platform::Component {
     std::vector<platform::Ref<platform::SceneObject>> marks;
     std::vector<int> numbers{1, 2, 3};
     Spot spot;
-    static inline int Total = 0;
+    struct Statics {
+        int Total = 0;
+    };
     void Bump() { ++count; }
 };
 
@@ -181,7 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             .field("numbers", &Gauge::numbers)
             .field("spot", &Gauge::spot)
             .op("Bump", &Gauge::Bump)
-            .staticField("Total", &Gauge::Total);
+            .staticField(
+                "Total",
+                [](platform::World & w) -> auto& { return w.session<Gauge::Statics>().Total; });
         return true;
     }();
     (void)ready;

@@ -6,7 +6,6 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/kit/module.h"
 #include "platform/kit/player_body.h"
 #include "platform/physics/module.h"
@@ -33,8 +32,7 @@ void registerHuntTestTypes() {
 
 void HuntTest::SetUp() {
     registerHuntTestTypes();
-    // Statics and hooks outlive worlds; every test starts from a fresh process's values.
-    resetProcessState();
+    DebugLog::restart(); // the process's one log: on and empty for each test
     setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     std::string tmpl = (std::filesystem::temp_directory_path() / "hunt-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -49,7 +47,7 @@ void HuntTest::SetUp() {
     ASSERT_NE(s, nullptr) << error;
     world->addService(std::make_unique<StoreService>(std::move(s)));
     hunt_module::install(*world);
-    statics.menu.Levelno = 1; // as the menu leaves it for level 1
+    statics(*world).menu.Levelno = 1; // as the menu leaves it for level 1
 }
 
 void HuntTest::TearDown() {

@@ -296,7 +296,7 @@ TEST_P(HuntSceneTest, TheFirstLevelsTargetsAreAWalkFromEitherStart) {
 }
 
 TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
-    statics.menu.Levelno = 3;
+    statics(*world).menu.Levelno = 3;
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
@@ -348,7 +348,7 @@ TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
 }
 
 TEST_P(HuntSceneTest, ThePanelShowsHealthAsAColouredNumberAndNamesTheGunInHand) {
-    statics.menu.Levelno = 1;
+    statics(*world).menu.Levelno = 1;
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
     prefs(*world).setText("GUN", "SHORTGUN");
     prefs(*world).setInt("G", 1);
@@ -441,7 +441,7 @@ TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
         world->step(1.f / 60);
     };
     auto card = [&] { return childNamed(gm->GamePanel.get(), "HelpCard"); };
-    statics.menu.Levelno = 1; // a level with time on its clock
+    statics(*world).menu.Levelno = 1; // a level with time on its clock
     reload();
     auto press = [&](const char* key) {
         Input::of(*world).setKey(key, true);
@@ -462,11 +462,11 @@ TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
     reload();
     EXPECT_TRUE(card()->activeSelf()) << "the next hunt shows it again";
     // The first kill ends it for good.
-    GameManager::AnimalKilled = 1;
+    statics(*world).hunt.AnimalKilled = 1;
     world->step(1.f / 60);
     EXPECT_FALSE(card()->activeSelf());
     EXPECT_EQ(prefs(*world).getInt("ShowHelp", -1), 0);
-    GameManager::AnimalKilled = 0;
+    statics(*world).hunt.AnimalKilled = 0;
     reload();
     EXPECT_FALSE(card()->activeSelf());
     EXPECT_FALSE(HelpCard::wanted(*world));
@@ -482,7 +482,7 @@ TEST_P(HuntSceneTest, TheHelpCardNamesThePlayersOwnKeys) {
     Bindings& b = Input::of(*world).bindings();
     ASSERT_TRUE(b.bind(Action::Forward, Device::Keyboard, "i"));
     ASSERT_TRUE(b.bind(Action::Fire, Device::Keyboard, "f"));
-    statics.menu.Levelno = 1;
+    statics(*world).menu.Levelno = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -497,13 +497,13 @@ TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
         return r && r->get<Text>() ? r->get<Text>()->text : std::string("<no reason>");
     };
     world->step(1.f / 60);
-    GameManager::Timer = 0.001f;
+    statics(*world).hunt.Timer = 0.001f;
     world->step(1.f / 60);
     world->step(1.f / 60);
     ASSERT_TRUE(gm->GameOverPanel->activeSelf());
     EXPECT_EQ(reason(), "时间到了  Time is up");
 
-    statics.menu.Levelno = 1;
+    statics(*world).menu.Levelno = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -524,7 +524,7 @@ TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
 TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCompass) {
     // An animal that fights back: the boar in the jungle, the bear in the desert.
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Boar" : "Bear");
-    statics.menu.Levelno = 1;
+    statics(*world).menu.Levelno = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -553,7 +553,7 @@ TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCom
 }
 
 TEST_P(HuntSceneTest, EachMarkOfTheCompassGivesItsDistance) {
-    statics.menu.Levelno = 3;
+    statics(*world).menu.Levelno = 3;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();

@@ -50,13 +50,13 @@ class LevelRowTest : public HuntTest, public ::testing::WithParamInterface<Row> 
 
 TEST_P(LevelRowTest, BuildsTheRow) {
     const Row& row = GetParam();
-    statics.menu.Levelno = row.level;
+    statics(*world).menu.Levelno = row.level;
     store().setText("Animal", "Bear");
     HuntScene s = build();
     frames(1, kDt);
 
     // The first frame's clock step has already run once.
-    EXPECT_NEAR(GameManager::Timer, row.timer - kDt, 1e-4f);
+    EXPECT_NEAR(statics(*world).hunt.Timer, row.timer - kDt, 1e-4f);
     EXPECT_EQ(s.gm->TotalAnimal, row.targets);
     EXPECT_EQ(s.gm->AnimalToBeSpawned.get(), s.animalTemplates[2]);
 
@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(AllTen, LevelRowTest, ::testing::ValuesIn(kRows), [](co
 TEST_F(HuntTest, LevelOutsideTheTableBuildsNothing) {
     store().setText("Animal", "Zebra");
     for (int level : {0, 11, -3}) {
-        statics.menu.Levelno = level;
-        GameManager::Timer = 12.5f;
+        statics(*world).menu.Levelno = level;
+        statics(*world).hunt.Timer = 12.5f;
         HuntScene s = build();
         s.gm->TotalAnimal = 5;
         frames(1, kDt);
@@ -100,7 +100,7 @@ TEST_F(HuntTest, LevelOutsideTheTableBuildsNothing) {
         EXPECT_FALSE(s.crow->activeSelf()) << level;
         EXPECT_EQ(s.gm->TotalAnimal, 5) << level;
         // Only the clock step touched the timer.
-        EXPECT_NEAR(GameManager::Timer, 12.5f - kDt, 1e-4f) << level;
+        EXPECT_NEAR(statics(*world).hunt.Timer, 12.5f - kDt, 1e-4f) << level;
         for (SceneObject* r : std::vector<SceneObject*>(world->roots())) world->destroy(r);
         frames(1);
     }
@@ -125,7 +125,7 @@ TEST_F(HuntTest, StoredAnimalPicksItsTemplate) {
 }
 
 TEST_F(HuntTest, UnknownAnimalSpawnsTheScenesTemplate) {
-    statics.menu.Levelno = 2;
+    statics(*world).menu.Levelno = 2;
     store().setText("Animal", "Unicorn");
     build();
     frames(1);
@@ -133,21 +133,21 @@ TEST_F(HuntTest, UnknownAnimalSpawnsTheScenesTemplate) {
 }
 
 TEST_F(HuntTest, SetUpResetsTheHuntCounters) {
-    GameManager::AnimalKilled = 4;
-    GameManager::HeadShots = 2;
-    GameManager::BodyShots = 3;
-    GameManager::PlayerDeath = true;
-    GameManager::OneDeath = true;
+    statics(*world).hunt.AnimalKilled = 4;
+    statics(*world).hunt.HeadShots = 2;
+    statics(*world).hunt.BodyShots = 3;
+    statics(*world).hunt.PlayerDeath = true;
+    statics(*world).hunt.OneDeath = true;
     store().setText("Animal", "Zebra");
     HuntScene s = build();
     s.gm->Score = 15; // the scene's value is where the score starts
     s.gm->togel = false;
     frames(1);
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
-    EXPECT_EQ(GameManager::HeadShots, 0);
-    EXPECT_EQ(GameManager::BodyShots, 0);
-    EXPECT_FALSE(GameManager::PlayerDeath);
-    EXPECT_TRUE(GameManager::OneDeath); // the targets clear it themselves
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
+    EXPECT_EQ(statics(*world).hunt.HeadShots, 0);
+    EXPECT_EQ(statics(*world).hunt.BodyShots, 0);
+    EXPECT_FALSE(statics(*world).hunt.PlayerDeath);
+    EXPECT_TRUE(statics(*world).hunt.OneDeath); // the targets clear it themselves
     EXPECT_EQ(s.gm->Score, 15);
     EXPECT_TRUE(s.gm->togel);
 }
@@ -179,7 +179,7 @@ TEST_F(HuntTest, PlayerPlacementNeverDrawsTheLastPoint) {
 }
 
 TEST_F(HuntTest, ShortSceneListsAreReportedNotFatal) {
-    statics.menu.Levelno = 10;
+    statics(*world).menu.Levelno = 10;
     store().setText("Animal", "Stag");
     HuntScene s = build({5, 2, 0});
     Vec3 before = s.player->position();
@@ -207,7 +207,7 @@ TEST_F(HuntTest, ScreenViewGoesOutWhenTheAnalyticsObjectExists) {
     registerGoogleAnalytics();
 
     // Without the analytics object nothing is sent.
-    statics.menu.Levelno = 3;
+    statics(*world).menu.Levelno = 3;
     store().setText("Animal", "Bear");
     build();
     frames(1);
@@ -224,7 +224,7 @@ TEST_F(HuntTest, ScreenViewGoesOutWhenTheAnalyticsObjectExists) {
     EXPECT_NE(requests[0].target.find("LevelNo3ofBear"), std::string::npos) << requests[0].target;
     EXPECT_NE(requests[1].target.find("LevelNo3of&"), std::string::npos) << requests[1].target;
     world->quit();
-    GoogleAnalytics::instance.reset();
+    GoogleAnalytics::instance(*world).reset();
 }
 
 } // namespace

@@ -69,8 +69,8 @@ TEST_F(HuntTest, NamesOutsideThePanelTableChangeNothing) {
 TEST_F(HuntTest, ResultPanelsWriteTheirTexts) {
     HuntScene s = build();
     frames(1);
-    GameManager::HeadShots = 2;
-    GameManager::BodyShots = 5;
+    statics(*world).hunt.HeadShots = 2;
+    statics(*world).hunt.BodyShots = 5;
     s.gm->Score = 180;
     s.gm->GamePanelSelect("CompletePanel");
     EXPECT_EQ(s.headComplete->text, "爆头率 :" + std::string(12, ' ') + "2");
@@ -86,23 +86,23 @@ TEST_F(HuntTest, ResultPanelsWriteTheirTexts) {
 TEST_F(HuntTest, GameOverPanelSendsTheAttackersBack) {
     HuntScene s = build();
     frames(1);
-    GameManager::OneDeath = true;
+    statics(*world).hunt.OneDeath = true;
     s.gm->GamePanelSelect("GameOverPanel");
-    EXPECT_FALSE(GameManager::OneDeath);
-    EXPECT_TRUE(GameManager::PlayerDeath);
+    EXPECT_FALSE(statics(*world).hunt.OneDeath);
+    EXPECT_TRUE(statics(*world).hunt.PlayerDeath);
     EXPECT_FALSE(s.gm->togel);
 }
 
 TEST_F(HuntTest, ReviewInvitationHiddenOnEvenLevelsOnly) {
     for (int level : {4, 5, 10, 1}) {
-        statics.menu.Levelno = level;
+        statics(*world).menu.Levelno = level;
         HuntScene s = build();
         frames(1);
         s.gm->GamePanelSelect("CompletePanel");
         EXPECT_EQ(s.review->activeSelf(), level % 2 == 1) << level;
     }
     // Only the first result panel of a hunt applies the rule.
-    statics.menu.Levelno = 4;
+    statics(*world).menu.Levelno = 4;
     HuntScene s = build();
     frames(1);
     s.gm->GamePanelSelect("GameOverPanel");
@@ -120,7 +120,7 @@ TEST_F(HuntTest, UnlockTable) {
     for (auto [animal, prefix] : prefixes) {
         for (int level = 0; level <= 11; ++level) {
             size_t before = store().entries().size();
-            statics.menu.Levelno = level;
+            statics(*world).menu.Levelno = level;
             s.gm->OnLevelComplete(animal);
             std::string key = std::string(prefix) + std::to_string(level + 1);
             if (level >= 1 && level <= 9) {
@@ -133,7 +133,7 @@ TEST_F(HuntTest, UnlockTable) {
     }
     // Names outside the catalogue open nothing.
     size_t before = store().entries().size();
-    statics.menu.Levelno = 2;
+    statics(*world).menu.Levelno = 2;
     for (const char* other : {"", "zebra", "Tyrannosaurus", " Bear"}) s.gm->OnLevelComplete(other);
     EXPECT_EQ(store().entries().size(), before);
     // Repeating a completion writes the same key again, changing nothing.
@@ -143,7 +143,7 @@ TEST_F(HuntTest, UnlockTable) {
 }
 
 TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
-    statics.menu.Levelno = 9;
+    statics(*world).menu.Levelno = 9;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -155,7 +155,7 @@ TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
     size_t before = store().entries().size();
     store().setText("Animal", "");
     s.gm->GamePanelSelect("CompletePanel");
-    statics.menu.Levelno = 10;
+    statics(*world).menu.Levelno = 10;
     store().setText("Animal", "Zebra");
     before = store().entries().size();
     s.gm->GamePanelSelect("CompletePanel");
@@ -166,11 +166,11 @@ TEST_F(HuntTest, RateOpensNothing) {
     HuntScene s = build();
     frames(1);
     std::vector<std::string> opened;
-    LinkOpener::setHandler([&](const std::string& l) { opened.push_back(l); });
+    LinkOpener::setHandler(*world, [&](const std::string& l) { opened.push_back(l); });
     s.gm->Rate();
-    EXPECT_EQ(LinkOpener::lastRequest(), "null");
+    EXPECT_EQ(LinkOpener::lastRequest(*world), "null");
     EXPECT_TRUE(opened.empty());
-    LinkOpener::setHandler({});
+    LinkOpener::setHandler(*world, {});
     s.gm->LevelClear();
     EXPECT_TRUE(s.game->activeSelf());
 }
@@ -190,13 +190,13 @@ protected:
 };
 
 TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
-    statics.menu.Levelno = 2;
+    statics(*world).menu.Levelno = 2;
     store().setText("Animal", "Zebra");
     GameManager* gm = loadHunt();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(named("Zebra").size(), 2u);
     gm->AddSccore(60);
-    GameManager::AnimalKilled = 1;
+    statics(*world).hunt.AnimalKilled = 1;
     Ref<GameManager> old(gm);
     gm->Restart();
     EXPECT_TRUE(gm->LoadingPanel->activeSelf());
@@ -206,7 +206,7 @@ TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
     float shown = -1;
     for (int i = 0; i < 600 && old; ++i) {
         frames(1);
-        if (old) shown = LoadProgress::progress();
+        if (old) shown = LoadProgress::progress(*world);
     }
     EXPECT_FALSE(old) << "the old hunt is gone";
     EXPECT_GT(shown, 0.f);
@@ -215,20 +215,20 @@ TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(world->activeSceneName(), "Hunt");
     EXPECT_EQ(fresh->Score, 0);
-    EXPECT_EQ(GameManager::AnimalKilled, 0);
+    EXPECT_EQ(statics(*world).hunt.AnimalKilled, 0);
     EXPECT_EQ(named("Zebra").size(), 2u);
 }
 
 TEST_F(LeaveTest, MenuAndNextSetTheMenuFlagAndLoadTheMenu) {
     for (bool next : {false, true}) {
-        statics.menu.Next = !next;
+        statics(*world).menu.Next = !next;
         GameManager* gm = loadHunt();
         ASSERT_NE(gm, nullptr);
         if (next)
             gm->Next();
         else
             gm->Menu();
-        EXPECT_EQ(statics.menu.Next, next);
+        EXPECT_EQ(statics(*world).menu.Next, next);
         EXPECT_TRUE(gm->LoadingPanel->activeSelf());
         untilLoaded("Menu");
         EXPECT_EQ(world->activeSceneName(), "Menu");

@@ -12,7 +12,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 
 TEST_F(HuntTest, DisplaysFollowTheCounters) {
-    statics.menu.Levelno = 5;
+    statics(*world).menu.Levelno = 5;
     store().setText("Animal", "Stag");
     HuntScene s = build();
     frames(1);
@@ -25,7 +25,7 @@ TEST_F(HuntTest, DisplaysFollowTheCounters) {
     frames(1);
     EXPECT_EQ(s.score->text, "-10");
     s.gm->AddSccore(40);
-    GameManager::AnimalKilled = 3;
+    statics(*world).hunt.AnimalKilled = 3;
     frames(1);
     EXPECT_EQ(s.score->text, "30");
     EXPECT_EQ(s.kills->text, "3 / 4");
@@ -41,7 +41,7 @@ TEST_F(HuntTest, ClockShowsTheTimeLeftEachFrame) {
     };
     for (Case c : {Case{70.f + kDt, "1 : 10"}, Case{65.3f + kDt, "1 : 5"},
                    Case{59.6f + kDt, "0 : 60"}, Case{0.3f + kDt, "0 : 0"}}) {
-        GameManager::Timer = c.before;
+        statics(*world).hunt.Timer = c.before;
         frames(1, kDt);
         EXPECT_EQ(s.clock->text, c.shown) << c.before;
     }
@@ -71,15 +71,15 @@ TEST_F(HuntTest, HealthBarThatStartsAtZeroNeverMoves) {
 }
 
 TEST_F(HuntTest, LastKillWithTimeLeftCompletesThreeSecondsLater) {
-    statics.menu.Levelno = 2;
+    statics(*world).menu.Levelno = 2;
     store().setText("Animal", "Boar");
     HuntScene s = build();
     frames(1);
-    GameManager::AnimalKilled = 1;
+    statics(*world).hunt.AnimalKilled = 1;
     frames(10);
     EXPECT_TRUE(s.game->activeSelf()) << "still playing while the routine waits";
-    GameManager::AnimalKilled = 2;
-    GameManager::HeadShots = 2;
+    statics(*world).hunt.AnimalKilled = 2;
+    statics(*world).hunt.HeadShots = 2;
     frames(1);
     EXPECT_EQ(DebugLog::last(), "tera");
     runFor(2.9f);
@@ -96,24 +96,24 @@ TEST_F(HuntTest, LastKillWithTimeLeftCompletesThreeSecondsLater) {
 TEST_F(HuntTest, TimeRunningOutShowsGameOverAtOnce) {
     HuntScene s = build();
     frames(1);
-    GameManager::Timer = kDt / 2; // the next frame takes it below zero
+    statics(*world).hunt.Timer = kDt / 2; // the next frame takes it below zero
     frames(1);
     EXPECT_FALSE(s.game->activeSelf());
     EXPECT_TRUE(s.gameOver->activeSelf());
-    EXPECT_TRUE(GameManager::PlayerDeath);
+    EXPECT_TRUE(statics(*world).hunt.PlayerDeath);
     // The clock stops with the game panel.
-    float t = GameManager::Timer;
+    float t = statics(*world).hunt.Timer;
     frames(10);
-    EXPECT_EQ(GameManager::Timer, t);
+    EXPECT_EQ(statics(*world).hunt.Timer, t);
 }
 
 TEST_F(HuntTest, TimerExactlyZeroEndsNothingThatFrame) {
     HuntScene s = build();
     s.gm->TotalAnimal = 3; // not all dead
     frames(1);
-    GameManager::Timer = 0.25f;
+    statics(*world).hunt.Timer = 0.25f;
     frames(1, 0.25f);
-    EXPECT_EQ(GameManager::Timer, 0.f);
+    EXPECT_EQ(statics(*world).hunt.Timer, 0.f);
     EXPECT_TRUE(s.game->activeSelf());
     frames(1, 0.25f);
     EXPECT_TRUE(s.gameOver->activeSelf());
@@ -122,12 +122,12 @@ TEST_F(HuntTest, TimerExactlyZeroEndsNothingThatFrame) {
 // The last target falls with half a second left: the clock runs on, game over shows, and the
 // complete routines still bring the complete panel and the unlock three seconds after the kill.
 TEST_F(HuntTest, PendingCompleteRoutinesWinAfterGameOver) {
-    statics.menu.Levelno = 3;
+    statics(*world).menu.Levelno = 3;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
-    GameManager::Timer = 0.5f;
-    GameManager::AnimalKilled = 3;
+    statics(*world).hunt.Timer = 0.5f;
+    statics(*world).hunt.AnimalKilled = 3;
     size_t before = world->pendingRoutines();
     runFor(0.5f + 2 * kDt);
     EXPECT_TRUE(s.gameOver->activeSelf());
@@ -147,18 +147,18 @@ TEST_F(HuntTest, PendingCompleteRoutinesWinAfterGameOver) {
 TEST_F(HuntTest, PauseStopsTheClockAndResumeDoublesIt) {
     HuntScene s = build();
     frames(1);
-    GameManager::Timer = 50;
+    statics(*world).hunt.Timer = 50;
     s.gm->GamePanelSelect("PausePanel");
     frames(30);
-    EXPECT_EQ(GameManager::Timer, 50.f);
+    EXPECT_EQ(statics(*world).hunt.Timer, 50.f);
     EXPECT_TRUE(s.pause->activeSelf());
     s.gm->Resume();
     EXPECT_FLOAT_EQ(world->timeScale(), 2.f);
     runFor(1.f);
-    EXPECT_NEAR(GameManager::Timer, 48.f, 1e-3f);
+    EXPECT_NEAR(statics(*world).hunt.Timer, 48.f, 1e-3f);
 
     // A 3 second wait after the last kill lasts 1.5 s of real time.
-    GameManager::AnimalKilled = s.gm->TotalAnimal;
+    statics(*world).hunt.AnimalKilled = s.gm->TotalAnimal;
     frames(1);
     runFor(1.4f);
     EXPECT_FALSE(s.complete->activeSelf());
@@ -186,8 +186,8 @@ TEST_F(HuntTest, PlayersDeathEndsThroughTheKitFadeInGameOver) {
     EXPECT_FALSE(s.gameOver->activeSelf());
     runFor(0.3f);
     EXPECT_TRUE(s.gameOver->activeSelf());
-    EXPECT_TRUE(GameManager::PlayerDeath);
-    EXPECT_FALSE(GameManager::OneDeath);
+    EXPECT_TRUE(statics(*world).hunt.PlayerDeath);
+    EXPECT_FALSE(statics(*world).hunt.OneDeath);
 }
 
 TEST_F(HuntTest, TheEndOfTheDeathFadeNeedsTheManagerOnItsObject) {

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(SoundsTest, PauseStopsTheBackgroundAndClicks) {
-    Audio::setListenerVolume(1);
+    Audio::of(*world).setListenerVolume(1);
     HuntScene s = scene();
     frames(1);
     ASSERT_TRUE(s.audio->isPlaying());
@@ -62,7 +62,7 @@ TEST_F(SoundsTest, PauseStopsTheBackgroundAndClicks) {
 }
 
 TEST_F(SoundsTest, LevelEndSoundPlaysOncePerHunt) {
-    Audio::setListenerVolume(1);
+    Audio::of(*world).setListenerVolume(1);
     HuntScene s = scene();
     frames(1);
     s.gm->GamePanelSelect("GameOverPanel");
@@ -78,7 +78,7 @@ TEST_F(SoundsTest, LevelEndSoundPlaysOncePerHunt) {
 }
 
 TEST_F(SoundsTest, LeavingTheHuntStopsTheBackgroundAndClicks) {
-    Audio::setListenerVolume(1);
+    Audio::of(*world).setListenerVolume(1);
     HuntScene s = scene();
     frames(1);
     s.gm->GamePanelSelect("CompletePanel");

@@ -20,14 +20,15 @@ TEST_F(MenuScene, ForbiddenOverAnimalsAndGuns) {
             guns().GunSelect(g);
             bool limited = g == 0 || g == 6;
             bool allowed = std::string(a) == "Zebra" || std::string(a) == "Stag";
-            EXPECT_EQ(MenuManager::Forbidden, limited && !allowed) << a << " with gun " << g;
+            EXPECT_EQ(statics(*world).menu.Forbidden, limited && !allowed)
+                << a << " with gun " << g;
         }
     }
     // The animal's own verdict holds until a gun is applied.
     animals().SelectAnimal("Boar");
-    EXPECT_TRUE(MenuManager::Forbidden);
+    EXPECT_TRUE(statics(*world).menu.Forbidden);
     animals().SelectAnimal("Bear");
-    EXPECT_FALSE(MenuManager::Forbidden);
+    EXPECT_FALSE(statics(*world).menu.Forbidden);
 }
 
 TEST_F(MenuScene, GunChoiceStoresNameNumberModelAndBars) {
@@ -168,10 +169,11 @@ protected:
         ASSERT_NE(manager, nullptr) << error;
         world->spawn(*manager);
         frames(1);
-        ASSERT_TRUE(AdEmpty::Instance);
+        ASSERT_TRUE(AdEmpty::instance(*world));
     }
     void report(const std::string& text) {
-        HostBridge::current()->messages().post({"AdManager", "ReceiveRewardFromAndroid", text});
+        world->service<HostBridge>()->messages().post(
+            {"AdManager", "ReceiveRewardFromAndroid", text});
         frames(1);
     }
     SceneObject& dialog() { return at("/AdManager/CustomCanvas/Panel/RewardDialog"); }

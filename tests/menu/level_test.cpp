@@ -39,19 +39,20 @@ TEST_F(MenuScene, EachLevelOpensByItsOwnKeyHoldingExactlyOne) {
 TEST_F(MenuScene, SelectLevelStoresItAndLoadsTheAnimalsSceneBehindTheLoadingPanel) {
     openMenu();
     menu().ButtonClickedAnimal(4); // Stag hunts in the desert
-    LevelSelection::Levelno = 5;
+    statics(*world).menu.Levelno = 5;
     levels().SelectLevel(0);
     EXPECT_EQ(DebugLog::last(), "选择关卡");
     EXPECT_TRUE(menu().LoadingPanel->activeSelf());
-    EXPECT_EQ(LevelSelection::Levelno, 5) << "0 is no level";
-    EXPECT_EQ(LevelSelection::currentLoad, nullptr);
+    EXPECT_EQ(statics(*world).menu.Levelno, 5) << "0 is no level";
+    EXPECT_EQ(LevelSelection::currentLoad(*world), nullptr);
 
     levels().SelectLevel(3);
-    EXPECT_EQ(LevelSelection::Levelno, 3);
-    ASSERT_NE(LevelSelection::currentLoad, nullptr);
+    EXPECT_EQ(statics(*world).menu.Levelno, 3);
+    ASSERT_NE(LevelSelection::currentLoad(*world), nullptr);
     EXPECT_EQ(world->activeSceneName(), "Menu");
-    for (int i = 0; i < 10 && !LevelSelection::currentLoad->done; ++i) frames(1);
-    EXPECT_TRUE(LevelSelection::currentLoad->done) << LevelSelection::currentLoad->error;
+    for (int i = 0; i < 10 && !LevelSelection::currentLoad(*world)->done; ++i) frames(1);
+    EXPECT_TRUE(LevelSelection::currentLoad(*world)->done)
+        << LevelSelection::currentLoad(*world)->error;
     EXPECT_EQ(world->activeSceneName(), "Desert");
 }
 
@@ -68,7 +69,7 @@ TEST_F(MenuScene, AnimalChoiceShowsItsGroupBarsAndScene) {
     };
     for (const Row& r : rows) {
         animals().SelectAnimal(r.name);
-        EXPECT_EQ(AnimalSelection::LoadScene, r.scene);
+        EXPECT_EQ(statics(*world).menu.LoadScene, r.scene);
         EXPECT_EQ(store().getText("Animal"), r.name);
         EXPECT_TRUE(at(std::string("/AnimalModels/") + r.name).activeSelf());
         EXPECT_TRUE(at(std::string("/UI/LevelSelectionPanel/") + r.name + "Levels").activeSelf());

@@ -14,7 +14,6 @@
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/store/store_service.h"
 #include "platform/ui/widgets.h"
@@ -36,8 +35,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         path = (dir / "save.db").string();
-        // The statics live for the process; each test starts as a fresh process would.
-        resetProcessState();
+        DebugLog::restart(); // the process's one log: on and empty for each test
     }
     void TearDown() override {
         world.reset();

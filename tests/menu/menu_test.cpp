@@ -29,7 +29,7 @@ TEST_F(MenuScene, OpensOnTheMainPanelWithZebraAndTheFreeGun) {
     openMenu();
     EXPECT_EQ(activeSet(menu()), "Menupanel");
     EXPECT_EQ(store().getText("Animal"), "Zebra");
-    EXPECT_EQ(AnimalSelection::LoadScene, "Jungle");
+    EXPECT_EQ(statics(*world).menu.LoadScene, "Jungle");
     EXPECT_EQ(store().getInt("PlayCount1"), 1);
     EXPECT_EQ(store().getInt("PlayCount"), 1);
     EXPECT_EQ(store().getInt("G"), 1) << "the controller's free gun runs after the first-run gun 0";
@@ -45,12 +45,12 @@ TEST_F(MenuScene, NextOpensTheLevelPanelStillWithZebra) {
     boot();
     store().setText("Animal", "Bear");
     store().setInt("PlayCount1", 1);
-    MenuManager::Next = true;
+    statics(*world).menu.Next = true;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow("Menu", &error)) << error;
     frames(1);
     EXPECT_EQ(activeSet(menu()), "LevelSelectionPanel");
-    EXPECT_TRUE(MenuManager::Next) << "the menu does not reset it";
+    EXPECT_TRUE(statics(*world).menu.Next) << "the menu does not reset it";
     EXPECT_EQ(store().getText("Animal"), "Zebra");
     EXPECT_TRUE(levels().ZebraLevels->activeSelf());
     EXPECT_FALSE(levels().BearLevels->activeSelf());
@@ -155,7 +155,7 @@ TEST_F(MenuScene, PermissionWarnsForTwoSecondsWhenTheGunIsForbidden) {
     MenuManager& m = menu();
     m.ButtonClickedAnimal(2); // Boar
     guns().GunSelect(0);      // the M1911 against a boar
-    ASSERT_TRUE(MenuManager::Forbidden);
+    ASSERT_TRUE(statics(*world).menu.Forbidden);
     m.PanelSelect("GunSlectionPanel");
     store().setInt("G", 0);
     m.Permission();
@@ -166,7 +166,7 @@ TEST_F(MenuScene, PermissionWarnsForTwoSecondsWhenTheGunIsForbidden) {
     world->step(1.05f);
     EXPECT_FALSE(m.WarningText->enabled());
     EXPECT_TRUE(m.GunSlectionPanel->activeSelf()) << "the panel stays";
-    MenuManager::Forbidden = false;
+    statics(*world).menu.Forbidden = false;
     m.Permission();
     EXPECT_TRUE(m.LevelSelectionPanel->activeSelf());
 }

@@ -1,17 +1,13 @@
-// The fields that outlive a scene: each class reflects the one value kept in core under its own
-// name, so the driver's path, the class's member and the core field are one and the same; one
-// reset puts them all back to a fresh process's values.
+// The fields that outlive a scene: each class reflects a value kept in its world's core state
+// under its own name, so the driver's path and the core field are one and the same, and a
+// second world has values of its own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/game_modules.h"
 #include "core/static_state.h"
-#include "hunt/game_manager.h"
-#include "menu/animal_selection.h"
-#include "menu/level_selection.h"
-#include "menu/menu_manager.h"
-#include "platform/engine/process_state.h"
 #include "platform/engine/reflect.h"
 
 namespace hunt::test {
@@ -25,53 +21,53 @@ const StaticInfo& reflected(const char* type, const char* field) {
     return *s;
 }
 
-TEST(StaticState, EachReflectedNameIsTheCoreFieldAndOneResetClearsThemAll) {
+TEST(StaticState, EachReflectedNameIsItsWorldsCoreFieldAndNoOtherWorlds) {
     game::registerTypes();
     struct Row {
         const char* type;
         const char* field;
         Value written;
-        std::function<Value()> core;   // the field in core
-        std::function<Value()> member; // the owning class's member
+        std::function<Value(World&)> core; // the field in the world's core state
         Value atStart;
     };
     const Row rows[] = {
-        {"LevelSelection", "Levelno", Value(7), [] { return Value(statics.menu.Levelno); },
-         [] { return Value(LevelSelection::Levelno); }, Value(0)},
-        {"MenuManager", "Next", Value(true), [] { return Value(statics.menu.Next); },
-         [] { return Value(MenuManager::Next); }, Value(false)},
-        {"MenuManager", "Forbidden", Value(true), [] { return Value(statics.menu.Forbidden); },
-         [] { return Value(MenuManager::Forbidden); }, Value(false)},
+        {"LevelSelection", "Levelno", Value(7),
+         [](World& w) { return Value(statics(w).menu.Levelno); }, Value(0)},
+        {"MenuManager", "Next", Value(true), [](World& w) { return Value(statics(w).menu.Next); },
+         Value(false)},
+        {"MenuManager", "Forbidden", Value(true),
+         [](World& w) { return Value(statics(w).menu.Forbidden); }, Value(false)},
         {"AnimalSelection", "LoadScene", Value("Desert"),
-         [] { return Value(statics.menu.LoadScene); },
-         [] { return Value(AnimalSelection::LoadScene); }, Value("")},
-        {"GameManager", "Timer", Value(12.5f), [] { return Value(statics.hunt.Timer); },
-         [] { return Value(GameManager::Timer); }, Value(0.f)},
-        {"GameManager", "AnimalKilled", Value(3), [] { return Value(statics.hunt.AnimalKilled); },
-         [] { return Value(GameManager::AnimalKilled); }, Value(0)},
-        {"GameManager", "HeadShots", Value(2), [] { return Value(statics.hunt.HeadShots); },
-         [] { return Value(GameManager::HeadShots); }, Value(0)},
-        {"GameManager", "BodyShots", Value(1), [] { return Value(statics.hunt.BodyShots); },
-         [] { return Value(GameManager::BodyShots); }, Value(0)},
-        {"GameManager", "OneDeath", Value(true), [] { return Value(statics.hunt.OneDeath); },
-         [] { return Value(GameManager::OneDeath); }, Value(false)},
-        {"GameManager", "PlayerDeath", Value(true), [] { return Value(statics.hunt.PlayerDeath); },
-         [] { return Value(GameManager::PlayerDeath); }, Value(false)},
+         [](World& w) { return Value(statics(w).menu.LoadScene); }, Value("")},
+        {"GameManager", "Timer", Value(12.5f),
+         [](World& w) { return Value(statics(w).hunt.Timer); }, Value(0.f)},
+        {"GameManager", "AnimalKilled", Value(3),
+         [](World& w) { return Value(statics(w).hunt.AnimalKilled); }, Value(0)},
+        {"GameManager", "HeadShots", Value(2),
+         [](World& w) { return Value(statics(w).hunt.HeadShots); }, Value(0)},
+        {"GameManager", "BodyShots", Value(1),
+         [](World& w) { return Value(statics(w).hunt.BodyShots); }, Value(0)},
+        {"GameManager", "OneDeath", Value(true),
+         [](World& w) { return Value(statics(w).hunt.OneDeath); }, Value(false)},
+        {"GameManager", "PlayerDeath", Value(true),
+         [](World& w) { return Value(statics(w).hunt.PlayerDeath); }, Value(false)},
     };
-    resetProcessState();
+    World written, other;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.type) + "." + r.field);
         const StaticInfo& s = reflected(r.type, r.field);
-        EXPECT_EQ(formatValue(s.get()), formatValue(r.atStart));
-        ASSERT_EQ(s.set(r.written), "");
-        EXPECT_EQ(formatValue(r.core()), formatValue(r.written));
-        EXPECT_EQ(formatValue(r.member()), formatValue(r.written));
+        EXPECT_EQ(formatValue(s.get(written)), formatValue(r.atStart));
+        ASSERT_EQ(s.set(written, r.written), "");
+        EXPECT_EQ(formatValue(r.core(written)), formatValue(r.written));
+        EXPECT_EQ(formatValue(s.get(written)), formatValue(r.written));
+        EXPECT_EQ(formatValue(s.get(other)), formatValue(r.atStart));
+        EXPECT_EQ(formatValue(r.core(other)), formatValue(r.atStart));
     }
-    resetProcessState();
+    // A world made after the writes starts from the start values too.
+    World later;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.type) + "." + r.field);
-        EXPECT_EQ(formatValue(reflected(r.type, r.field).get()), formatValue(r.atStart));
-        EXPECT_EQ(formatValue(r.core()), formatValue(r.atStart));
+        EXPECT_EQ(formatValue(reflected(r.type, r.field).get(later)), formatValue(r.atStart));
     }
 }
 

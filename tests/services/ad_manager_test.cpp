@@ -24,7 +24,7 @@ protected:
     AdEmpty* start(std::optional<std::string> platform) {
         host = useRecordingHost(std::move(platform));
         build(kManagerScene);
-        return AdEmpty::Instance.get();
+        return AdEmpty::instance(*world);
     }
     SceneObject* at(const std::string& path) { return world->findPath("/AdManager/" + path); }
     SceneObject* rewardDialog() { return at("CustomCanvas/Panel/RewardDialog"); }
@@ -63,7 +63,8 @@ TEST_F(AdManager, StorePlatformIsReadExactlyAndCaseSensitively) {
         freshProcess();
         AdEmpty* m = start(c.field);
         ASSERT_TRUE(m);
-        EXPECT_EQ(AdEmpty::platform, c.want) << (c.field ? '"' + *c.field + '"' : "no field");
+        EXPECT_EQ(AdEmpty::shared(*world).platform, c.want)
+            << (c.field ? '"' + *c.field + '"' : "no field");
         EXPECT_EQ(m->CurrentPlatform(), c.want);
         EXPECT_EQ(host->openHandles(), 0u) << "the bridge handles are released in every case";
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -75,7 +76,7 @@ TEST_F(AdManager, ManagerSurvivesLoadsAndALaterCopyDestroysItself) {
     useScenes({{"First", kManagerScene}, {"Second", kManagerScene}});
     host = useRecordingHost("MI");
     loadNow("First");
-    AdEmpty* first = AdEmpty::Instance.get();
+    AdEmpty* first = AdEmpty::instance(*world);
     ASSERT_TRUE(first);
     SceneObject* dialog = rewardDialog();
     frames(1);
@@ -83,8 +84,8 @@ TEST_F(AdManager, ManagerSurvivesLoadsAndALaterCopyDestroysItself) {
     DebugLog::setEnabled(true);
     DebugLog::clear();
     loadNow("Second");
-    EXPECT_EQ(AdEmpty::Instance.get(), first);
-    EXPECT_EQ(AdEmpty::platform, Platform::MI);
+    EXPECT_EQ(AdEmpty::instance(*world), first);
+    EXPECT_EQ(AdEmpty::shared(*world).platform, Platform::MI);
     EXPECT_EQ(DebugLog::lines(), (Calls{"awake()...", "销毁自身"}));
     frames(1);
     EXPECT_EQ(world->components<AdEmpty>().size(), 1u);
@@ -100,7 +101,7 @@ TEST_F(AdManager, TheDebugLogGoesOffBeforeTheFirstFrame) {
     frames(1);
     EXPECT_FALSE(DebugLog::enabled());
     DebugLog::clear();
-    AdEmpty::Instance->ADShowBanner();
+    AdEmpty::instance(*world)->ADShowBanner();
     EXPECT_TRUE(DebugLog::lines().empty());
     EXPECT_EQ(calls(), Calls{"ADShowBanner"}) << "the request itself still goes out";
 }
@@ -131,8 +132,8 @@ TEST_F(AdManager, InterstitialAndNativeRulesPerPlatform) {
         m->ADShowNative(true);
         EXPECT_EQ(calls(), Calls{"ADShowNative"}) << c.platform;
         // The static twins know no platform rule.
-        AdEmpty::ADShowChaPing_Static();
-        AdEmpty::ADShowNative_Static();
+        AdEmpty::ADShowChaPing_Static(*world);
+        AdEmpty::ADShowNative_Static(*world);
         EXPECT_EQ(calls(), (Calls{"ADShowChaPing", "ADShowNative"})) << c.platform;
     }
 }
@@ -159,14 +160,14 @@ TEST_F(AdManager, EveryOtherRequestForwardsToItsHostMethod) {
     const auto& log = DebugLog::lines();
     EXPECT_EQ(Calls(log.end() - 3, log.end()),
               (Calls{"DisableShowBanner", "EnableShowBanner", "CloseNativeAd"}));
-    AdEmpty::ADShowKaiPing_Static();
-    AdEmpty::ADShowBanner_Static();
-    AdEmpty::ADShowNative_IntervalTime_Static();
-    AdEmpty::ADShowNative_IntervalNumber_Static();
-    AdEmpty::ADShowQuit_Static();
-    AdEmpty::ADShowMoreExciting_Static();
-    AdEmpty::ADShowMobileType_Static();
-    AdEmpty::YinSiZhengCe_Static();
+    AdEmpty::ADShowKaiPing_Static(*world);
+    AdEmpty::ADShowBanner_Static(*world);
+    AdEmpty::ADShowNative_IntervalTime_Static(*world);
+    AdEmpty::ADShowNative_IntervalNumber_Static(*world);
+    AdEmpty::ADShowQuit_Static(*world);
+    AdEmpty::ADShowMoreExciting_Static(*world);
+    AdEmpty::ADShowMobileType_Static(*world);
+    AdEmpty::YinSiZhengCe_Static(*world);
     EXPECT_EQ(calls(), (Calls{"ADShowKaiPing", "ADShowBanner", "ADShowNative_IntervalTime",
                               "ADShowNative_IntervalNumber", "ADShowQuit", "MoreExciting",
                               "ADShowMobileType", "YinSiZhengCe"}));
@@ -317,7 +318,7 @@ TEST_F(AdManager, TheLoopDialogIsNotShownInTheStartUpScene) {
     host = useRecordingHost("VIVO");
     loadNow("Boot");
     frames(1);
-    AdEmpty* m = AdEmpty::Instance.get();
+    AdEmpty* m = AdEmpty::instance(*world);
     const OpInfo* show = m->type().op("ShowLoopDialog");
     ASSERT_TRUE(show) << "a host message may name it";
     calls();
@@ -349,7 +350,7 @@ TEST_F(AdManager, TheLoopDialogsYesReplacesAPendingRewardAction) {
     host = useRecordingHost("VIVO");
     loadNow("Menu");
     frames(1);
-    AdEmpty* m = AdEmpty::Instance.get();
+    AdEmpty* m = AdEmpty::instance(*world);
     int ran = 0;
     m->ShowRewardPanel("观看广告解锁", [&] { ++ran; });
     click(rewardDialog(), "Button_No");
@@ -391,8 +392,8 @@ TEST_F(AdManager, TheSimulatedHostsAnswerAfterItsDelayIsHeardOnTheMainThread) {
         auto* sim = static_cast<SimulatedHost*>(HostBridge::install(*world, makeHostBridge(o)));
         build(kManagerScene);
         frames(1);
-        AdEmpty* m = AdEmpty::Instance.get();
-        ASSERT_EQ(AdEmpty::platform, Platform::MI);
+        AdEmpty* m = AdEmpty::instance(*world);
+        ASSERT_EQ(AdEmpty::shared(*world).platform, Platform::MI);
         const auto mainThread = std::this_thread::get_id();
         std::thread::id ranOn;
         int ran = 0;
@@ -424,9 +425,9 @@ TEST_F(AdManager, WithNoHostEveryRequestDoesNothingAndNothingThrows) {
     HostBridge::install(*world, std::make_unique<NoHost>());
     build(kManagerScene);
     frames(1);
-    AdEmpty* m = AdEmpty::Instance.get();
+    AdEmpty* m = AdEmpty::instance(*world);
     ASSERT_TRUE(m);
-    EXPECT_EQ(AdEmpty::platform, Platform::VIVO);
+    EXPECT_EQ(AdEmpty::shared(*world).platform, Platform::VIVO);
     EXPECT_NO_THROW({
         m->ADShowChaPing();
         m->ADShowNative(true);
@@ -438,10 +439,10 @@ TEST_F(AdManager, WithNoHostEveryRequestDoesNothingAndNothingThrows) {
         m->YinSiZhengCe();
         m->Btn_CloseNativeAd();
         m->ShowRewardPanel("", [] {});
-        AdEmpty::ADShowChaPing_Static();
+        AdEmpty::ADShowChaPing_Static(*world);
     });
     EXPECT_TRUE(errors.empty()) << "host failures are discarded without a message";
-    EXPECT_EQ(HostBridge::current()->openHandles(), 0u);
+    EXPECT_EQ(world->service<HostBridge>()->openHandles(), 0u);
 }
 
 TEST_F(AdManager, InputShowsThePanelForTwoSecondsOfGameTime) {
@@ -469,7 +470,7 @@ TEST_F(AdManager, RequestsWithoutAManagerAreSaid) {
     useRecordingHost("VIVO");
     build(R"({"objects": [{"name": "Loose", "components": [{"type": "AdEmpty"}]}]})");
     AdEmpty* loose = world->findPath("/Loose")->get<AdEmpty>();
-    AdEmpty::resetProcessState(); // as if the manager had gone
+    AdEmpty::shared(*world).Instance.reset(); // as if the manager had gone
     loose->Btn_Yes();
     loose->ShowRewardPanel("x", [] {});
     ASSERT_EQ(errors.size(), 2u);

@@ -185,13 +185,13 @@ TEST_F(Analytics, MenuLevelAndHuntViewsArriveInTheOrderSent) {
     frames(1);
     // The menu's view, the level choice's two (gun first, animal second), the hunt's start.
     const std::vector<std::string> titles = {"Main Menu", "AK47", "Zebra", "LevelNo3ofZebra"};
-    for (const auto& t : titles) GoogleAnalytics::instance->LogScreen(t);
+    for (const auto& t : titles) GoogleAnalytics::live(*world)->LogScreen(t);
     ASSERT_TRUE(server.waitFor(4));
     auto seen = server.seen();
     ASSERT_EQ(seen.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(pairsOf(seen[i].target)[12].second, analyticsEscape(titles[i]));
-    EXPECT_EQ(GoogleAnalytics::instance.get(), ga);
+    EXPECT_EQ(GoogleAnalytics::live(*world), ga);
 }
 
 TEST_F(Analytics, ASilentServerDoesNotHoldTheFrame) {
@@ -220,7 +220,7 @@ TEST_F(Analytics, ALaterCopyDestroysItselfAndNeverReplacesTheFirst) {
     GoogleAnalytics* first = makeAnalytics("Analytics");
     frames(1);
     makeAnalytics("Analytics2");
-    EXPECT_EQ(GoogleAnalytics::instance.get(), first);
+    EXPECT_EQ(GoogleAnalytics::live(*world), first);
     frames(1);
     EXPECT_EQ(world->findPath("/Analytics2"), nullptr) << "the copy's object is gone";
     EXPECT_EQ(world->components<GoogleAnalytics>().size(), 1u);

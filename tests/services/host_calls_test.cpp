@@ -12,7 +12,7 @@ namespace {
 
 struct HostCall {
     const char* name;
-    std::function<void()> call;
+    std::function<void(World&)> call;
     const char* logLine; // nullptr: writes none
     const char* hostCall;
 };
@@ -21,8 +21,8 @@ const std::vector<HostCall>& hostCalls() {
     static const std::vector<HostCall> table = {
         {"ADShowKaiPing", AdvertisingSystem::ADShowKaiPing, "ADShowKaiPing", "ADShowKaiPing"},
         {"ADShowBanner", AdvertisingSystem::ADShowBanner, "ADShowBanner", "ADShowBanner"},
-        {"ADShowReward", [] { AdvertisingSystem::ADShowReward("Reward"); }, "ADShowReward:Reward",
-         "ADShowReward(Reward)"},
+        {"ADShowReward", [](World& w) { AdvertisingSystem::ADShowReward(w, "Reward"); },
+         "ADShowReward:Reward", "ADShowReward(Reward)"},
         {"ADShowNative", AdvertisingSystem::ADShowNative, "ADShowNative", "ADShowNative"},
         {"ADShowNative_IntervalTime", AdvertisingSystem::ADShowNative_IntervalTime,
          "ADShowNative_IntervalTime", "ADShowNative_IntervalTime"},
@@ -46,7 +46,7 @@ TEST_F(HostCalls, EachOperationLogsCallsItsMethodAndReleasesTheHandles) {
     for (const auto& c : hostCalls()) {
         DebugLog::clear();
         host->clearRecordedCalls();
-        c.call();
+        c.call(*world);
         EXPECT_EQ(host->recordedCalls(), std::vector<std::string>{c.hostCall}) << c.name;
         if (c.logLine)
             EXPECT_EQ(DebugLog::lines(), std::vector<std::string>{c.logLine}) << c.name;
@@ -58,8 +58,8 @@ TEST_F(HostCalls, EachOperationLogsCallsItsMethodAndReleasesTheHandles) {
 
 TEST_F(HostCalls, TheRewardTextIsPassedAsGiven) {
     RecordingHost* host = useRecordingHost();
-    AdvertisingSystem::ADShowReward("");
-    AdvertisingSystem::ADShowReward("观看 广告,x");
+    AdvertisingSystem::ADShowReward(*world, "");
+    AdvertisingSystem::ADShowReward(*world, "观看 广告,x");
     EXPECT_EQ(host->recordedCalls(),
               (std::vector<std::string>{"ADShowReward()", "ADShowReward(观看 广告,x)"}));
     EXPECT_EQ(DebugLog::last(), "ADShowReward:观看 广告,x");
@@ -67,7 +67,7 @@ TEST_F(HostCalls, TheRewardTextIsPassedAsGiven) {
 
 TEST_F(HostCalls, WithoutAHostEveryCallDoesNothingAndNothingEscapes) {
     NoHost* none = static_cast<NoHost*>(HostBridge::install(*world, std::make_unique<NoHost>()));
-    for (const auto& c : hostCalls()) EXPECT_NO_THROW(c.call()) << c.name;
+    for (const auto& c : hostCalls()) EXPECT_NO_THROW(c.call(*world)) << c.name;
     EXPECT_EQ(none->openHandles(), 0u);
     EXPECT_TRUE(none->recordedCalls().empty());
     EXPECT_TRUE(errors.empty()) << "host failures are discarded without a message";
@@ -76,20 +76,20 @@ TEST_F(HostCalls, WithoutAHostEveryCallDoesNothingAndNothingEscapes) {
 }
 
 TEST_F(HostCalls, WithNoBridgeInstalledNothingEscapes) {
-    world.reset(); // its bridge goes with it
-    ASSERT_EQ(HostBridge::current(), nullptr);
-    for (const auto& c : hostCalls()) EXPECT_NO_THROW(c.call()) << c.name;
+    World bare; // a world nobody gave a bridge
+    ASSERT_EQ(bare.service<HostBridge>(), nullptr);
+    for (const auto& c : hostCalls()) EXPECT_NO_THROW(c.call(bare)) << c.name;
 }
 
 TEST_F(HostCalls, AHostThatLacksAMethodFailsQuietlyAndKeepsNoHandle) {
     HostOptions o;
     o.kind = HostKind::Simulated;
     auto* host = static_cast<SimulatedHost*>(HostBridge::install(*world, makeHostBridge(o)));
-    EXPECT_NO_THROW(AdvertisingSystem::CallHost("NoSuchMethod"));
-    EXPECT_NO_THROW(AdvertisingSystem::CallHost("NoSuchMethod", "text"));
+    EXPECT_NO_THROW(AdvertisingSystem::CallHost(*world, "NoSuchMethod"));
+    EXPECT_NO_THROW(AdvertisingSystem::CallHost(*world, "NoSuchMethod", "text"));
     EXPECT_EQ(host->openHandles(), 0u) << "handles go even when the call throws";
     EXPECT_TRUE(host->recordedCalls().empty());
-    AdvertisingSystem::ADShowBanner();
+    AdvertisingSystem::ADShowBanner(*world);
     EXPECT_EQ(host->recordedCalls(), std::vector<std::string>{"ADShowBanner"});
 }
 

@@ -70,7 +70,7 @@ TEST_F(Install, HostKindsAndTheStorePlatformFollowTheOptions) {
         options.host = c.host;
         options.storePlatform = c.platform;
         ASSERT_EQ(installError(), "");
-        HostBridge* host = HostBridge::current();
+        HostBridge* host = world->service<HostBridge>();
         ASSERT_TRUE(host);
         EXPECT_EQ(host->kind(), c.kind);
         EXPECT_EQ(world->service<HostBridge>(), host);
@@ -85,7 +85,7 @@ TEST_F(Install, HostKindsAndTheStorePlatformFollowTheOptions) {
 TEST_F(Install, WithoutAStorePlatformTheHostHasNoSuchField) {
     options.host = "recording";
     ASSERT_EQ(installError(), "");
-    HostBridge* host = HostBridge::current();
+    HostBridge* host = world->service<HostBridge>();
     HostHandle cls = host->findClass(kHostPlayerClass);
     HostHandle activity = host->staticObjectField(cls, kHostActivityField);
     HostHandle activityClass = host->classOf(activity);
@@ -96,7 +96,7 @@ TEST_F(Install, ABridgeTheAppAlreadyInstalledIsKept) {
     RecordingHost* own = useRecordingHost("OPPO");
     options.host = "simulated";
     ASSERT_EQ(installError(), "");
-    EXPECT_EQ(HostBridge::current(), own);
+    EXPECT_EQ(world->service<HostBridge>(), own);
     EXPECT_EQ(world->service<HostBridge>(), own);
 }
 

@@ -36,12 +36,12 @@ protected:
 
 TEST_F(Placements, StartUpSceneHoldsTheManagerTheAnalyticsAndMovesOnAfterSixSeconds) {
     startUp("VIVO");
-    ASSERT_TRUE(AdEmpty::Instance);
-    ASSERT_TRUE(GoogleAnalytics::instance);
-    EXPECT_EQ(AdEmpty::Instance->object().name(), kAdManagerObject)
+    ASSERT_TRUE(AdEmpty::instance(*world));
+    ASSERT_TRUE(GoogleAnalytics::live(*world));
+    EXPECT_EQ(AdEmpty::instance(*world)->object().name(), kAdManagerObject)
         << "the host addresses its report to this name";
-    EXPECT_TRUE(AdEmpty::Instance->object().survivesLoads());
-    EXPECT_TRUE(GoogleAnalytics::instance->object().survivesLoads());
+    EXPECT_TRUE(AdEmpty::instance(*world)->object().survivesLoads());
+    EXPECT_TRUE(GoogleAnalytics::live(*world)->object().survivesLoads());
     EXPECT_EQ(device->sleepTimeout, DeviceInfo::kSleepNever);
     EXPECT_TRUE(errors.empty()) << errors.front();
 
@@ -49,7 +49,7 @@ TEST_F(Placements, StartUpSceneHoldsTheManagerTheAnalyticsAndMovesOnAfterSixSeco
     EXPECT_EQ(world->activeSceneIndex(), 0);
     runFor(0.2f);
     EXPECT_EQ(world->activeSceneName(), "Menu");
-    EXPECT_TRUE(AdEmpty::Instance) << "the manager came along";
+    EXPECT_TRUE(AdEmpty::instance(*world)) << "the manager came along";
     EXPECT_TRUE(world->findPath("/AdManager/CustomCanvas/Panel/RewardDialog"));
     EXPECT_EQ(world->findPath("/StartupCanvas"), nullptr);
     runFor(10);
@@ -102,10 +102,10 @@ TEST_F(Placements, ThePrivacyButtonReachesTheManagerAlsoAfterTheSceneIsLoadedAga
     world->findPath("/StartupCanvas/PrivacyPolicy")->get<Button>()->click();
     EXPECT_EQ(calls(), Calls{"YinSiZhengCe"});
     // As Splash() does: the start-up scene again, whose own manager copy removes itself.
-    AdEmpty* survivor = AdEmpty::Instance.get();
+    AdEmpty* survivor = AdEmpty::instance(*world);
     loadNow("Startup");
     frames(1);
-    EXPECT_EQ(AdEmpty::Instance.get(), survivor);
+    EXPECT_EQ(AdEmpty::instance(*world), survivor);
     world->findPath("/StartupCanvas/PrivacyPolicy")->get<Button>()->click();
     EXPECT_EQ(calls(), Calls{"YinSiZhengCe"});
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -123,7 +123,7 @@ TEST_F(Placements, AdButtonsPassTheirTextAndNameWhatTheManagerLacks) {
     calls();
     world->findPath("/Gold")->get<AdButton>()->Press();
     EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
-    EXPECT_EQ(AdEmpty::Instance->DialogText()->text, "观看广告增加金币");
+    EXPECT_EQ(AdEmpty::instance(*world)->DialogText()->text, "观看广告增加金币");
 }
 
 TEST_F(Placements, VivoKeepsTheBackgroundEveryFrameOthersLeaveItAlone) {
@@ -206,7 +206,7 @@ TEST_F(Placements, SplashReturnsToTheStartUpSceneFromAnywhere) {
         ASSERT_TRUE(op) << quiet;
         op->call(*hooks, Value());
     }
-    EXPECT_TRUE(HostBridge::current()->recordedCalls().empty());
+    EXPECT_TRUE(world->service<HostBridge>()->recordedCalls().empty());
     hooks->Splash();
     frames(1);
     EXPECT_EQ(world->activeSceneIndex(), 0);

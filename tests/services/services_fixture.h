@@ -13,7 +13,6 @@
 
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/device.h"
@@ -47,7 +46,7 @@ protected:
         // The start-up scene's sting.
         audio_module::registerTypes();
         settings_module::registerTypes();
-        resetProcessState();
+        DebugLog::restart(); // the process's one log: on and empty for each test
         setErrorObserver([this](const std::string& m) { errors.push_back(m); });
         dir = makeTempDir("hunt-services");
         WorldConfig config;
@@ -58,7 +57,6 @@ protected:
     void TearDown() override {
         world.reset();
         setErrorObserver({});
-        resetProcessState();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -17,7 +17,7 @@ class ControlsSettings : public SettingsWorld {
 protected:
     // The game's start as far as the settings go: the store, then the settings read from it.
     GameSettings& boot() {
-        resetProcessState();
+        DebugLog::restart();
         World& w = start();
         return GameSettings::of(w);
     }
@@ -50,13 +50,13 @@ TEST_F(ControlsSettings, EverySettingSurvivesARestart) {
     EXPECT_EQ(b.bound(Action::Jump, Device::Pad), "pad_x");
     EXPECT_EQ(b.bound(Action::Jump, Device::Keyboard), "space") << "the others stay";
     EXPECT_FLOAT_EQ(s.fieldOfView(), 90);
-    EXPECT_FLOAT_EQ(LookControl::fieldOfView(), 90) << "the kit's cameras get it";
+    EXPECT_FLOAT_EQ(LookControl::fieldOfView(*world), 90) << "the kit's cameras get it";
     EXPECT_TRUE(s.invertY());
     EXPECT_FLOAT_EQ(s.padLookSpeed(), 7.5f);
     EXPECT_TRUE(s.fullscreen());
     EXPECT_EQ(s.resolution(), (WindowSize{1600, 900}));
     EXPECT_FALSE(s.vsync());
-    EXPECT_FLOAT_EQ(Canvas::userScale(), 0.9f);
+    EXPECT_FLOAT_EQ(Canvas::userScale(*world), 0.9f);
     // The rebound key works the action and the old one does not.
     Input& in = Input::of(*world);
     in.setKey("f", true);
@@ -90,7 +90,7 @@ TEST_F(ControlsSettings, BadStoredValuesAreNamedAndReplaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        resetProcessState();
+        DebugLog::restart();
         path = (dir / (std::string(c.key) + ".db")).string(); // a save of its own
         World& w = start();
         if (c.text)

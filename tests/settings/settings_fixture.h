@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/game_modules.h"
-#include "platform/engine/process_state.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/store_service.h"
 #include "settings/module.h"
@@ -30,8 +30,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         path = (dir / "save.db").string();
-        // Each test starts as a fresh process would (look speed, volume, the debug log).
-        resetProcessState();
+        DebugLog::restart(); // the process's one log: on and empty for each test
     }
     void TearDown() override {
         world.reset();

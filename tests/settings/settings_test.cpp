@@ -51,8 +51,8 @@ TEST_F(VolumeControlTest, FirstRunShowsTheDefaultsAndPlaysTheMusicUnscaled) {
     EXPECT_TRUE(m.music->isPlaying());
     EXPECT_TRUE(m.music->ignoreListenerVolume);
     EXPECT_FLOAT_EQ(m.music->volume, 1.0f);
-    EXPECT_FLOAT_EQ(Audio::listenerVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(LookControl::lookSpeed(), 5.0f);
+    EXPECT_FLOAT_EQ(Audio::of(*world).listenerVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(LookControl::lookSpeed(*world), 5.0f);
     EXPECT_FLOAT_EQ(m.musicSlider->value, 1.0f);
     EXPECT_FLOAT_EQ(m.soundSlider->value, 1.0f);
     EXPECT_FLOAT_EQ(m.lookSlider->value, 5.0f);
@@ -70,13 +70,13 @@ TEST_F(VolumeControlTest, SlidersReachTheStoreWithinAFrameAndSurviveAQuit) {
     EXPECT_FLOAT_EQ(store().getFloat("Sound"), 0.5f);
     EXPECT_FLOAT_EQ(store().getFloat("Sensitivity"), 2.0f);
     EXPECT_FLOAT_EQ(m.music->volume, 0.25f);
-    EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.5f);
-    EXPECT_FLOAT_EQ(LookControl::lookSpeed(), 2.0f);
+    EXPECT_FLOAT_EQ(Audio::of(*world).listenerVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(LookControl::lookSpeed(*world), 2.0f);
     world->quit();
 
     // The next start restores what the sliders showed.
-    LookControl::setLookSpeed(0);
-    Audio::setListenerVolume(1);
+    LookControl::setLookSpeed(*world, 0);
+    Audio::of(*world).setListenerVolume(1);
     start();
     Menu again = build(true, true, true);
     EXPECT_FLOAT_EQ(again.musicSlider->value, 0.25f);
@@ -92,8 +92,8 @@ TEST_F(VolumeControlTest, WithoutSlidersQuitStillWritesEveryValue) {
     EXPECT_FLOAT_EQ(m.music->volume, 0.7f) << "the scene's music volume stays";
     EXPECT_FALSE(m.music->ignoreListenerVolume)
         << "without its slider the music follows the overall volume";
-    EXPECT_FLOAT_EQ(Audio::listenerVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(LookControl::lookSpeed(), 0.0f) << "nothing gave the kit a look speed";
+    EXPECT_FLOAT_EQ(Audio::of(*world).listenerVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(LookControl::lookSpeed(*world), 0.0f) << "nothing gave the kit a look speed";
     world->step(1.f / 60);
     world->quit();
 
@@ -111,8 +111,8 @@ TEST_F(VolumeControlTest, OperationsApplyAndStoreTheirValue) {
     m.control->SoundControl(0.6f);
     m.control->SensitivityControl(7.5f);
     EXPECT_FLOAT_EQ(m.music->volume, 0.4f);
-    EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.6f);
-    EXPECT_FLOAT_EQ(LookControl::lookSpeed(), 7.5f);
+    EXPECT_FLOAT_EQ(Audio::of(*world).listenerVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(LookControl::lookSpeed(*world), 7.5f);
     EXPECT_FLOAT_EQ(store().getFloat("CurVol"), 0.4f);
     EXPECT_FLOAT_EQ(store().getFloat("Sound"), 0.6f);
     EXPECT_FLOAT_EQ(store().getFloat("Sensitivity"), 7.5f);

@@ -12,7 +12,8 @@ class StartupSoundTest : public SettingsWorld {
 protected:
     // The game's start-up scene over the save file; the gain of its sting after a frame (0
     // when none sounds).
-    float stingAfterAFrame() {
+    // The sting's gain after the first frame of a world whose listener volume is `listener`.
+    float stingAfterAFrame(float listener) {
         WorldConfig config;
         config.sceneDir = HUNT_SOURCE_DIR "/scenes";
         world = std::make_unique<World>(config);
@@ -21,6 +22,7 @@ protected:
         EXPECT_NE(opened, nullptr) << error;
         world->addService(std::make_unique<StoreService>(std::move(opened)));
         world->setSceneList({"Startup", "Menu"});
+        Audio::of(*world).setListenerVolume(listener);
         EXPECT_TRUE(world->loadSceneNow("Startup", &error)) << error;
         world->step(1.f / 60);
         float gain = 0;
@@ -49,8 +51,7 @@ TEST_F(StartupSoundTest, TheStingPlaysAtTheStoredMusicVolume) {
             store().setFloat(keys::CurVol, c.stored);
             store().flush();
         }
-        Audio::setListenerVolume(c.listener);
-        EXPECT_NEAR(stingAfterAFrame(), c.heard, 1e-5f);
+        EXPECT_NEAR(stingAfterAFrame(c.listener), c.heard, 1e-5f);
         world.reset();
         std::filesystem::remove(path);
     }

@@ -209,7 +209,7 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     // The mouse held by the hunt: at the default look speed 400 pixels turn a quarter, and
     // invert Y turns the tilt the other way.
     ASSERT_TRUE(input->captured());
-    ASSERT_FLOAT_EQ(LookControl::lookSpeed(), 5);
+    ASSERT_FLOAT_EQ(LookControl::lookSpeed(*world), 5);
     LookControl* look = world->components<LookControl>().front();
     auto mouse = [&](int dx, int dy, int times) {
         for (int i = 0; i < times; ++i) {

@@ -67,9 +67,9 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     // The player's window size and fullscreen choice from the start.
     const GameSettings& settings = GameSettings::of(world);
     const WindowSize size = settings.resolution();
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height,
-                               WindowDisplay::createFlags(settings, options.fullscreen));
+    window_ =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, WindowDisplay::createFlags(settings, options.fullscreen));
     if (!window_) {
         *why = std::string("no usable OpenGL: SDL cannot open an OpenGL window (") +
                SDL_GetError() + ")";
@@ -115,7 +115,7 @@ GameWindow::GameWindow(Display& display, World& world, const AppOptions& options
       settings_(display.window(), options.fullscreen,
                 options.benchFrames > 0 || !options.screenshotPath.empty() ||
                     !options.galleryDir.empty()),
-      host_(dynamic_cast<SimulatedHost*>(HostBridge::current())) {
+      host_(dynamic_cast<SimulatedHost*>(world.service<HostBridge>())) {
     if (options.autoplay) {
         player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
         player_->follow(options);

@@ -242,7 +242,7 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         if (captured_) {
             // The look speed setting scales the turn: a quarter turn in 400 pixels at 5.
             float perPixel =
-                kHuntUnitsPerPixel * LookControl::lookSpeed() / keys::kSensitivityDefault;
+                kHuntUnitsPerPixel * LookControl::lookSpeed(world_) / keys::kSensitivityDefault;
             look_ += Vec2(float(e.motion.xrel), -float(e.motion.yrel)) * perPixel;
             return;
         }

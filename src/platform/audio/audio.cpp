@@ -9,20 +9,11 @@ namespace platform {
 
 namespace {
 
-std::atomic<float>& listenerVolumeStore() {
-    static std::atomic<float> v{1.f};
-    return v;
-}
-
 float clamp01(float v) {
     return std::clamp(v, 0.f, 1.f);
 }
 
 } // namespace
-
-float Audio::listenerVolume() {
-    return listenerVolumeStore().load();
-}
 
 void Audio::setListenerVolume(float volume) {
     if (!std::isfinite(volume)) {
@@ -30,7 +21,7 @@ void Audio::setListenerVolume(float volume) {
                     std::to_string(listenerVolume()));
         return;
     }
-    listenerVolumeStore().store(clamp01(volume));
+    listenerVolume_ = clamp01(volume);
 }
 
 Audio& Audio::of(World& world) {

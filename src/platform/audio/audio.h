@@ -176,9 +176,9 @@ class Audio : public Service {
 public:
     explicit Audio(uint64_t seed = 1) : seed_(seed) {}
 
-    // The volume of everything heard (0..1), for the whole process.
-    static float listenerVolume();
-    static void setListenerVolume(float volume);
+    // The volume of everything heard in this world (0..1).
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float volume);
 
     // The world's audio service, added when missing.
     static Audio& of(World& world);
@@ -204,6 +204,7 @@ public:
 
 private:
     uint64_t seed_;
+    float listenerVolume_ = 1;
     uint64_t started_ = 0;
     std::vector<AudioSource*> sources_;
     std::vector<uint64_t> stopped_;

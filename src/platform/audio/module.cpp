@@ -2,12 +2,10 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine/file_cache.h"
-#include "platform/engine/process_state.h"
 
 namespace platform::audio_module {
 
 void registerTypes() {
-    addProcessReset("audio", [] { Audio::setListenerVolume(1); });
     registerAudioTypes();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// Named assets (sound clips, pictures) that scene data refers to by name.
+// Named assets (sound clips, pictures) that scene data refers to by name. The table is one for
+// the process, not a world's: each entry is immutable once made (made from its name or a file,
+// the same for every world) and every look goes through the lock, so worlds and the sound
+// prefetch share it safely.
 #include <functional>
 #include <map>
 #include <memory>

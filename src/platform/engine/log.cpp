@@ -41,6 +41,11 @@ const std::vector<std::string>& DebugLog::lines() {
 void DebugLog::clear() {
     state().lines.clear();
 }
+void DebugLog::restart() {
+    setEnabled(true);
+    setEcho(false);
+    clear();
+}
 void DebugLog::setEcho(bool on) {
     state().echo = on;
 }

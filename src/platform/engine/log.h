@@ -17,6 +17,8 @@ public:
     static std::string last();
     static const std::vector<std::string>& lines();
     static void clear();
+    // On, unechoed and empty, as the process starts (a test that reads what was written).
+    static void restart();
     // Whether written lines are echoed to stderr (the headless runner turns this on).
     static void setEcho(bool on);
 };

@@ -42,6 +42,10 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index id) {
+    if (sealed_)
+        throw std::logic_error("type '" + name +
+                               "' registered after the type registry was sealed; every type is "
+                               "registered before the first world runs");
     // A new type may be a base of types already worked out.
     kinds_.clear();
     // Registering twice (several tests in one process) refreshes the entry in place.

@@ -26,6 +26,7 @@ namespace platform {
 class Component;
 class SceneObject;
 class Routine;
+class World;
 using Json = nlohmann::json;
 
 // Bad scene data or a bad value for a field; the message names what was wrong.
@@ -92,17 +93,19 @@ struct PropertyInfo {
     std::function<Value(Component&)> get;
 };
 
+// A field of the class rather than of a component: its value lives in the world's session
+// state, so two worlds never share it.
 struct StaticInfo {
     std::string name;
-    std::function<Value()> get;
-    std::function<std::string(const Value&)> set;
+    std::function<Value(World&)> get;
+    std::function<std::string(World&, const Value&)> set;
 };
 
 // An operation of the class itself, called without a component.
 struct StaticOpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(const Value&)> call;
+    std::function<void(World&, const Value&)> call;
 };
 
 struct TypeInfo {
@@ -131,7 +134,11 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     static TypeRegistry& instance();
+    // Throws std::logic_error once sealed: the types are all known before the first world runs.
     TypeInfo& add(std::string name, std::type_index id);
+    // From here on the registry is read-only (the executable seals it after registering).
+    void seal() { sealed_ = true; }
+    bool sealed() const { return sealed_; }
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index id) const;
     std::vector<const TypeInfo*> all() const;
@@ -144,6 +151,7 @@ private:
     std::vector<std::vector<const TypeInfo*>> kinds_; // by index; empty until worked out
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byId_;
+    bool sealed_ = false;
 };
 
 template <class T> const TypeInfo* typeOf() {
@@ -528,24 +536,29 @@ public:
         replace(info_.properties, std::move(p));
         return *this;
     }
-    template <class M> TypeBuilder& staticField(std::string name, M* variable) {
+    // `where(world)` names the variable in that world's session state, e.g.
+    // `[](World& w) -> int& { return w.session<Counts>().broken; }`.
+    template <class Where>
+    requires std::is_lvalue_reference_v<std::invoke_result_t<Where, World&>> TypeBuilder&
+    staticField(std::string name, Where where) {
+        using M = std::remove_reference_t<std::invoke_result_t<Where, World&>>;
         StaticInfo s;
         s.name = std::move(name);
-        s.get = [variable] { return FieldCodec<M>::get(*variable); };
-        s.set = [variable](const Value& v) { return FieldCodec<M>::set(*variable, v); };
+        s.get = [where](World& w) { return FieldCodec<M>::get(where(w)); };
+        s.set = [where](World& w, const Value& v) { return FieldCodec<M>::set(where(w), v); };
         replace(info_.statics, std::move(s));
         return *this;
     }
-    TypeBuilder& staticOp(std::string name, void (*fn)()) {
-        return addStaticOp(std::move(name), ArgKind::None, [fn](const Value&) { fn(); });
+    TypeBuilder& staticOp(std::string name, void (*fn)(World&)) {
+        return addStaticOp(std::move(name), ArgKind::None, [fn](World& w, const Value&) { fn(w); });
     }
-    TypeBuilder& staticOp(std::string name, void (*fn)(int)) {
+    TypeBuilder& staticOp(std::string name, void (*fn)(World&, int)) {
         return addStaticOp(std::move(name), ArgKind::Int,
-                           [fn](const Value& v) { fn(int(v.number())); });
+                           [fn](World& w, const Value& v) { fn(w, int(v.number())); });
     }
-    TypeBuilder& staticOp(std::string name, void (*fn)(std::string)) {
-        return addStaticOp(std::move(name), ArgKind::Text, [fn](const Value& v) {
-            fn(v.is<std::string>() ? v.as<std::string>() : std::string());
+    TypeBuilder& staticOp(std::string name, void (*fn)(World&, std::string)) {
+        return addStaticOp(std::move(name), ArgKind::Text, [fn](World& w, const Value& v) {
+            fn(w, v.is<std::string>() ? v.as<std::string>() : std::string());
         });
     }
     // Takes over every field, operation, routine and property of an already registered base.
@@ -591,7 +604,7 @@ private:
         return *this;
     }
     TypeBuilder& addStaticOp(std::string name, ArgKind kind,
-                             std::function<void(const Value&)> call) {
+                             std::function<void(World&, const Value&)> call) {
         StaticOpInfo o;
         o.name = std::move(name);
         o.arg = kind;

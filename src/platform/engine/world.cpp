@@ -1,11 +1,17 @@
 // The world's objects: creation, activation, parents, destruction, copies and lookups.
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/world_internal.h"
 
 namespace platform {
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {}
+
+size_t World::nextSessionSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 World::~World() {
     // Tear down live objects first so components can unhook from services still alive.
@@ -16,6 +22,45 @@ World::~World() {
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
     services_.clear();
+}
+
+// ---- services --------------------------------------------------------------------------------
+
+void World::declareServiceOrder(std::vector<std::type_index> order) {
+    serviceOrder_ = std::move(order);
+    orderServices();
+}
+
+void World::placeService(std::type_index type, std::unique_ptr<Service> service) {
+    services_.push_back(std::move(service));
+    serviceTypes_.push_back(type);
+    // A stage of this frame may be walking the list: the newcomer takes its place at the end.
+    if (inFrame_)
+        servicesUnordered_ = true;
+    else
+        orderServices();
+}
+
+void World::orderServices() {
+    servicesUnordered_ = false;
+    if (serviceOrder_.empty()) return;
+    auto rank = [&](std::type_index t) {
+        return size_t(std::find(serviceOrder_.begin(), serviceOrder_.end(), t) -
+                      serviceOrder_.begin());
+    };
+    std::vector<size_t> at(services_.size());
+    for (size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::stable_sort(at.begin(), at.end(), [&](size_t x, size_t y) {
+        return rank(serviceTypes_[x]) < rank(serviceTypes_[y]);
+    });
+    std::vector<std::unique_ptr<Service>> services;
+    std::vector<std::type_index> types;
+    for (size_t i : at) {
+        services.push_back(std::move(services_[i]));
+        types.push_back(serviceTypes_[i]);
+    }
+    services_ = std::move(services);
+    serviceTypes_ = std::move(types);
 }
 
 // ---- objects ---------------------------------------------------------------------------------

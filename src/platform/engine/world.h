@@ -135,13 +135,29 @@ public:
         auto it = serviceIndex_.find(std::type_index(typeid(T)));
         return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The order the services run in at every stage of a frame, declared once by whoever puts
+    // the game together: a declared type takes its place whenever it is added, so the order
+    // never depends on who asked for a service first. Undeclared types run after the declared
+    // ones, in the order they were added.
+    void declareServiceOrder(std::vector<std::type_index> order);
     template <class T> T* addService(std::unique_ptr<T> s) {
         T* raw = s.get();
         serviceIndex_[std::type_index(typeid(T))] = raw;
-        services_.push_back(std::move(s));
+        placeService(std::type_index(typeid(T)), std::move(s));
         return raw;
     }
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+
+    // ---- session state -------------------------------------------------------------------------
+    // What a module keeps for this world's run rather than for the process (class-wide fields,
+    // hooks, the ad manager's instance): one T per world, made empty on first use, gone with
+    // the world. Unlike a service it takes no part in the frame.
+    template <class T> T& session() {
+        const size_t slot = sessionSlot<T>();
+        if (slot >= session_.size()) session_.resize(slot + 1);
+        if (!session_[slot]) session_[slot] = std::make_shared<T>();
+        return *static_cast<T*>(session_[slot].get());
+    }
 
     // ---- moments dispatched by services --------------------------------------------------------
     void sendContact(SceneObject& object, const Contact& contact, bool begin);
@@ -214,8 +230,20 @@ private:
     void removeRoot(SceneObject* o);
     std::string scenePath(int index) const;
     int resolveSceneArg(std::string_view nameOrIndex) const;
+    void placeService(std::type_index type, std::unique_ptr<Service> service);
+    void orderServices();
+
+    // Each session type's place in session_, the same in every world (asked every frame, so an
+    // index rather than a look-up by type).
+    static size_t nextSessionSlot();
+    template <class T> static size_t sessionSlot() {
+        static const size_t slot = nextSessionSlot();
+        return slot;
+    }
 
     WorldConfig config_;
+    // First of the members so that it goes last: state in it may hold handles to objects.
+    std::vector<std::shared_ptr<void>> session_;
     friend class SceneObject;
     std::vector<PoseNote> journal_; // outlives the objects, which null their entries
     uint32_t journalRound_ = 1;
@@ -234,6 +262,9 @@ private:
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> serviceIndex_;
+    std::vector<std::type_index> serviceTypes_; // each service's as added, beside services_
+    std::vector<std::type_index> serviceOrder_; // declared
+    bool servicesUnordered_ = false;            // one came during a frame: put in place at its end
     std::vector<std::string> sceneNames_;
     std::vector<PendingAsync> asyncLoads_;
     int pendingScene_ = -1;

@@ -44,6 +44,7 @@ void World::step(float realDt) {
             guarded(*c, "after-update step", [&] { c->onLateUpdate(); });
     }
     runEndOfFrame();
+    if (servicesUnordered_) orderServices();
     inFrame_ = false;
 }
 

@@ -1,28 +1,13 @@
 #include "platform/host/host_bridge.h"
 
-#include <atomic>
-
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace platform {
-namespace {
-std::atomic<HostBridge*> currentBridge{nullptr};
-} // namespace
-
-HostBridge::~HostBridge() {
-    HostBridge* self = this;
-    currentBridge.compare_exchange_strong(self, nullptr);
-}
-
-HostBridge* HostBridge::current() {
-    return currentBridge.load();
-}
+HostBridge::~HostBridge() = default;
 
 HostBridge* HostBridge::install(World& world, std::unique_ptr<HostBridge> bridge) {
-    HostBridge* raw = world.addService<HostBridge>(std::move(bridge));
-    currentBridge = raw;
-    return raw;
+    return world.addService<HostBridge>(std::move(bridge));
 }
 
 void HostBridge::beginFrame(World& world) {

@@ -79,15 +79,14 @@ std::optional<HostKind> parseHostKind(std::string_view name); // "none", "record
 std::string_view hostKindName(HostKind kind);
 
 // Installed in the world as a service; it hands the host's messages over at the start of
-// each frame (with the input). The game's side reaches it without a world, as a JNI caller
-// reaches the host: through current(), the bridge installed last.
+// each frame (with the input). The game reaches it as its world's service<HostBridge>(), so two
+// worlds never share one.
 class HostBridge : public Service {
 public:
     ~HostBridge() override;
     virtual HostKind kind() const = 0;
 
-    static HostBridge* current();
-    // Adds the bridge to the world's services and makes it current.
+    // Adds the bridge to the world's services.
     static HostBridge* install(World& world, std::unique_ptr<HostBridge> bridge);
 
     void beginFrame(World& world) override;

@@ -2,8 +2,14 @@
 
 #include <emscripten.h>
 
+#include <atomic>
+
 namespace platform {
 namespace {
+
+class PageHost;
+// The page calls back with no world to name: the one page host is found here.
+std::atomic<PageHost*> pageHost{nullptr};
 
 // The page's script (web/host.js) shows the overlay for `kind` and, for a rewarded ad, later
 // calls hunt_host_message with the report (`granted` or `failed`) on `target`'s `operation`.
@@ -26,11 +32,17 @@ EM_JS(void, hunt_page_ad, (const char* kind, const char* method, const char* tex
 class PageHost : public SimulatedHost {
 public:
     explicit PageHost(HostOptions options) : SimulatedHost(options), target_(options.rewardTarget) {
+        pageHost = this;
         setAdObserver([this](const AdRequest& r) {
             hunt_page_ad(std::string(adPlaceholderLabel(r.kind)).c_str(), r.method.c_str(),
                          r.text.c_str(), target_.c_str(), std::string(kRewardOperation).c_str(),
                          std::string(kRewardGranted).c_str(), std::string(kRewardFailed).c_str());
         });
+    }
+
+    ~PageHost() override {
+        PageHost* self = this;
+        pageHost.compare_exchange_strong(self, nullptr);
     }
 
     void beginFrame(World& world) override {
@@ -53,7 +65,7 @@ std::unique_ptr<HostBridge> makePageHost(const HostOptions& options) {
 // The page's way back into the game: a host message, as the store app posts one.
 extern "C" EMSCRIPTEN_KEEPALIVE void hunt_host_message(const char* object, const char* operation,
                                                        const char* text) {
-    if (auto* bridge = platform::HostBridge::current())
+    if (platform::HostBridge* bridge = platform::pageHost.load())
         bridge->messages().post(
             {object ? object : "", operation ? operation : "", text ? text : ""});
 }

@@ -111,7 +111,7 @@ bool Arrow::arrowHit(const RaycastHit& hit) {
         world().destroy(holder, waitTime + 1);
     }
 
-    if (KitHooks::arrowHit) KitHooks::arrowHit(*this, hit);
+    if (const auto& hook = KitHooks::of(world()).arrowHit) hook(*this, hit);
     Damageable::damageStruck(target, damage + addedDamage);
     if (impactEffect) world().spawn(*impactEffect, hit.point, lookRotation(hit.normal));
     hitTime = world().time();

@@ -1,11 +1,11 @@
 #include "platform/kit/hooks.h"
 
+#include "platform/engine/world.h"
+
 namespace platform {
 
-void KitHooks::reset() {
-    weaponHit = nullptr;
-    arrowHit = nullptr;
-    deathFadeEnd = nullptr;
+KitHooks& KitHooks::of(World& world) {
+    return world.session<KitHooks>();
 }
 
 } // namespace platform

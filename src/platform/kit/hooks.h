@@ -1,6 +1,6 @@
 #pragma once
 // The places where the game plugs its own logic into the kit. The kit calls these; the game
-// installs them when its module is installed. Unset hooks do nothing.
+// installs them in the world when its module is installed. Unset hooks do nothing.
 #include <functional>
 
 #include "platform/engine/math.h"
@@ -14,14 +14,14 @@ class World;
 struct KitHooks {
     // A shot, a pellet or a melee blow found `hit`; `secondCast` is true only for the ray
     // that went on through water.
-    static inline std::function<void(const RaycastHit& hit, Vec3 dir, bool secondCast)> weaponHit;
+    std::function<void(const RaycastHit& hit, Vec3 dir, bool secondCast)> weaponHit;
     // A flying arrow struck `hit` (after it stuck, before the kit's damage and impact).
-    static inline std::function<void(Arrow& arrow, const RaycastHit& hit)> arrowHit;
+    std::function<void(Arrow& arrow, const RaycastHit& hit)> arrowHit;
     // The player's death fade has fully covered the screen.
-    static inline std::function<void(World& world)> deathFadeEnd;
+    std::function<void(World& world)> deathFadeEnd;
 
-    // Back to a new process's hooks: none.
-    static void reset();
+    // The world's hooks: none until a module installs them.
+    static KitHooks& of(World& world);
 };
 
 } // namespace platform

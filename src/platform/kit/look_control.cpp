@@ -19,14 +19,19 @@ float headingOf(const Quat& q) {
 }
 } // namespace
 
+LookControl::Choices& LookControl::choices(World& world) {
+    return world.session<Choices>();
+}
+
 void LookControl::onStart() {
     if (!camera) {
         for (SceneObject* c : object().children())
             if (c->tag() == "MainCamera") camera.reset(c);
     }
     yaw_ = targetYaw_ = headingOf(object().rotation());
-    if (Camera* cam = camera ? camera->get<Camera>() : nullptr; cam && fieldOfView_ > 0)
-        cam->fieldOfView = fieldOfView_;
+    const float chosenFov = fieldOfView(world());
+    if (Camera* cam = camera ? camera->get<Camera>() : nullptr; cam && chosenFov > 0)
+        cam->fieldOfView = chosenFov;
     if (camera) {
         Vec3 f = camera->localRotation() * Vec3(0, 0, 1);
         pitch_ = targetPitch_ = -glm::degrees(std::asin(std::clamp(f.y, -1.f, 1.f)));
@@ -48,7 +53,7 @@ void LookControl::onUpdate() {
     Input& in = Input::of(world());
     Vec2 look = Vec2(in.axis("Mouse X"), in.axis("Mouse Y")) + pending_;
     pending_ = {0, 0};
-    const float speed = lookSpeed_;
+    const float speed = lookSpeed(world());
     if (!(speed > 0) || dt <= 0) {
         // A look speed of 0 (or a paused game) keeps the view where it is and drops the input,
         // so the view does not jump once it may move again.

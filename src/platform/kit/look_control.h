@@ -15,14 +15,21 @@ public:
     float minPitch = -80;              // looking up (degrees)
     float maxPitch = 80;               // looking down
 
-    // One value for the whole process; 0 until the settings set it. The smoothing follows the
-    // look input faster the larger it is.
-    static float lookSpeed() { return lookSpeed_; }
-    static void setLookSpeed(float s) { lookSpeed_ = s; }
-    // The player's field of view (vertical degrees) for every first-person camera from its
-    // start on; 0 keeps what the scene gives the camera.
-    static float fieldOfView() { return fieldOfView_; }
-    static void setFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // The player's choices for every look control of a world (reflected as the statics
+    // "lookSpeed" and "fieldOfView"). The look speed is 0 until the settings set it; the
+    // smoothing follows the look input faster the larger it is. The field of view (vertical
+    // degrees) is every first-person camera's from its start on; 0 keeps the scene's.
+    struct Choices {
+        float lookSpeed = 0;
+        float fieldOfView = 0;
+    };
+    static Choices& choices(World& world);
+    static float lookSpeed(World& world) { return choices(world).lookSpeed; }
+    static void setLookSpeed(World& world, float s) { choices(world).lookSpeed = s; }
+    static float fieldOfView(World& world) { return choices(world).fieldOfView; }
+    static void setFieldOfView(World& world, float degrees) {
+        choices(world).fieldOfView = degrees;
+    }
 
     // Extra look input this frame, in the units of "Mouse X" / "Mouse Y" (touch pad drags).
     void addLookInput(Vec2 delta) { pending_ += delta; }
@@ -45,9 +52,6 @@ public:
 
     void onStart() override;
     void onUpdate() override;
-
-    inline static float lookSpeed_ = 0; // reflected as the static "lookSpeed"
-    inline static float fieldOfView_ = 0;
 
 private:
     void apply();

@@ -1,6 +1,5 @@
 #include "platform/kit/module.h"
 
-#include "platform/engine/process_state.h"
 #include "platform/input/input.h"
 #include "platform/kit/arrow.h"
 #include "platform/kit/damageable.h"
@@ -18,15 +17,6 @@
 namespace platform::kit_module {
 
 void registerTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    addProcessReset("kit", [] {
-        KitHooks::reset();
-        LookControl::setLookSpeed(0);
-        LookControl::setFieldOfView(0);
-    });
-
     reflectComponent<PlayerBody>("PlayerBody")
         .field("hitPoints", &PlayerBody::hitPoints)
         .field("invulnerable", &PlayerBody::invulnerable)
@@ -55,8 +45,10 @@ void registerTypes() {
         .field("stickDegreesPerSecond", &LookControl::stickDegreesPerSecond)
         .field("minPitch", &LookControl::minPitch)
         .field("maxPitch", &LookControl::maxPitch)
-        .staticField("lookSpeed", &LookControl::lookSpeed_)
-        .staticField("fieldOfView", &LookControl::fieldOfView_)
+        .staticField(
+            "lookSpeed", [](World & w) -> auto& { return LookControl::choices(w).lookSpeed; })
+        .staticField(
+            "fieldOfView", [](World & w) -> auto& { return LookControl::choices(w).fieldOfView; })
         .property("yaw", [](LookControl& l) { return Value(l.yaw()); })
         .property("pitch", [](LookControl& l) { return Value(l.pitch()); });
 
@@ -151,7 +143,6 @@ void install(World& world) {
     Input::of(world);
     kit_screen::install(world);
     KitLayers::of(world);
-    KitHooks::reset();
 }
 
 } // namespace platform::kit_module

@@ -30,7 +30,7 @@ Routine ScreenFade::FadeOut() {
         texture_->color.a = 1;
         kit_screen::fade(world(), 1);
     }
-    if (KitHooks::deathFadeEnd) KitHooks::deathFadeEnd(world());
+    if (const auto& hook = KitHooks::of(world()).deathFadeEnd) hook(world());
     co_await waitSeconds(1);
     world().destroy(&object());
     if (destroyTexture) texture_.reset();

@@ -167,7 +167,7 @@ void Weapon::weaponHit(const RaycastHit& hit, Vec3 dir, bool secondCast) {
     SceneObject& struck = hit.object();
     const std::string tag = struck.tag();
     DebugLog::write(tag);
-    if (KitHooks::weaponHit) KitHooks::weaponHit(hit, dir, secondCast);
+    if (const auto& hook = KitHooks::of(world()).weaponHit) hook(hit, dir, secondCast);
     Damageable::damageStruck(struck, amount);
     if (secondCast) return;
     if (tag == "Flesh") {

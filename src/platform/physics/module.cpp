@@ -28,7 +28,6 @@ template <class T> void enabledField(TypeBuilder<T>& b) {
 } // namespace
 
 void registerTypes() {
-    if (typeOf<RigidBody>()) return;
     auto collider = reflectComponent<Collider>("Collider");
     enabledField(collider);
     collider.field("isTrigger", &Collider::trigger)

@@ -88,6 +88,7 @@ struct TerrainCull {
     float cellX = 1, cellZ = 1;
     float minH = 0, maxH = 0, mid = 0; // local heights; mid is the Bullet shape's centre
     std::vector<float> lo, hi;         // per block, index bz * blocks + bx
+    mutable bool reportedCap = false;  // a cast through it gave up, and that was said
     void build(const std::vector<float>& grid, int samples, float cx, float cz, float shapeMid);
 };
 

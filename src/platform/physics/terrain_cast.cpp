@@ -134,8 +134,7 @@ bool cellHit(const float* g, int samples, int cx, int cz, float sx, float sz, Ve
     return found;
 }
 
-void reportCastCap(int cap) {
-    static bool reported = false;
+void reportCastCap(int cap, bool& reported) {
     if (!reported)
         reportError("physics: a terrain cast stopped after " + std::to_string(cap) +
                     " grid squares without reaching its end; it hits nothing");
@@ -144,9 +143,10 @@ void reportCastCap(int cap) {
 
 // Walks the squares of a grid (square size sx by sz, count per side) that the local ray
 // o + d t crosses between ta and tb, in order, calling visit(ix, iz, tEnter, tExit) until it
-// returns true.
+// returns true. A walk that stops advancing gives up, said once per `reported`.
 template <class Visit>
-bool walkGrid(Vec3 o, Vec3 d, float sx, float sz, int count, float ta, float tb, Visit&& visit) {
+bool walkGrid(Vec3 o, Vec3 d, float sx, float sz, int count, float ta, float tb, bool& reported,
+              Visit&& visit) {
     Vec3 p = o + d * ta;
     int ix = bounds::clampedInt(std::floor(p.x / sx), 0, count - 1);
     int iz = bounds::clampedInt(std::floor(p.z / sz), 0, count - 1);
@@ -161,7 +161,7 @@ bool walkGrid(Vec3 o, Vec3 d, float sx, float sz, int count, float ta, float tb,
     const int cap = 2 * count + 2;
     for (int crossed = 0;; ++crossed) {
         if (crossed > cap) {
-            reportCastCap(cap);
+            reportCastCap(cap, reported);
             return false;
         }
         float tExit = std::min({nextX, nextZ, tb});
@@ -194,19 +194,20 @@ bool terrainRay(const ColliderSlot& s, Vec3 origin, Vec3 unit, float maxT, float
     const int B = TerrainCull::kBlock, samples = c.cells + 1;
     const float* g = s.heights->data();
     const float bx = c.cellX * float(B), bz = c.cellZ * float(B);
-    return walkGrid(o, unit, bx, bz, c.blocks, t0, t1, [&](int ix, int iz, float ta, float tb) {
-        size_t b = size_t(iz) * c.blocks + ix;
-        float ya = o.y + unit.y * ta, yb = o.y + unit.y * tb;
-        if (std::min(ya, yb) > c.hi[b] + kSlack || std::max(ya, yb) < c.lo[b] - kSlack)
-            return false;
-        float ca = std::max(t0, ta - kOverlap), cb = std::min(t1, tb + kOverlap);
-        return walkGrid(o, unit, c.cellX, c.cellZ, c.cells, ca, cb,
-                        [&](int cx, int cz, float ea, float eb) {
-                            return cellHit(g, samples, cx, cz, c.cellX, c.cellZ, o, unit,
-                                           std::max(0.f, ea - kOverlap),
-                                           std::min(maxT, eb + kOverlap), tHit, normal);
-                        });
-    });
+    return walkGrid(
+        o, unit, bx, bz, c.blocks, t0, t1, c.reportedCap, [&](int ix, int iz, float ta, float tb) {
+            size_t b = size_t(iz) * c.blocks + ix;
+            float ya = o.y + unit.y * ta, yb = o.y + unit.y * tb;
+            if (std::min(ya, yb) > c.hi[b] + kSlack || std::max(ya, yb) < c.lo[b] - kSlack)
+                return false;
+            float ca = std::max(t0, ta - kOverlap), cb = std::min(t1, tb + kOverlap);
+            return walkGrid(o, unit, c.cellX, c.cellZ, c.cells, ca, cb, c.reportedCap,
+                            [&](int cx, int cz, float ea, float eb) {
+                                return cellHit(g, samples, cx, cz, c.cellX, c.cellZ, o, unit,
+                                               std::max(0.f, ea - kOverlap),
+                                               std::min(maxT, eb + kOverlap), tHit, normal);
+                            });
+        });
 }
 
 namespace {

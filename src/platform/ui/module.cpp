@@ -1,6 +1,5 @@
 #include "platform/ui/module.h"
 
-#include "platform/engine/process_state.h"
 #include "platform/ui/bound_call.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/widgets.h"
@@ -8,11 +7,6 @@
 namespace platform::ui_module {
 
 void registerTypes() {
-    static bool reset = [] {
-        addProcessReset("ui", [] { Canvas::setUserScale(1); });
-        return true;
-    }();
-    (void)reset;
     registerBoundCallTypes();
     // Widgets first: the layout's scroll area refers to the scrollbar type.
     registerWidgetTypes();

@@ -11,12 +11,22 @@ float Canvas::scaleFor(Vec2 screenSize) const {
     float byWidth = std::log(screenSize.x / kReferenceWidth);
     float byHeight = std::log(screenSize.y / kReferenceHeight);
     float m = std::clamp(match, 0.f, 1.f);
-    return std::exp(byWidth + (byHeight - byWidth) * m) * userScale_;
+    return std::exp(byWidth + (byHeight - byWidth) * m) * userScale(world());
 }
 
-void Canvas::setUserScale(float s) {
+namespace {
+struct UserScale {
+    float scale = 1;
+};
+} // namespace
+
+float Canvas::userScale(World& world) {
+    return world.session<UserScale>().scale;
+}
+
+void Canvas::setUserScale(World& world, float s) {
     if (!std::isfinite(s)) return;
-    userScale_ = std::clamp(s, kMinUserScale, kMaxUserScale);
+    world.session<UserScale>().scale = std::clamp(s, kMinUserScale, kMaxUserScale);
 }
 
 Vec2 RectLayout::position() const {

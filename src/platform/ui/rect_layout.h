@@ -45,16 +45,13 @@ public:
     // Screen pixels per reference pixel on a screen of that size, times the player's scale.
     float scaleFor(Vec2 screenSize) const;
 
-    // The player's UI scale for every canvas of the process (1: as laid out), kept within
+    // The player's UI scale for every canvas of the world (1: as laid out), kept within
     // kMinUserScale..kMaxUserScale: the panels are laid out to the edges of the reference
     // canvas, so a larger scale would push their outer buttons off the screen.
     static constexpr float kMinUserScale = 0.8f;
     static constexpr float kMaxUserScale = 1.0f;
-    static float userScale() { return userScale_; }
-    static void setUserScale(float s);
-
-private:
-    inline static float userScale_ = 1;
+    static float userScale(World& world);
+    static void setUserScale(World& world, float s);
 };
 
 // Where a widget sits inside its parent's rect. Storage is the anchor box (fractions of the

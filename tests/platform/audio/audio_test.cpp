@@ -5,7 +5,6 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/render/module.h"
 #include "platform/render/render.h"
 
@@ -27,13 +26,9 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         audio_module::registerTypes();
-        resetProcessState(); // the listener volume is the process's
         audio = &Audio::of(world);
     }
-    void TearDown() override {
-        resetProcessState();
-        setErrorObserver(nullptr);
-    }
+    void TearDown() override { setErrorObserver(nullptr); }
     AudioSource* source(AssetRef<SoundClip> clip = {}, bool onAwake = false) {
         SceneObject* o = world.createObject("Speaker");
         o->setActive(false);
@@ -214,13 +209,13 @@ TEST_F(AudioTest, MixerScalesByVolumeAndListenerVolume) {
         s->volume = c.volume;
         s->ignoreListenerVolume = c.ignore;
         s->mute = c.mute;
-        Audio::setListenerVolume(c.listener);
+        audio->setListenerVolume(c.listener);
         auto [l, r] = mixed();
         EXPECT_NEAR(l, c.expect, 1e-4f) << c.volume << " x " << c.listener;
         EXPECT_NEAR(r, c.expect, 1e-4f);
     }
     // Two sources add up; a paused game is silent.
-    Audio::setListenerVolume(1);
+    audio->setListenerVolume(1);
     s->volume = 1;
     s->mute = false;
     AudioSource* t = source(level("tone6", 100.0f, 0.25f));
@@ -231,17 +226,17 @@ TEST_F(AudioTest, MixerScalesByVolumeAndListenerVolume) {
 }
 
 TEST_F(AudioTest, ListenerVolumeIsClampedAndRefusesNonNumbers) {
-    Audio::setListenerVolume(0.4f);
-    EXPECT_EQ(Audio::listenerVolume(), 0.4f);
-    Audio::setListenerVolume(7);
-    EXPECT_EQ(Audio::listenerVolume(), 1.f);
-    Audio::setListenerVolume(-1);
-    EXPECT_EQ(Audio::listenerVolume(), 0.f);
+    audio->setListenerVolume(0.4f);
+    EXPECT_EQ(audio->listenerVolume(), 0.4f);
+    audio->setListenerVolume(7);
+    EXPECT_EQ(audio->listenerVolume(), 1.f);
+    audio->setListenerVolume(-1);
+    EXPECT_EQ(audio->listenerVolume(), 0.f);
     std::string seen;
     setErrorObserver([&](const std::string& m) { seen = m; });
-    Audio::setListenerVolume(0.3f);
-    Audio::setListenerVolume(std::nanf(""));
-    EXPECT_EQ(Audio::listenerVolume(), 0.3f);
+    audio->setListenerVolume(0.3f);
+    audio->setListenerVolume(std::nanf(""));
+    EXPECT_EQ(audio->listenerVolume(), 0.3f);
     EXPECT_NE(seen.find("listener volume"), std::string::npos);
 }
 

@@ -10,7 +10,6 @@
 #include "../cache_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/module.h"
-#include "platform/engine/process_state.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -91,11 +90,7 @@ double rms(const std::vector<float>& mix) {
     return std::sqrt(sum / double(mix.size()));
 }
 
-class EndlessTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-};
+class EndlessTest : public ::testing::Test {};
 
 TEST_F(EndlessTest, AMinuteOfMusicOrAmbienceNeverComesRound) {
     // The kind that came before: one seamless clip of eight seconds, looped. The measure must

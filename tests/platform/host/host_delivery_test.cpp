@@ -48,7 +48,7 @@ TEST_F(HostDelivery, MessagesReachTheNamedObjectOnTheNextFrameInOrder) {
     auto* b = o->add<Mailbox>();
     SceneObject* other = world.createObject("Other");
     auto* c = other->add<Mailbox>();
-    EXPECT_EQ(HostBridge::current(), host);
+    EXPECT_EQ(world.service<HostBridge>(), host);
 
     host->messages().post({"AdManager", "Take", "Reward"});
     host->messages().post({"AdManager", "Ping", "ignored"});
@@ -117,7 +117,7 @@ TEST_F(HostDelivery, TheSimulatedHostsRewardAnswerComesBackThroughTheFrame) {
     o.rewardDelay = 10ms;
     o.rewardTarget = "AdManager";
     auto* sim = static_cast<SimulatedHost*>(HostBridge::install(w, makeHostBridge(o)));
-    EXPECT_EQ(HostBridge::current(), sim);
+    EXPECT_EQ(w.service<HostBridge>(), sim);
     w.createObject("AdManager")->add<Mailbox>();
     reflectComponent<Mailbox>("Mailbox").op("ReceiveRewardFromAndroid", &Mailbox::Take);
     {
@@ -134,13 +134,11 @@ TEST_F(HostDelivery, TheSimulatedHostsRewardAnswerComesBackThroughTheFrame) {
     EXPECT_EQ(m->got, std::vector<std::string>{"Take:Reward"});
 }
 
-TEST(HostBridgeCurrent, ClearedWhenTheBridgeGoes) {
-    {
-        World w;
-        HostBridge* h = HostBridge::install(w, std::make_unique<NoHost>());
-        EXPECT_EQ(HostBridge::current(), h);
-    }
-    EXPECT_EQ(HostBridge::current(), nullptr);
+TEST(HostBridgeInstall, TheBridgeIsItsWorldsAlone) {
+    World with, without;
+    HostBridge* h = HostBridge::install(with, std::make_unique<NoHost>());
+    EXPECT_EQ(with.service<HostBridge>(), h);
+    EXPECT_EQ(without.service<HostBridge>(), nullptr);
 }
 
 } // namespace

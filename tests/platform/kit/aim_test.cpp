@@ -81,7 +81,9 @@ TEST_F(AimTest, AtTheSightsTheConeNarrowsAndTheGunComesToTheCentre) {
     });
     box("Wall", {0, 1.6f, 20}, {40, 40, 1}, "World Collision");
     std::vector<Vec3> points;
-    KitHooks::weaponHit = [&](const RaycastHit& h, Vec3, bool) { points.push_back(h.point); };
+    KitHooks::of(world).weaponHit = [&](const RaycastHit& h, Vec3, bool) {
+        points.push_back(h.point);
+    };
     auto widest = [&] {
         float off = 0;
         for (size_t i = 0; i < points.size(); i += 2) // the gun rays; the assist casts go straight

@@ -28,7 +28,7 @@ protected:
             w.projectileSpeed = 40;
             w.ammo = 5;
         });
-        KitHooks::arrowHit = [this](Arrow& a, const RaycastHit& h) {
+        KitHooks::of(world).arrowHit = [this](Arrow& a, const RaycastHit& h) {
             hits.push_back({&a, h.object().name()});
         };
         frames(1);

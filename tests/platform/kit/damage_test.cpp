@@ -103,7 +103,7 @@ TEST_F(KitDamage, ANonNumberAmountIsReportedAndChangesNothing) {
 TEST_F(KitDamage, ADeadPlayerNeitherMovesNorTurns) {
     floor();
     TestPlayer p = makePlayer();
-    LookControl::setLookSpeed(10);
+    LookControl::setLookSpeed(world, 10);
     frames(2);
     p.body->ApplyDamage(200, nullptr, false);
     input().setAxis("Vertical", 1);

@@ -40,10 +40,10 @@ protected:
 TEST_F(DeathFadeTest, TwoSecondsThenTheHookThenOneSecondThenGone) {
     for (float scale : {1.f, 2.f}) {
         SCOPED_TRACE(testing::Message() << "time scale " << scale);
-        KitHooks::reset();
+        KitHooks::of(world) = {};
         double hookAt = -1;
         int hookCalls = 0;
-        KitHooks::deathFadeEnd = [&](World& w) {
+        KitHooks::of(world).deathFadeEnd = [&](World& w) {
             ++hookCalls;
             hookAt = w.time();
         };
@@ -107,7 +107,7 @@ TEST_F(DeathFadeTest, WithoutAHookTheFadeEndsQuietly) {
     // does nothing but end, even with an object of the hunt manager's name in the scene.
     std::vector<std::string> errors;
     setErrorObserver([&](const std::string& e) { errors.push_back(e); });
-    ASSERT_FALSE(KitHooks::deathFadeEnd);
+    ASSERT_FALSE(KitHooks::of(world).deathFadeEnd);
     world.createObject("GameManager");
     TestPlayer p = makePlayer();
     killNextFrame(p);

@@ -97,7 +97,9 @@ TEST_F(FireTest, AimingFiresTheSameRayWithTheMaskAsASetOfLayers) {
 TEST_F(FireTest, SpreadPelletsFanOutAroundTheView) {
     box("Wall", {0, 1.6f, 20}, {40, 40, 1}, "World Collision");
     std::vector<Vec3> points;
-    KitHooks::weaponHit = [&](const RaycastHit& h, Vec3, bool) { points.push_back(h.point); };
+    KitHooks::of(world).weaponHit = [&](const RaycastHit& h, Vec3, bool) {
+        points.push_back(h.point);
+    };
     Weapon* w = gun(8, [](Weapon& w) { w.spread = 5; });
     w->tryFire();
     ASSERT_EQ(points.size(), 16u); // a gun ray and an assist cast per pellet

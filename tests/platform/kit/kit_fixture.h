@@ -9,7 +9,6 @@
 
 #include "platform/audio/module.h"
 #include "platform/engine/log.h"
-#include "platform/engine/process_state.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/input/module.h"
@@ -51,8 +50,7 @@ protected:
         audio_module::registerTypes();
         render_module::registerTypes();
         kit_module::registerTypes();
-        // The look speed, the hooks and the debug log as a fresh process has them.
-        resetProcessState();
+        DebugLog::restart(); // the process's one log: on and empty for each test
         physics_module::install(world);
         input_module::install(world);
         audio_module::install(world);
@@ -64,7 +62,6 @@ protected:
         kit.damaged.bits |= LayerMask::of({"NPCs"}).bits;
         kit.occupied.bits |= LayerMask::of({"Animal", "NPCs"}).bits;
     }
-    ~KitTest() override { resetProcessState(); }
 
     void frames(int n, float dt = kDt) {
         for (int i = 0; i < n; ++i) world.step(dt);
@@ -141,7 +138,7 @@ protected:
     };
     void recordWeaponHits() {
         seen.clear();
-        KitHooks::weaponHit = [this](const RaycastHit& h, Vec3, bool second) {
+        KitHooks::of(world).weaponHit = [this](const RaycastHit& h, Vec3, bool second) {
             seen.push_back({h.object().name(), second, h.distance});
         };
     }

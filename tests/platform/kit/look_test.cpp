@@ -7,23 +7,21 @@ namespace {
 
 class LookTest : public KitTest {};
 
-// Read before any test runs; settings are the only writer in the game.
-const float lookSpeedAtStart = LookControl::lookSpeed();
-
-TEST_F(LookTest, TheProcessStartsWithLookSpeedZero) {
-    EXPECT_EQ(lookSpeedAtStart, 0.f);
-    // The fixture's reset gives every test the process's starting value.
-    EXPECT_EQ(LookControl::lookSpeed(), lookSpeedAtStart);
+TEST_F(LookTest, EachWorldStartsWithLookSpeedZeroAndKeepsItsOwn) {
+    // Settings are the only writer in the game.
+    EXPECT_EQ(LookControl::lookSpeed(world), 0.f);
     const TypeInfo* t = TypeRegistry::instance().find("LookControl");
     ASSERT_NE(t, nullptr);
     ASSERT_NE(t->staticField("lookSpeed"), nullptr);
-    LookControl::setLookSpeed(3.5f);
-    EXPECT_FLOAT_EQ(float(t->staticField("lookSpeed")->get().number()), 3.5f);
+    LookControl::setLookSpeed(world, 3.5f);
+    EXPECT_FLOAT_EQ(float(t->staticField("lookSpeed")->get(world).number()), 3.5f);
+    World other;
+    EXPECT_EQ(float(t->staticField("lookSpeed")->get(other).number()), 0.f);
 }
 
 TEST_F(LookTest, LookSpeedZeroKeepsTheViewStillWhateverTheInput) {
     TestPlayer p = makePlayer();
-    LookControl::setLookSpeed(0);
+    LookControl::setLookSpeed(world, 0);
     frames(1);
     const Quat body = p.root->rotation();
     const Quat cam = p.camera->rotation();
@@ -40,7 +38,7 @@ TEST_F(LookTest, LookSpeedZeroKeepsTheViewStillWhateverTheInput) {
     input().setAxis("Mouse X", 0);
     input().setAxis("Mouse Y", 0);
     p.look->setStick({0, 0});
-    LookControl::setLookSpeed(5);
+    LookControl::setLookSpeed(world, 5);
     frames(60);
     EXPECT_NEAR(p.look->yaw(), 0, 1e-4f);
     EXPECT_NEAR(p.look->pitch(), 0, 1e-4f);
@@ -51,7 +49,7 @@ TEST_F(LookTest, ALargerLookSpeedFollowsTheInputFaster) {
     std::vector<float> after;
     for (float speed : {1.f, 5.f, 20.f}) {
         TestPlayer p = makePlayer();
-        LookControl::setLookSpeed(speed);
+        LookControl::setLookSpeed(world, speed);
         frames(1);
         input().setAxis("Mouse X", 30);
         frames(1);
@@ -71,7 +69,7 @@ TEST_F(LookTest, ALargerLookSpeedFollowsTheInputFaster) {
 
 TEST_F(LookTest, MouseUpLooksUpAndThePitchStopsAtItsLimits) {
     TestPlayer p = makePlayer();
-    LookControl::setLookSpeed(50);
+    LookControl::setLookSpeed(world, 50);
     frames(1);
     input().setAxis("Mouse Y", 5);
     frames(10);
@@ -89,7 +87,7 @@ TEST_F(LookTest, TheLookPadAndTheStickTurnTheView) {
     TestPlayer p = makePlayer();
     SceneObject* padObject = world.createObject("Lookpad");
     auto* pad = padObject->add<LookPad>();
-    LookControl::setLookSpeed(100);
+    LookControl::setLookSpeed(world, 100);
     frames(1);
     pad->drag({100, 0}); // 100 px at 0.15 units per pixel: 15 degrees
     frames(60);
@@ -107,7 +105,7 @@ TEST_F(LookTest, TheLookPadAndTheStickTurnTheView) {
 
 TEST_F(LookTest, ASpawnPointsHeadingIsTakenOver) {
     TestPlayer p = makePlayer();
-    LookControl::setLookSpeed(5);
+    LookControl::setLookSpeed(world, 5);
     frames(2);
     p.root->setRotation(eulerDegrees({0, 90, 0})); // the hunt places the player
     frames(30);
@@ -117,7 +115,7 @@ TEST_F(LookTest, ASpawnPointsHeadingIsTakenOver) {
 
 TEST_F(LookTest, LookAtNowPointsTheCameraAtThePoint) {
     TestPlayer p = makePlayer({2, 0, -3});
-    LookControl::setLookSpeed(0); // aiming is not smoothing: it works at look speed 0 too
+    LookControl::setLookSpeed(world, 0); // aiming is not smoothing: it works at look speed 0 too
     frames(1);
     for (Vec3 target :
          {Vec3(10, 1.6f, 5), Vec3(-4, 8, -20), Vec3(2.5f, 0, -3), Vec3(0, 1.6f, 30)}) {

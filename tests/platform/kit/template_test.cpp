@@ -116,7 +116,9 @@ TEST_F(PlayerTemplateTest, GunsShootIntoWaterOnTheLiquidLayer) {
 TEST_F(PlayerTemplateTest, TheBowsArrowFliesOnItsBodyAndSticks) {
     box("Target", {0, 1.4f, 20}, {2, 2, 1}, "Animal", "Body");
     std::vector<std::string> struck;
-    KitHooks::arrowHit = [&](Arrow&, const RaycastHit& h) { struck.push_back(h.object().name()); };
+    KitHooks::of(world).arrowHit = [&](Arrow&, const RaycastHit& h) {
+        struck.push_back(h.object().name());
+    };
     give(8);
     kitAim(world, {0, 1.9f, 20}); // a little high: the arrow drops on its way
     EXPECT_EQ(kitFire(world), "");
@@ -151,7 +153,7 @@ TEST_F(PlayerTemplateTest, DyingInTheTemplateFadesAndEndsThroughTheHookOnce) {
     std::vector<std::string> errors;
     setErrorObserver([&](const std::string& e) { errors.push_back(e); });
     int ends = 0;
-    KitHooks::deathFadeEnd = [&](World&) { ++ends; };
+    KitHooks::of(world).deathFadeEnd = [&](World&) { ++ends; };
     PlayerBody* body = player->get<PlayerBody>();
     body->ApplyDamage(150, nullptr, true);
     EXPECT_TRUE(body->dead());
@@ -199,7 +201,7 @@ TEST_F(PlayerTemplateTest, GunRangesFollowTheMenusRangeBarsAndPassTheAlarmDistan
 // as a bowman does. Nine shots in ten must strike it.
 TEST_F(PlayerTemplateTest, EveryGunHitsAZebraPastTheAlarmDistance) {
     std::vector<std::string> arrowHits;
-    KitHooks::arrowHit = [&](Arrow&, const RaycastHit& hit) {
+    KitHooks::of(world).arrowHit = [&](Arrow&, const RaycastHit& hit) {
         arrowHits.push_back(hit.object().name());
     };
     recordWeaponHits();
