@@ -190,7 +190,7 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
             out.flush();
             std::_Exit(2);
         },
-        limits);
+        limits, stopRequested);
 }
 
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
