@@ -16,8 +16,28 @@
     output: [], exitCode: null, started: false, refused: false, error: null,
     frames: 0, firstFrameMs: null, frameWorkMs: [], saveSyncs: 0, lastSyncMs: null,
   };
-  // The running game's state by the driver's paths (what `get PATH` prints).
-  hunt.read = (p) => Module.ccall('hunt_read', 'string', ['string'], [p]);
+  // The running game's state by the driver's paths (what `get PATH` prints). Called straight,
+  // not through ccall: while the game's loop waits for the next frame, ccall would hand back a
+  // promise kept until the game ends.
+  const askGame = (fn, p) => {
+    if (!hunt.started) return 'error: the game has not started';
+    const size = Module.lengthBytesUTF8(p) + 1;
+    const arg = Module._malloc(size);
+    try {
+      Module.stringToUTF8(p, arg, size);
+      return Module.UTF8ToString(fn(arg));
+    } finally {
+      Module._free(arg);
+    }
+  };
+  hunt.read = (p) => askGame(Module._hunt_read, p);
+  // Where a widget is drawn: {x, y, width, height} in CSS pixels, or the game's "error: ...".
+  hunt.rect = (p) => {
+    const answer = askGame(Module._hunt_rect, p);
+    if (answer.startsWith('error')) return answer;
+    const [x, y, width, height] = answer.split(' ').map(Number);
+    return { x, y, width, height };
+  };
   const say = (text) => { status.textContent = text; };
   const print = (kind) => (line) => {
     hunt.output.push(kind === 'err' ? 'err: ' + line : line);

@@ -1,8 +1,10 @@
 // The game in a web page: the same command line as the desktop's, given by the page (web/
 // page.js builds it from the page's address), run in the canvas. The page learns the exit code,
 // and may read the running game's state by the driver's paths (hunt_read).
+#include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "app/state_path.h"
 #include "app/window_entry.h"
 #include "platform/engine/file_cache.h"
+#include "platform/ui/rect_layout.h"
 
 namespace {
 platform::World* running = nullptr; // the world in the canvas, while it runs
@@ -25,6 +28,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hunt_read(const char* path) {
     auto found = hunt::StatePaths(*running).resolve(path ? path : "", &why);
     answer = found ? hunt::formatDriverValue(found->value) : "error: " + why;
     return answer.c_str();
+}
+
+// Where the widget at `path` is drawn, "x y width height" in the page's CSS pixels, or
+// "error: WHY": the page's touch tests tap the controls where the player sees them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hunt_rect(const char* path) {
+    static std::string answer;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!running || !window) return (answer = "error: the game is not running").c_str();
+    std::string why;
+    auto target = hunt::StatePaths(*running).target(path ? path : "", &why);
+    if (!target) return (answer = "error: " + why).c_str();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    platform::Rect r = platform::screenRect(*target->object, platform::Vec2(float(w), float(h)));
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g %g", r.min.x, r.min.y, r.width(), r.height());
+    return (answer = text).c_str();
 }
 
 int main(int argc, char** argv) {
