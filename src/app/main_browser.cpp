@@ -47,6 +47,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hunt_rect(const char* path) {
     return (answer = text).c_str();
 }
 
+// Whether the game holds the mouse (a hunt in play): the page asks the browser for the pointer
+// lock on the player's next click, which the browser allows only inside such an event.
+extern "C" EMSCRIPTEN_KEEPALIVE int hunt_holds_mouse() {
+    return running && SDL_GetRelativeMouseMode() == SDL_TRUE ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     // Sounds and navigation meshes, once made, are kept in the page's file system.
     platform::file_cache::setDirectory(platform::file_cache::defaultDirectory());
