@@ -302,6 +302,8 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         bool uiBusy = std::any_of(fingers_.begin(), fingers_.end(),
                                   [](const Finger& g) { return g.drag == Drag::Ui; });
         f.drag = uiBusy ? Drag::None : press(p, s, true);
+        // Pressed now, so a tap shorter than a frame still fires.
+        if (f.drag == Drag::Fire) input_.setKey("fire", true);
         fingers_.push_back(f);
         return;
     }
