@@ -13,6 +13,7 @@
 #include "app/state_path.h"
 #include "app/window_entry.h"
 #include "platform/engine/file_cache.h"
+#include "platform/kit/look_control.h"
 #include "platform/ui/rect_layout.h"
 
 namespace {
@@ -51,6 +52,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hunt_rect(const char* path) {
 // lock on the player's next click, which the browser allows only inside such an event.
 extern "C" EMSCRIPTEN_KEEPALIVE int hunt_holds_mouse() {
     return running && SDL_GetRelativeMouseMode() == SDL_TRUE ? 1 : 0;
+}
+
+// Whether a hunt is in play: its look pad is up exactly while the game panel is, and with it
+// the window's touch stick and fire button, beside which the page shows its aim and pause.
+extern "C" EMSCRIPTEN_KEEPALIVE int hunt_in_play() {
+    if (!running) return 0;
+    for (platform::LookPad* pad : running->components<platform::LookPad>())
+        if (pad->object().activeInHierarchy()) return 1;
+    return 0;
 }
 
 int main(int argc, char** argv) {
