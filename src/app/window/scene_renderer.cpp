@@ -255,7 +255,12 @@ void SceneRenderer::drawSky(const AirState& air, bool cloudy) {
     while (band + 1 < skyBands_.size() && skyRings_[band + 1] <= lowest) ++band;
     uint32_t first = skyBands_[band];
     if (cloudy) {
-        look_->drawSunAndClouds(skyDome_.vao, skyDome_.indexCount, first, air);
+        // The clouds' dome begins at the horizon: the plain dome's bands below it.
+        size_t horizon = band;
+        while (horizon + 1 < skyRings_.size() && skyRings_[horizon] < 0) ++horizon;
+        uint32_t upTo =
+            horizon < skyBands_.size() ? skyBands_[horizon] : uint32_t(skyDome_.indexCount);
+        look_->drawSkyAndClouds(skyDome_.vao, first, std::max(upTo, first), air);
         glDepthMask(GL_TRUE);
         return;
     }

@@ -20,8 +20,6 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-extern const char* const kSunSkyVertex;
-extern const char* const kSunSkyFragment;
 extern const char* const kCloudVertex;
 extern const char* const kGroundVertex;
 extern const char* const kGroundFragment;

@@ -88,8 +88,10 @@ public:
                    float density, bool shadowed);
     size_t grassCount() const { return tufts_.size(); }
 
-    // The sky dome's triangles from `first` on with the sun's disc, then the clouds.
-    void drawSunAndClouds(unsigned domeVao, int indexCount, uint32_t first, const AirState& state);
+    // The sky with its clouds and the sun's disc: the plain dome's triangles from `first` to
+    // `horizon` (below the horizon), then the clouds' dome above it.
+    void drawSkyAndClouds(unsigned domeVao, uint32_t first, uint32_t horizon,
+                          const AirState& state);
     void drawWaters(const std::vector<const Water*>& waters, const AirState& state);
 
 private:
@@ -116,6 +118,8 @@ private:
     unsigned planeVao_ = 0, planeVbo_ = 0;
     unsigned cloudVao_ = 0, cloudVbo_ = 0, cloudEbo_ = 0;
     int cloudIndices_ = 0;
+    unsigned sunVao_ = 0, sunVbo_ = 0;
+    int sunVertices_ = 0;
 };
 
 } // namespace hunt::window
