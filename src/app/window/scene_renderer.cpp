@@ -47,7 +47,8 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
     const int segments[kLevels] = {12, 8, 5};
     for (int k = 0; k < kSlots; ++k)
         meshes_[k] = unitMesh(MeshKind(k % kKinds), segments[k / kKinds]);
-    for (Batch& b : batches_) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_}) {
+        Batch& b = *batch;
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ebo);
@@ -74,7 +75,8 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
 SceneRenderer::~SceneRenderer() {
     for (auto& t : terrains_) release(t.mesh);
     release(skyDome_);
-    for (Batch& b : batches_) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_}) {
+        Batch& b = *batch;
         glDeleteVertexArrays(1, &b.vao);
         glDeleteBuffers(1, &b.vbo);
         glDeleteBuffers(1, &b.ebo);
@@ -386,7 +388,7 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     // where the sky has that colour.
     Color clearTo = view.camera ? a.fogColor : a.skyColor;
     glClearColor(clearTo.r, clearTo.g, clearTo.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     lastShapes_ = lastTriangles_ = 0;
     if (!view.camera || width <= 0 || height <= 0) return nullptr;
 
@@ -426,8 +428,10 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead);
     Vec3 focus = air.eye + ahead * (quality.shadowRadius * 0.4f);
     float patchesFrom = bodiesMapped ? quality.shadowRadius * 0.75f : 0.f;
+    castBodyShadows(a, air.viewProj, air.eye, quality);
     if (options_.shadows) addGroundPatches(air.eye, patchesFrom);
     for (Batch& b : batches_) uploadBatch(b);
+    uploadBatch(cast_);
     if (mapped) {
         // What stands still is drawn into its map once per ground; the bodies around the
         // player every frame.
@@ -458,6 +462,7 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     // not shaded.
     drawBatch(batches_[0]);
     drawTerrains(world, air, quality);
+    drawCastShadows(air);
     look_->useAir(lit, air);
     glDisable(GL_CULL_FACE);
     drawBatch(batches_[1]);

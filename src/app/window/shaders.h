@@ -21,6 +21,7 @@ extern const char* const kLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kCloudVertex;
+extern const char* const kCastVertex;
 extern const char* const kGroundVertex;
 extern const char* const kGroundFragment;
 extern const char* const kGrassVertex;

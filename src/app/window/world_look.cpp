@@ -52,8 +52,11 @@ QualityPlan plan(const RenderOptions& o) {
         break;
     case RenderOptions::Quality::Medium:
         // A software renderer's budget: what stands still casts (looked up per vertex), the
-        // animals stand on soft patches.
+        // nearest animals and the gun lay their outlines on the ground, farther ones stand
+        // on soft patches.
         p.stillShadows = true;
+        p.castBodies = 6;
+        p.castReach = 30;
         p.grassReach = 10;
         p.grassDensity = 0.5f;
         p.cloudySky = p.mirroringWater = true;
@@ -71,6 +74,7 @@ QualityPlan plan(const RenderOptions& o) {
         break;
     }
     if (!o.shadows) {
+        p.castBodies = 0;
         p.shadowTexels = 0;
         p.stillShadows = false;
     }
@@ -219,6 +223,11 @@ unsigned WorldLook::litProgram(bool shadowed) {
 
 unsigned WorldLook::plainSkyProgram() {
     return variant(10, shaders::kSkyVertex, shaders::kSkyFragment, "");
+}
+
+unsigned WorldLook::castProgram(bool shadowed) {
+    return variant(shadowed ? 15 : 14, shaders::kCastVertex, shaders::kLitFragment,
+                   shadowed ? "#define SHADOWS 1\n" : "");
 }
 
 unsigned WorldLook::groundProgram(bool shadowed, bool soft, bool detail) {

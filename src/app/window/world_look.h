@@ -39,6 +39,10 @@ struct QualityPlan {
     bool pixelGround = false;     // the ground near the player shaded per pixel
     float groundDetailReach = 0;  // metres of ground drawn per pixel (detail and shadows)
     float terrainCoarseScale = 1; // ground blocks keep their finer forms this much farther
+    // The nearest bodies (and the gun) whose outline the sun lays on the ground, without a
+    // map: their meshes flattened along its rays. Beyond `castReach` metres, a patch.
+    int castBodies = 0;
+    float castReach = 0;
 };
 QualityPlan plan(const RenderOptions& options);
 
@@ -65,6 +69,8 @@ public:
     // Program variants, built when first used: `shadowed` reads the shadow map.
     unsigned litProgram(bool shadowed);
     unsigned plainSkyProgram();
+    // The bodies' cast outlines (`shadowed`: they give way to the shadows already there).
+    unsigned castProgram(bool shadowed);
     // Puts the frame's air (and the shadow map and detail texture) into a program in use.
     void useAir(unsigned program, const AirState& state);
 

@@ -236,6 +236,23 @@ void main() {
 }
 )";
 
+// The bodies' outlines the sun lays on the ground, over the ground already drawn: black, as
+// dark as the vertex says where the sun reaches the ground (none where something standing
+// still already shades it: shadows do not stack), fading with the air.
+const char* const kCastVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec4 vColor;
+void main() {
+    float keep = fogKeep(length(uEye - aPos));
+    vColor = vec4(0.0, 0.0, 0.0, aColor.a * keep * sunShare(aPos + aNormal * 0.1));
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
 // The sun's view: depth only.
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
