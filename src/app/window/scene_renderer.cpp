@@ -47,7 +47,7 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
     const int segments[kLevels] = {12, 8, 5};
     for (int k = 0; k < kSlots; ++k)
         meshes_[k] = unitMesh(MeshKind(k % kKinds), segments[k / kKinds]);
-    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_}) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_, &trailBatch_}) {
         Batch& b = *batch;
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -75,7 +75,7 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
 SceneRenderer::~SceneRenderer() {
     for (auto& t : terrains_) release(t.mesh);
     release(skyDome_);
-    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_}) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_, &trailBatch_}) {
         Batch& b = *batch;
         glDeleteVertexArrays(1, &b.vao);
         glDeleteBuffers(1, &b.vbo);
@@ -412,6 +412,14 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
         break;
     }
 
+    if (ground_) {
+        TrailKey key{ground_, ground_->revision(), trailPlaces(world)};
+        if (!(key == trailKey_)) {
+            trailKey_ = std::move(key);
+            buildTrails(*ground_, groundPalette_, trailKey_.places);
+        }
+    }
+
     // The creatures were posed at the end of the world's frame; the guns only show.
     poser_ = creatures::BodyPoser::in(world);
     guns_.update(world);
@@ -462,13 +470,14 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     // not shaded.
     drawBatch(batches_[0]);
     drawTerrains(world, air, quality);
+    glDisable(GL_CULL_FACE);
+    drawTrails(air);
     drawCastShadows(air);
     look_->useAir(lit, air);
-    glDisable(GL_CULL_FACE);
     drawBatch(batches_[1]);
     if (ground_ && quality.grassReach > 0 && groundPalette_.grassDensity > 0)
         look_->drawGrass(*ground_, groundPalette_, view.waters, air, quality.grassReach,
-                         quality.grassDensity, quality.grassShadows);
+                         quality.grassDensity, quality.grassShadows, &trails_);
     // The sky fills only what the solid world left open.
     drawSky(air, quality.cloudySky);
     // See-through shapes and water: blended, without writing depth.

@@ -99,6 +99,11 @@ private:
     void castBodyShadows(const Atmosphere& air, const Mat4& viewProj, Vec3 eye,
                          const QualityPlan& quality);
     void drawCastShadows(const AirState& air);
+    // The trodden paths and clearings round the places animals walk to (scene_renderer_trails).
+    static std::vector<Vec3> trailPlaces(const World& world);
+    void buildTrails(const Terrain& terrain, const GroundPalette& palette,
+                     const std::vector<Vec3>& places);
+    void drawTrails(const AirState& air);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
     // The dressed bodies (creatures), skinned on the processor into the solid batch.
@@ -140,6 +145,22 @@ private:
     GpuMesh skyDome_;
     MeshData meshes_[kSlots];
     Batch batches_[3];
+    // The trails' skin, built with the ground it lies on; drawn in pieces seen.
+    struct TrailPiece {
+        uint32_t first = 0, count = 0;
+        Vec3 center{0};
+        float radius = 0;
+    };
+    struct TrailKey {
+        const void* terrain = nullptr;
+        uint64_t revision = 0;
+        std::vector<Vec3> places;
+        bool operator==(const TrailKey&) const = default;
+    };
+    TrailKey trailKey_;
+    Trails trails_;
+    Batch trailBatch_;
+    std::vector<TrailPiece> trailPieces_;
     Batch cast_; // the bodies' outlines on the ground: black, their darkness in alpha
     // The bodies cast this frame, each with the share of its outline (1 near, falling to 0
     // at the reach where its patch has taken over).

@@ -324,13 +324,14 @@ void WorldLook::setGround(unsigned p, const GroundPalette& g) {
 
 void WorldLook::drawGrass(const Terrain& terrain, const GroundPalette& palette,
                           const std::vector<const Water*>& waters, const AirState& state,
-                          float reach, float density, bool shadowed) {
+                          float reach, float density, bool shadowed, const Trails* trails) {
     Vec3 center(state.eye.x, 0, state.eye.z);
     bool moved = glm::distance(center, grassCenter_) > kGrassRegrowAfter;
     if (moved || grassTerrain_ != &terrain || grassRevision_ != terrain.revision() ||
         grassReach_ != reach || grassDensity_ != density) {
         // Grown a little beyond the reach, so that walking on shows no edge before it regrows.
-        grassTufts(terrain, palette, waters, center, reach + kGrassRegrowAfter, density, tufts_);
+        grassTufts(terrain, palette, waters, center, reach + kGrassRegrowAfter, density, tufts_,
+                   trails);
         grassCenter_ = center;
         grassTerrain_ = &terrain;
         grassRevision_ = terrain.revision();

@@ -91,7 +91,9 @@ public:
     // Grass around the eye on `terrain`, rebuilt as the player moves.
     void drawGrass(const Terrain& terrain, const GroundPalette& palette,
                    const std::vector<const Water*>& waters, const AirState& state, float reach,
-                   float density, bool shadowed);
+                   float density, bool shadowed, const Trails* trails = nullptr);
+    // The grass grows anew at its next drawing (the trails it avoids have changed).
+    void regrowGrass() { grassTerrain_ = nullptr; }
     size_t grassCount() const { return tufts_.size(); }
 
     // The sky with its clouds and the sun's disc: the plain dome's triangles from `first` to
