@@ -13,7 +13,7 @@ namespace hunt {
 
 // Owned by the menu's classes.
 struct MenuStatics {
-    int Levelno = 0;        // LevelSelection.Levelno: the chosen level 1..10
+    int LevelNumber = 0;    // LevelSelection.Levelno: the chosen level 1..10
     bool Next = false;      // MenuManager.Next: open the level panel instead of the main one
     bool Forbidden = false; // MenuManager.Forbidden: the gate from the gun panel to the levels
     std::string LoadScene;  // AnimalSelection.LoadScene: the chosen animal's hunt scene

@@ -33,7 +33,7 @@ void GameManager::setPanels(bool game, bool pause, bool complete, bool gameOver,
     set(CompletePanel, complete);
     set(GameOverPanel, gameOver);
     set(LoadingPanel, loading);
-    set(Lookpad, look);
+    set(LookPadPanel, look);
 }
 
 void GameManager::playOnce(const AssetRef<SoundClip>& clip, float volume) {
@@ -53,34 +53,34 @@ void GameManager::GamePanelSelect(std::string Panel) {
         playOnce(ButtonPress);
         setPanels(false, true, false, false, false, false);
     } else if (Panel == "CompletePanel") {
-        if (togel) {
+        if (endSoundPending) {
             playOnce(LevelCompleteSound, 0.7f);
             // The review invitation is offered on odd levels only.
-            if (statics(world()).menu.Levelno % 2 == 0 && Reviewpanel)
-                Reviewpanel->setActive(false);
-            togel = false;
+            if (statics(world()).menu.LevelNumber % 2 == 0 && ReviewPanel)
+                ReviewPanel->setActive(false);
+            endSoundPending = false;
         }
         world().setTimeScale(1);
         setPanels(false, false, true, false, false, false);
         OnLevelComplete(prefs(world()).getText(keys::Animal));
-        setText(HeadShotTextLComplte, hunt_texts::kHeadShotsComplete,
+        setText(HeadShotTextComplete, hunt_texts::kHeadShotsComplete,
                 statics(world()).hunt.HeadShots);
-        setText(BodyShottextLComplete, hunt_texts::kBodyShotsComplete,
+        setText(BodyShotTextComplete, hunt_texts::kBodyShotsComplete,
                 statics(world()).hunt.BodyShots);
-        setText(ScoreTextLComlete, hunt_texts::kScoreComplete, Score);
+        setText(ScoreTextComplete, hunt_texts::kScoreComplete, Score);
     } else if (Panel == "GameOverPanel") {
-        if (togel) {
+        if (endSoundPending) {
             playOnce(GameOverSound, 0.7f);
-            togel = false;
+            endSoundPending = false;
         }
         // The attackers go back to wandering once the level is lost.
         statics(world()).hunt.OneDeath = false;
         statics(world()).hunt.PlayerDeath = true;
         world().setTimeScale(1);
         setPanels(false, false, false, true, false, false);
-        setText(HeadShotTextGOver, hunt_texts::kHeadShotsGameOver, statics(world()).hunt.HeadShots);
-        setText(BodyShotTextGOver, hunt_texts::kBodyShotsGameOver, statics(world()).hunt.BodyShots);
-        setText(ScoretextGOver, hunt_texts::kScoreGameOver, Score);
+        setText(HeadShotTextGameOver, hunt_texts::kHeadShotsGameOver, statics(world()).hunt.HeadShots);
+        setText(BodyShotTextGameOver, hunt_texts::kBodyShotsGameOver, statics(world()).hunt.BodyShots);
+        setText(ScoreTextGameOver, hunt_texts::kScoreGameOver, Score);
     } else if (Panel == "LoadingPanel") {
         world().setTimeScale(1);
         if (Audio) Audio->stop();
@@ -94,7 +94,7 @@ void GameManager::GamePanelSelect(std::string Panel) {
 
 void GameManager::OnLevelComplete(std::string AnimalSelected) {
     // Only levels 1..9 of a catalogue animal open a successor.
-    auto key = catalogue::successorLevelKey(AnimalSelected, statics(world()).menu.Levelno);
+    auto key = catalogue::successorLevelKey(AnimalSelected, statics(world()).menu.LevelNumber);
     if (key) prefs(world()).setInt(*key, 1);
 }
 
@@ -129,10 +129,10 @@ void GameManager::Rate() {
     playOnce(ButtonPress);
     LinkOpener::open(world(), "null");
     // There is no store page behind "null": say so where the question was.
-    if (!Reviewpanel) return;
-    SceneObject* notice = Reviewpanel->find("RateNotice");
+    if (!ReviewPanel) return;
+    SceneObject* notice = ReviewPanel->find("RateNotice");
     if (!notice) return;
-    if (SceneObject* ask = Reviewpanel->find("Ask")) ask->setActive(false);
+    if (SceneObject* ask = ReviewPanel->find("Ask")) ask->setActive(false);
     notice->setActive(true);
 }
 
@@ -152,8 +152,8 @@ Routine GameManager::Complete() {
 
 Routine GameManager::GameOver() {
     if (PlayerWeapons) PlayerWeapons->setActive(false);
-    if (PlayerRagdol && RagdolSpawnPoint)
-        world().spawn(*PlayerRagdol, RagdolSpawnPoint->position(), RagdolSpawnPoint->rotation());
+    if (PlayerRagdoll && RagdollSpawnPoint)
+        world().spawn(*PlayerRagdoll, RagdollSpawnPoint->position(), RagdollSpawnPoint->rotation());
     co_await waitSeconds(3);
     GamePanelSelect("GameOverPanel");
 }

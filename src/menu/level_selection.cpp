@@ -31,7 +31,7 @@ void LevelSelection::LevelLocking() {
         {&BoarLevel, &BoarLock},
         {&BearLevel, &BearLock},
         {&StagLevel, &StagLock},
-        {&TiranosaurusLevel, &TiranosaurusLock},
+        {&TyrannosaurusLevel, &TyrannosaurusLock},
         {&TriceratopsLevel, &TriceratopsLock},
         {&VelociraptorLevel, &VelociraptorLock},
         {&ApatosaurusLevel, &ApatosaurusLock},
@@ -59,8 +59,8 @@ void LevelSelection::LevelLocking() {
 }
 
 void LevelSelection::showGroup(int animalIndex) {
-    Ref<SceneObject>* groups[] = {&ZebraLevels,        &BoarLevels,         &BearLevels,
-                                  &StagLevels,         &TiranosaurusLevels, &TriceratopsLevels,
+    Ref<SceneObject>* groups[] = {&ZebraLevels,        &BoarLevels,          &BearLevels,
+                                  &StagLevels,         &TyrannosaurusLevels, &TriceratopsLevels,
                                   &VelociraptorLevels, &ApatosaurusLevels};
     for (int i = 0; i < 8; ++i) (*groups[i])->setActive(i == animalIndex);
 }
@@ -77,10 +77,10 @@ void LevelSelection::BearLevelSelection() {
 void LevelSelection::StagLevelSelection() {
     showGroup(3);
 }
-void LevelSelection::TiranosaurusLevelSelection() {
+void LevelSelection::TyrannosaurusLevelSelection() {
     showGroup(4);
 }
-void LevelSelection::TriceratopsrLevelSelection() {
+void LevelSelection::TriceratopsLevelSelection() {
     showGroup(5);
 }
 void LevelSelection::VelociraptorLevelSelection() {
@@ -99,7 +99,7 @@ void LevelSelection::SelectLevel(int LevelSelected) {
     }
     object().get<MenuManager>()->PanelSelect("LoadingPanel");
     if (LevelSelected >= 1 && LevelSelected <= catalogue::kLevelCount) {
-        statics(world()).menu.Levelno = LevelSelected;
+        statics(world()).menu.LevelNumber = LevelSelected;
         currentLoad(world()) = world().loadSceneAsync(statics(world()).menu.LoadScene);
     }
 }
@@ -121,12 +121,12 @@ void registerLevelSelection() {
         .field("BoarLevels", &LevelSelection::BoarLevels)
         .field("BearLevels", &LevelSelection::BearLevels)
         .field("StagLevels", &LevelSelection::StagLevels)
-        .field("TiranosaurusLevels", &LevelSelection::TiranosaurusLevels)
+        .field("TiranosaurusLevels", &LevelSelection::TyrannosaurusLevels)
         .field("TriceratopsLevels", &LevelSelection::TriceratopsLevels)
         .field("VelociraptorLevels", &LevelSelection::VelociraptorLevels)
         .field("ApatosaurusLevels", &LevelSelection::ApatosaurusLevels)
         .staticField(
-            "Levelno", [](World & w) -> auto& { return statics(w).menu.Levelno; })
+            "Levelno", [](World & w) -> auto& { return statics(w).menu.LevelNumber; })
         .field("ZebraLevel", &LevelSelection::ZebraLevel)
         .field("ZebraLock", &LevelSelection::ZebraLock)
         .field("BoarLevel", &LevelSelection::BoarLevel)
@@ -135,8 +135,8 @@ void registerLevelSelection() {
         .field("BearLock", &LevelSelection::BearLock)
         .field("StagLevel", &LevelSelection::StagLevel)
         .field("StagLock", &LevelSelection::StagLock)
-        .field("TiranosaurusLevel", &LevelSelection::TiranosaurusLevel)
-        .field("TiranosaurusLock", &LevelSelection::TiranosaurusLock)
+        .field("TiranosaurusLevel", &LevelSelection::TyrannosaurusLevel)
+        .field("TiranosaurusLock", &LevelSelection::TyrannosaurusLock)
         .field("TriceratopsLevel", &LevelSelection::TriceratopsLevel)
         .field("TriceratopsLock", &LevelSelection::TriceratopsLock)
         .field("VelociraptorLevel", &LevelSelection::VelociraptorLevel)
@@ -148,8 +148,8 @@ void registerLevelSelection() {
         .op("BoarLevelSelection", &LevelSelection::BoarLevelSelection)
         .op("BearLevelSelection", &LevelSelection::BearLevelSelection)
         .op("StagLevelSelection", &LevelSelection::StagLevelSelection)
-        .op("TiranosaurusLevelSelection", &LevelSelection::TiranosaurusLevelSelection)
-        .op("TriceratopsrLevelSelection", &LevelSelection::TriceratopsrLevelSelection)
+        .op("TiranosaurusLevelSelection", &LevelSelection::TyrannosaurusLevelSelection)
+        .op("TriceratopsrLevelSelection", &LevelSelection::TriceratopsLevelSelection)
         .op("VelociraptorLevelSelection", &LevelSelection::VelociraptorLevelSelection)
         .op("ApatosaurusLevelSelection", &LevelSelection::ApatosaurusLevelSelection)
         .op("SelectLevel", &LevelSelection::SelectLevel);

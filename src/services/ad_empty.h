@@ -87,7 +87,7 @@ public:
     void Btn_EnableShowBanner();
     void Btn_CloseNativeAd();
 
-    void Input(SceneObject* LoadingPanle);
+    void Input(SceneObject* LoadingPanel);
 
 private:
     friend void registerAdEmpty();

@@ -49,7 +49,7 @@ protected:
         world_ = makeWorld(launch, gameHooks(), &error);
         ASSERT_TRUE(world_) << error;
         prefs(*world_).setText("Animal", "Zebra");
-        statics(*world_).menu.Levelno = 1;
+        statics(*world_).menu.LevelNumber = 1;
         ASSERT_TRUE(world_->loadSceneNow("Jungle", &error)) << error;
         world_->step(kDt);
         statics(*world_).hunt.Timer = 1e6f;    // the clock does not end these hunts

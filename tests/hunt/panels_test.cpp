@@ -63,7 +63,7 @@ TEST_F(HuntTest, NamesOutsideThePanelTableChangeNothing) {
         s.gm->GamePanelSelect(name);
     EXPECT_EQ(states(s), before);
     EXPECT_FLOAT_EQ(world->timeScale(), 1.5f);
-    EXPECT_TRUE(s.gm->togel);
+    EXPECT_TRUE(s.gm->endSoundPending);
 }
 
 TEST_F(HuntTest, ResultPanelsWriteTheirTexts) {
@@ -90,19 +90,19 @@ TEST_F(HuntTest, GameOverPanelSendsTheAttackersBack) {
     s.gm->GamePanelSelect("GameOverPanel");
     EXPECT_FALSE(statics(*world).hunt.OneDeath);
     EXPECT_TRUE(statics(*world).hunt.PlayerDeath);
-    EXPECT_FALSE(s.gm->togel);
+    EXPECT_FALSE(s.gm->endSoundPending);
 }
 
 TEST_F(HuntTest, ReviewInvitationHiddenOnEvenLevelsOnly) {
     for (int level : {4, 5, 10, 1}) {
-        statics(*world).menu.Levelno = level;
+        statics(*world).menu.LevelNumber = level;
         HuntScene s = build();
         frames(1);
         s.gm->GamePanelSelect("CompletePanel");
         EXPECT_EQ(s.review->activeSelf(), level % 2 == 1) << level;
     }
     // Only the first result panel of a hunt applies the rule.
-    statics(*world).menu.Levelno = 4;
+    statics(*world).menu.LevelNumber = 4;
     HuntScene s = build();
     frames(1);
     s.gm->GamePanelSelect("GameOverPanel");
@@ -120,7 +120,7 @@ TEST_F(HuntTest, UnlockTable) {
     for (auto [animal, prefix] : prefixes) {
         for (int level = 0; level <= 11; ++level) {
             size_t before = store().entries().size();
-            statics(*world).menu.Levelno = level;
+            statics(*world).menu.LevelNumber = level;
             s.gm->OnLevelComplete(animal);
             std::string key = std::string(prefix) + std::to_string(level + 1);
             if (level >= 1 && level <= 9) {
@@ -133,7 +133,7 @@ TEST_F(HuntTest, UnlockTable) {
     }
     // Names outside the catalogue open nothing.
     size_t before = store().entries().size();
-    statics(*world).menu.Levelno = 2;
+    statics(*world).menu.LevelNumber = 2;
     for (const char* other : {"", "zebra", "Tyrannosaurus", " Bear"}) s.gm->OnLevelComplete(other);
     EXPECT_EQ(store().entries().size(), before);
     // Repeating a completion writes the same key again, changing nothing.
@@ -143,7 +143,7 @@ TEST_F(HuntTest, UnlockTable) {
 }
 
 TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
-    statics(*world).menu.Levelno = 9;
+    statics(*world).menu.LevelNumber = 9;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -155,7 +155,7 @@ TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
     size_t before = store().entries().size();
     store().setText("Animal", "");
     s.gm->GamePanelSelect("CompletePanel");
-    statics(*world).menu.Levelno = 10;
+    statics(*world).menu.LevelNumber = 10;
     store().setText("Animal", "Zebra");
     before = store().entries().size();
     s.gm->GamePanelSelect("CompletePanel");
@@ -190,12 +190,12 @@ protected:
 };
 
 TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
-    statics(*world).menu.Levelno = 2;
+    statics(*world).menu.LevelNumber = 2;
     store().setText("Animal", "Zebra");
     GameManager* gm = loadHunt();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(named("Zebra").size(), 2u);
-    gm->AddSccore(60);
+    gm->AddScore(60);
     statics(*world).hunt.AnimalKilled = 1;
     Ref<GameManager> old(gm);
     gm->Restart();

@@ -32,7 +32,7 @@ TEST(StaticState, EachReflectedNameIsItsWorldsCoreFieldAndNoOtherWorlds) {
     };
     const Row rows[] = {
         {"LevelSelection", "Levelno", Value(7),
-         [](World& w) { return Value(statics(w).menu.Levelno); }, Value(0)},
+         [](World& w) { return Value(statics(w).menu.LevelNumber); }, Value(0)},
         {"MenuManager", "Next", Value(true), [](World& w) { return Value(statics(w).menu.Next); },
          Value(false)},
         {"MenuManager", "Forbidden", Value(true),
