@@ -269,18 +269,12 @@ void registerGameManager() {
         .op("LevelClear", &GameManager::LevelClear)
         .routine("Complete", &GameManager::Complete)
         .routine("GameOver", &GameManager::GameOver)
-        .staticField(
-            "Timer", [](World & w) -> auto& { return statics(w).hunt.Timer; })
-        .staticField(
-            "AnimalKilled", [](World & w) -> auto& { return statics(w).hunt.AnimalKilled; })
-        .staticField(
-            "HeadShots", [](World & w) -> auto& { return statics(w).hunt.HeadShots; })
-        .staticField(
-            "BodyShots", [](World & w) -> auto& { return statics(w).hunt.BodyShots; })
-        .staticField(
-            "OneDeath", [](World & w) -> auto& { return statics(w).hunt.OneDeath; })
-        .staticField(
-            "PlayerDeath", [](World & w) -> auto& { return statics(w).hunt.PlayerDeath; });
+        .staticField("Timer", [](World& w) -> float& { return statics(w).hunt.Timer; })
+        .staticField("AnimalKilled", [](World& w) -> int& { return statics(w).hunt.AnimalKilled; })
+        .staticField("HeadShots", [](World& w) -> int& { return statics(w).hunt.HeadShots; })
+        .staticField("BodyShots", [](World& w) -> int& { return statics(w).hunt.BodyShots; })
+        .staticField("OneDeath", [](World& w) -> bool& { return statics(w).hunt.OneDeath; })
+        .staticField("PlayerDeath", [](World& w) -> bool& { return statics(w).hunt.PlayerDeath; });
 }
 
 } // namespace hunt

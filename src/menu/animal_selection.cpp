@@ -131,8 +131,8 @@ void registerAnimalSelection() {
         .field("Complexity", &AnimalSelection::Complexity)
         .field("ButtonSlider", &AnimalSelection::ButtonSlider)
         .field("_LevelSelection", &AnimalSelection::_LevelSelection)
-        .staticField(
-            "LoadScene", [](World & w) -> auto& { return statics(w).menu.LoadScene; })
+        .staticField("LoadScene",
+                     [](World& w) -> std::string& { return statics(w).menu.LoadScene; })
         .op("SelectAnimal", &AnimalSelection::SelectAnimal)
         .op("ZebraFeature", &AnimalSelection::ZebraFeature)
         .op("BoarFeature", &AnimalSelection::BoarFeature)

@@ -125,8 +125,7 @@ void registerLevelSelection() {
         .field("TriceratopsLevels", &LevelSelection::TriceratopsLevels)
         .field("VelociraptorLevels", &LevelSelection::VelociraptorLevels)
         .field("ApatosaurusLevels", &LevelSelection::ApatosaurusLevels)
-        .staticField(
-            "Levelno", [](World & w) -> auto& { return statics(w).menu.LevelNumber; })
+        .staticField("Levelno", [](World& w) -> int& { return statics(w).menu.LevelNumber; })
         .field("ZebraLevel", &LevelSelection::ZebraLevel)
         .field("ZebraLock", &LevelSelection::ZebraLock)
         .field("BoarLevel", &LevelSelection::BoarLevel)

@@ -279,11 +279,9 @@ void registerMenuManager() {
         .field("ButtonPress", &MenuManager::ButtonPress)
         .field("BackPress", &MenuManager::BackPress)
         .field("SlideSound", &MenuManager::SlideSound)
-        .staticField(
-            "Forbidden", [](World & w) -> auto& { return statics(w).menu.Forbidden; })
+        .staticField("Forbidden", [](World& w) -> bool& { return statics(w).menu.Forbidden; })
         .field("WarningText", &MenuManager::WarningText)
-        .staticField(
-            "Next", [](World & w) -> auto& { return statics(w).menu.Next; })
+        .staticField("Next", [](World& w) -> bool& { return statics(w).menu.Next; })
         .field("AnimalsButtons", &MenuManager::AnimalsButtons)
         .field("GunsButton", &MenuManager::GunsButton)
         .field("t1", &MenuManager::t1)

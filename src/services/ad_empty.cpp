@@ -374,10 +374,8 @@ void registerAdEmpty() {
         .field("rewardDialog", &A::rewardDialog)
         .field("delayShowTime", &A::delayShowTime)
         .field("loopShowTime", &A::loopShowTime)
-        .staticField(
-            "Instance", [](World & w) -> auto& { return A::shared(w).Instance; })
-        .staticField(
-            "platform", [](World & w) -> auto& { return A::shared(w).platform; })
+        .staticField("Instance", [](World& w) -> Ref<A>& { return A::shared(w).Instance; })
+        .staticField("platform", [](World& w) -> A::platformName& { return A::shared(w).platform; })
         .property("CurrentPlatform",
                   [](A& a) { return FieldCodec<A::platformName>::get(a.CurrentPlatform()); })
         .property("LoopDialog", [](A& a) { return Value(a.LoopDialog()); })

@@ -72,8 +72,7 @@ void registerGoogleAnalytics() {
         .field("appVersion", &G::appVersion)
         .field("screenRes", &G::screenRes)
         .field("clientID", &G::clientID)
-        .staticField(
-            "instance", [](World & w) -> auto& { return G::instance(w); })
+        .staticField("instance", [](World& w) -> Ref<G>& { return G::instance(w); })
         .op("LogScreen", &G::LogScreen);
 }
 

@@ -156,10 +156,8 @@ inline void registerProbeTypes() {
         .op("Ask", &Probe::Ask)
         .routine("Later", &Probe::Later)
         .property("Double", [](Probe& p) { return Value(p.count * 2); })
-        .staticField(
-            "Total", [](World & w) -> auto& { return Probe::statics(w).Total; })
-        .staticField(
-            "Banner", [](World & w) -> auto& { return Probe::statics(w).Banner; })
+        .staticField("Total", [](World& w) -> int& { return Probe::statics(w).Total; })
+        .staticField("Banner", [](World& w) -> std::string& { return Probe::statics(w).Banner; })
         .staticOp("Ring", &Probe::Ring)
         .staticOp("SetTotal", &Probe::SetTotal);
     reflectComponent<Marker>("Marker").field("id", &Marker::id);

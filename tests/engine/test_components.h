@@ -80,8 +80,7 @@ inline void registerTestTypes() {
         .op("Add", &Recorder::Add)
         .routine("Wait3", &Recorder::Wait3)
         .routine("Frames", &Recorder::Frames)
-        .staticField(
-            "Count", [](World & w) -> auto& { return Recorder::Count(w); });
+        .staticField("Count", [](World& w) -> int& { return Recorder::Count(w); });
 }
 
 } // namespace hunt::test

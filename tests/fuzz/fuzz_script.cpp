@@ -183,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             .field("numbers", &Gauge::numbers)
             .field("spot", &Gauge::spot)
             .op("Bump", &Gauge::Bump)
-            .staticField(
-                "Total",
-                [](platform::World & w) -> auto& { return w.session<Gauge::Statics>().Total; });
+            .staticField("Total", [](platform::World& w) -> int& {
+                return w.session<Gauge::Statics>().Total;
+            });
         return true;
     }();
     (void)ready;

@@ -45,10 +45,10 @@ void registerTypes() {
         .field("stickDegreesPerSecond", &LookControl::stickDegreesPerSecond)
         .field("minPitch", &LookControl::minPitch)
         .field("maxPitch", &LookControl::maxPitch)
-        .staticField(
-            "lookSpeed", [](World & w) -> auto& { return LookControl::choices(w).lookSpeed; })
-        .staticField(
-            "fieldOfView", [](World & w) -> auto& { return LookControl::choices(w).fieldOfView; })
+        .staticField("lookSpeed",
+                     [](World& w) -> float& { return LookControl::choices(w).lookSpeed; })
+        .staticField("fieldOfView",
+                     [](World& w) -> float& { return LookControl::choices(w).fieldOfView; })
         .property("yaw", [](LookControl& l) { return Value(l.yaw()); })
         .property("pitch", [](LookControl& l) { return Value(l.pitch()); });
 
