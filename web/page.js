@@ -159,7 +159,7 @@
       !document.pointerLockElement;
     setInterval(() => { hint.hidden = !wanted() || !buttonsHidden(); }, 200);
     const take = (e) => {
-      if (e.button !== 0 || !e.isTrusted || !wanted()) return;
+      if (e.button !== 0 || !e.isTrusted || e.target !== canvas || !wanted()) return;
       canvas.requestPointerLock();
       grabbing = true;
       e.stopImmediatePropagation();
