@@ -1,9 +1,10 @@
 # Which headers of src/ a target may include: those of the folders its own sources live in, and
 # those its linked libraries offer, nothing else. Each folder's headers are linked into a tree
-# of their own in the build folder ("headers/<folder>/<folder>/name.h", the first with `_` for `/`), which every target
-# built from that folder offers to whoever links it. A header of a layer above, or of a library
-# not linked, is then simply not there: `#include "app/driver.h"` in src/platform fails to build
-# instead of holding by discipline.
+# of their own in the build folder (src/platform/kit/weapon.h as
+# headers/platform_kit/platform/kit/weapon.h), which every target built from that folder offers
+# to whoever links it. A header of a layer above, or of a library not linked, is then simply not
+# there: `#include "app/driver.h"` in src/platform fails to build instead of holding by
+# discipline.
 
 # The folder's tree, made once: its headers as they are at configure time (a new header
 # re-runs the configure through the glob).
