@@ -74,7 +74,7 @@ private:
         // Where the bodies begin (the solid batch; the others have none).
         size_t bodiesFirst = SIZE_MAX;
     };
-    struct Terrainmesh {
+    struct TerrainMesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
@@ -133,7 +133,7 @@ private:
     GpuMesh skyDome_;
     MeshData meshes_[kSlots];
     Batch batches_[3];
-    std::vector<Terrainmesh> terrains_;
+    std::vector<TerrainMesh> terrains_;
     std::vector<float> skyRings_;
     std::vector<uint32_t> skyBands_;
     std::vector<Piece> pieces_;
