@@ -190,7 +190,7 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
             out.flush();
             std::_Exit(2);
         },
-        limits);
+        limits, stopRequested);
 }
 
 // The world of a run with its start scene loaded; empty, and said on `err`, when either fails.

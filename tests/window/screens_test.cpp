@@ -594,6 +594,44 @@ TEST_F(Screens, AnAnimalStandsOnADarkerPatchOfGroundWhenShadowsAreOn) {
     EXPECT_NEAR(brightness(lit, 400, 150, 560, 200), brightness(plain, 400, 150, 560, 200), 3);
 }
 
+TEST_F(Screens, ANearAnimalCastsItsOwnOutlineOnTheGroundDarkenedOnce) {
+    // The zebra 5 m away at the middle quality, shadows off and on: the same moment.
+    auto at = [&](bool shadows) {
+        return scripted(std::string("set key GraphicsQuality int 1\nset key Shadows int ") +
+                            (shadows ? "1" : "0") +
+                            "\nset key ShowHelp int 0\nset key Animal text Zebra\n"
+                            "set LevelSelection.Levelno 1\nload Jungle\nstep 3\n"
+                            "teleport SurvivalAI 5\naim SurvivalAI\nstep 3\n",
+                        std::string("cast_") + (shadows ? "on" : "off"));
+    };
+    Image off = at(false), on = at(true);
+    ASSERT_EQ(on.w, 1280);
+    ASSERT_EQ(off.w, 1280);
+    // The ground round the zebra's feet (about y 500 at 5 m): the pixels at least 20 steps
+    // darker with shadows on, and the share of their light they keep.
+    int count = 0;
+    double sumX = 0, darkest = 1;
+    for (int y = 420; y < 560; ++y)
+        for (int x = 200; x < 1000; ++x) {
+            auto a = off.at(x, y), b = on.at(x, y);
+            int before = a[0] + a[1] + a[2], after = b[0] + b[1] + b[2];
+            if (before - after < 60) continue;
+            ++count;
+            sumX += x;
+            darkest = std::min(darkest, double(after) / before);
+        }
+    // A patch under the zebra, 0.65 of its radius round its centre, covers under 3,000
+    // pixels here and is centred beneath it (x 640); the sun lays the whole outline aside.
+    ASSERT_GT(count, 6000);
+    double centre = sumX / count;
+    EXPECT_GT(std::abs(centre - 640), 60) << centre;
+    // Darkened once: the sun's share of this ground's light is about 0.63, so a shadow keeps
+    // about 0.37; where the flattened legs, head and body overlap, or the outline falls on
+    // a tree's shadow, two shadows stacked would keep 0.14. (Where it crosses the soft edge
+    // of a tree's shadow, which the ground spreads over its coarse triangles, 0.24.)
+    EXPECT_GT(darkest, 0.2);
+}
+
 TEST_F(Screens, TheDesertGroundShowsItsMaterialsNotOneColour) {
     Image img = scripted("set key Animal text Bear\nset LevelSelection.Levelno 10\nload Desert\n"
                          "step 20\n",
