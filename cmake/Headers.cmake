@@ -38,13 +38,7 @@ function(hunt_offer_headers dir)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
-    # The target's own folder always, even when its sources are all picked by a generator
-    # expression (one file per platform).
     set(folders "")
-    string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/src/" own)
-    if(own EQUAL 0)
-      list(APPEND folders ${dir})
-    endif()
     foreach(source IN LISTS sources)
       # A source picked by a generator expression lives beside the others.
       if(source MATCHES "^\\$<")
@@ -57,6 +51,13 @@ function(hunt_offer_headers dir)
         list(APPEND folders ${folder})
       endif()
     endforeach()
+    # A target whose sources are all picked by a generator expression (one file per platform)
+    # has them in its own folder. Only then: hunt_bodies, defined in animals/ with its sources
+    # in animals/body/, must not see the behaviours above it.
+    string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/src/" own)
+    if(NOT folders AND own EQUAL 0)
+      list(APPEND folders ${dir})
+    endif()
     list(REMOVE_DUPLICATES folders)
     foreach(folder IN LISTS folders)
       hunt_folder_headers(${folder} headers)
