@@ -288,7 +288,7 @@ void SceneRenderer::drawTerrains(const World& world, const AirState& air,
         GroundPalette colours = paletteFromTint(tint);
         if (const GroundLook* look = terrain->object().get<GroundLook>()) colours = palette(*look);
         uint64_t revision = terrain->revision();
-        Terrainmesh* entry = nullptr;
+        TerrainMesh* entry = nullptr;
         for (auto& t : terrains_)
             if (t.terrain == terrain && !t.used) entry = &t;
         auto samePalette = [&](const GroundPalette& p) {

@@ -74,7 +74,7 @@ private:
         // Where the bodies begin (the solid batch; the others have none).
         size_t bodiesFirst = SIZE_MAX;
     };
-    struct Terrainmesh {
+    struct TerrainMesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
@@ -166,7 +166,7 @@ private:
     // at the reach where its patch has taken over).
     std::vector<std::pair<const creatures::PosedBody*, float>> casting_;
     std::vector<const creatures::PosedBody*> castOrder_;
-    std::vector<Terrainmesh> terrains_;
+    std::vector<TerrainMesh> terrains_;
     std::vector<float> skyRings_;
     std::vector<uint32_t> skyBands_;
     std::vector<Piece> pieces_;
