@@ -5,6 +5,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform {
 
@@ -211,6 +212,11 @@ void Physics::Impl::syncCollider(ColliderSlot& s, bool structural, uint64_t sync
             s.standalone->setInterpolationWorldTransform(t);
             dyn.updateSingleAabb(s.standalone.get());
         }
+    }
+    if (s.key.kind == ShapeKind::Group && s.standalone &&
+        (!still || s.groupAt != static_cast<const ShapeGroup&>(c).placement())) {
+        refreshGroup(s, p); // its parts moved within it
+        dyn.updateSingleAabb(s.standalone.get());
     }
     s.stillInPass = still && c.center == s.knownCenter;
     s.knownPose = p;
