@@ -80,10 +80,14 @@ const BodyPlan* planForName(std::string_view name) {
     return nullptr;
 }
 
-int detailLevelFor(const BodyPlan& plan, float pixels) {
-    int level = pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2;
+int detailLevelFor(float pixels, int coarsest) {
+    return std::min(pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2, coarsest);
+}
+
+int coarsestLevel(const BodyPlan& plan) {
     // The great beasts are not drawn coarser than the small ones: what is hit follows what is
     // drawn to within centimetres, which cells of half a metre would not.
+    int level = kDetailLevels - 1;
     while (level > 0 && meshCell(plan, detailCells(plan, level)) > kCoarsestCell) --level;
     return level;
 }
@@ -160,6 +164,7 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
         planBounds(plan, lo, hi);
         in.restCenter = (lo + hi) * 0.5f;
         in.restRadius = glm::length(hi - lo) * 0.5f * kSlack;
+        in.coarsest = coarsestLevel(plan);
     }
     Mat4 model = body.worldMatrix();
     if (onStand)
@@ -197,7 +202,7 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
     // shrinks, and not while out of view; a new clip at once. Its pose is kept in the model's
     // space meanwhile, so that it goes along with the model wherever that moves.
     const float pixels = onScreen(p);
-    if (pixels > 0) p.detail = detailLevelFor(plan, pixels);
+    if (pixels > 0) p.detail = detailLevelFor(pixels, in.coarsest);
     const int interval = poseInterval(pixels);
     const bool hunted = !onStand && body.name() == "Model";
     // (Each is posed once when it first comes, seen or not: it has a pose to show from then.)

@@ -46,9 +46,10 @@ struct PosedBody {
     int detail = 0;          // the level of detail it is drawn (and hit) at, 0 finest
 };
 
-// The level of detail a body of that plan is drawn at by its radius on screen (pixels at 720
-// lines).
-int detailLevelFor(const BodyPlan& plan, float pixels);
+// The level of detail a body is drawn at by its radius on screen (pixels at 720 lines), no
+// coarser than `coarsest`; and the coarsest a plan is drawn at.
+int detailLevelFor(float pixels, int coarsest);
+int coarsestLevel(const BodyPlan& plan);
 
 // Puts a posed body at `model` with a sphere round it for culling, `slack` times the rest
 // pose's (limbs reach out of it in motion).
@@ -83,6 +84,7 @@ private:
         uint64_t seenAt = 0; // the pass that last found it
         Vec3 restCenter{0};  // of its plan's rest bounds, and a radius round them
         float restRadius = 0;
+        int coarsest = 0; // the coarsest level of detail its plan is drawn at
         float speed = 0, phase = 0;
         std::string clip;
         BodyPose last, from;

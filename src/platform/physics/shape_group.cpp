@@ -174,11 +174,20 @@ void ShapeGroup::localBounds(Vec3& min, Vec3& max) const {
     min = Vec3(1e30f);
     max = Vec3(-1e30f);
     for (const Part& s : parts_) {
-        Vec3 c(0);
-        float r = 0;
-        around(s, c, r);
-        min = glm::min(min, c - Vec3(r));
-        max = glm::max(max, c + Vec3(r));
+        // Loose where it saves a square root: these bounds only keep rays away.
+        Vec3 lo, hi;
+        if (s.kind == Part::Kind::Capsule) {
+            const float r = std::max(s.ra, s.rb);
+            lo = glm::min(s.a, s.b) - Vec3(r);
+            hi = glm::max(s.a, s.b) + Vec3(r);
+        } else {
+            const float r = s.kind == Part::Kind::Box ? s.half.x + s.half.y + s.half.z
+                                                      : std::max({s.half.x, s.half.y, s.half.z});
+            lo = s.a - Vec3(r);
+            hi = s.a + Vec3(r);
+        }
+        min = glm::min(min, lo);
+        max = glm::max(max, hi);
     }
     if (parts_.empty()) min = max = Vec3(0);
 }

@@ -169,9 +169,11 @@ void Physics::Impl::syncCollider(ColliderSlot& s, bool structural) {
             dyn.updateSingleAabb(s.standalone.get());
         }
     }
+    // A shape group's box follows its parts, and its object's scale (its place is the pose's).
     if (s.key.kind == ShapeKind::Group && s.standalone &&
-        (!still || s.groupAt != static_cast<const ShapeGroup&>(c).placement())) {
-        refreshGroup(s, p); // its parts moved within it
+        (s.groupAt != static_cast<const ShapeGroup&>(c).placement() || !s.hasKnown ||
+         p.scale != s.knownPose.scale)) {
+        refreshGroup(s, p);
         dyn.updateSingleAabb(s.standalone.get());
     }
     s.stillInPass = still && c.center == s.knownCenter;
