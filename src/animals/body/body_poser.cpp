@@ -308,6 +308,17 @@ bool BodyPoser::findColliders(Instance& in) {
     if (!group) group = model->add<ShapeGroup>();
     if (!group) return false;
     group->setAnswersFor(plain);
+    // Its parts are placed from the pose only when a ray comes near; within the same sphere
+    // round the rest pose the body is culled by.
+    Instance* self = &in;
+    group->setPlacer(
+        [self](std::vector<ShapeGroup::Part>& parts) {
+            const PosedBody& p = self->posed;
+            if (p.plan)
+                placeHitParts(hitParts(*p.plan, p.detail), p.bones, self->bodyCollider,
+                              self->headCollider, parts);
+        },
+        in.restCenter - Vec3(in.restRadius), in.restCenter + Vec3(in.restRadius));
     in.hits.reset(group);
     return true;
 }
@@ -328,9 +339,7 @@ void BodyPoser::wearHits(Instance& in, bool posedNow) {
     // Its parts follow each new pose (kept in the model's space meanwhile, as the drawn body
     // is) and the level it is drawn at.
     if (posedNow || in.hitsLevel != p.detail) {
-        placeHitParts(hitParts(*p.plan, p.detail), p.bones, in.bodyCollider, in.headCollider,
-                      placed_);
-        group->setParts(placed_);
+        group->partsMoved();
         in.hitsLevel = p.detail;
     }
     group->setOn(true);
@@ -372,6 +381,8 @@ BodyPoser& BodyPoser::of(World& world) {
 }
 
 void BodyPoser::sceneWillUnload(World&) {
+    for (auto& [key, in] : instances_)
+        if (ShapeGroup* g = in.hits.get()) g->setPlacer(nullptr, Vec3(0), Vec3(0));
     instances_.clear();
     posed_.clear();
 }
@@ -445,7 +456,10 @@ void BodyPoser::update(World& world, float dt) {
     for (auto it = instances_.begin(); it != instances_.end();) {
         if (it->second.seenAt != pass_) {
             // No longer posed: the game's own colliders answer again.
-            if (ShapeGroup* g = it->second.hits.get()) g->setOn(false);
+            if (ShapeGroup* g = it->second.hits.get()) {
+                g->setOn(false);
+                g->setPlacer(nullptr, Vec3(0), Vec3(0));
+            }
             it = instances_.erase(it);
             continue;
         }

@@ -135,7 +135,6 @@ private:
     uint64_t pass_ = 0;
     std::vector<const PosedBody*> posed_;
     View view_;
-    std::vector<ShapeGroup::Part> placed_; // scratch for the parts of one body
 };
 
 // A model on the menu's stand faces the camera three-quarter on and swings slowly round to

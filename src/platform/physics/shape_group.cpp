@@ -125,8 +125,25 @@ void ShapeGroup::setAnswersFor(const std::vector<Collider*>& colliders) {
     passRays(on_);
 }
 
+const std::vector<Part>& ShapeGroup::parts() const {
+    if (stale_ && placer_) placer_(parts_);
+    stale_ = false;
+    return parts_;
+}
+
+void ShapeGroup::setPlacer(std::function<void(std::vector<Part>&)> placer, Vec3 min, Vec3 max) {
+    placer_ = std::move(placer);
+    stale_ = placer_ != nullptr;
+    fixedBounds_ = placer_ != nullptr;
+    boundsMin_ = min;
+    boundsMax_ = max;
+    ++placement_;
+    if (Physics* p = world().service<Physics>()) p->colliderMoved(*this);
+}
+
 void ShapeGroup::setParts(const std::vector<Part>& parts) {
     parts_.assign(parts.begin(), parts.end());
+    stale_ = false;
     ++placement_;
     if (Physics* p = world().service<Physics>()) p->colliderMoved(*this);
 }
@@ -149,7 +166,7 @@ std::optional<Vec3> ShapeGroup::aimPoint(const Collider& plain) const {
     const Pose p = worldPose(object());
     std::optional<Vec3> best;
     float bestDistance = 0;
-    for (const Part& s : parts_) {
+    for (const Part& s : parts()) {
         if (s.answersFor < 0 || size_t(s.answersFor) >= answersFor_.size() ||
             answersFor_[size_t(s.answersFor)].get() != &plain)
             continue;
@@ -171,6 +188,11 @@ void ShapeGroup::onDisable() {
 }
 
 void ShapeGroup::localBounds(Vec3& min, Vec3& max) const {
+    if (fixedBounds_) {
+        min = boundsMin_;
+        max = boundsMax_;
+        return;
+    }
     min = Vec3(1e30f);
     max = Vec3(-1e30f);
     for (const Part& s : parts_) {
@@ -255,11 +277,12 @@ bool rayGroup(const ColliderSlot& s, const CastFilter& filter, Vec3 origin, Vec3
     d /= stretch;
     const float reach = maxT * stretch;
     const auto& answers = group.answersFor();
+    const std::vector<ShapeGroup::Part>& parts = group.parts(); // placed now if they wait
     bool hit = false;
     float best = reach;
     int bestPart = -1;
-    for (size_t i = 0; i < group.parts().size(); ++i) {
-        const ShapeGroup::Part& part = group.parts()[i];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const ShapeGroup::Part& part = parts[i];
         if (part.answersFor < 0 || size_t(part.answersFor) >= answers.size()) continue;
         const Collider* plain = answers[size_t(part.answersFor)].get();
         const ColliderSlot* plainSlot = plain ? Physics::Impl::slotOfCollider(*plain) : nullptr;
@@ -282,7 +305,7 @@ bool rayGroup(const ColliderSlot& s, const CastFilter& filter, Vec3 origin, Vec3
         hit = true;
     }
     if (!hit) return false;
-    const ShapeGroup::Part& part = group.parts()[size_t(bestPart)];
+    const ShapeGroup::Part& part = parts[size_t(bestPart)];
     Vec3 n = partNormal(part, q + d * best) / scale;
     normal = glm::normalize(glmv(pose.getBasis() * bt(n)));
     t = best / stretch;

@@ -11,6 +11,7 @@
 // nothing in the physics but the group's bounds, so a group may follow an animated skeleton
 // every frame, and grow or shrink its parts, without any other collider being looked at again.
 // Switching the group on or off only changes which shapes rays meet.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,14 @@ public:
     const std::vector<Ref<Collider>>& answersFor() const { return answersFor_; }
     // Replaces the parts (the storage is kept from call to call).
     void setParts(const std::vector<Part>& parts);
-    const std::vector<Part>& parts() const { return parts_; }
+    // Parts placed only when a ray comes near: `placer` fills them in, called at the first
+    // ray after partsMoved() (a body posed often and shot at rarely pays for its parts only
+    // when shot at). The group's bounds are then the ones given here, fixed in the object's
+    // space, which the parts must keep within.
+    void setPlacer(std::function<void(std::vector<Part>&)> placer, Vec3 min, Vec3 max);
+    void partsMoved() { stale_ = true; }
+    // The parts, placed first when they wait for it.
+    const std::vector<Part>& parts() const;
 
     // On: rays meet the parts and pass through the colliders they answer for. Off: the other
     // way round, as if the group were not there.
@@ -65,10 +73,14 @@ public:
 private:
     void passRays(bool on);
 
-    std::vector<Part> parts_;
+    mutable std::vector<Part> parts_;
     std::vector<Ref<Collider>> answersFor_;
     bool on_ = false;
     uint64_t placement_ = 0;
+    std::function<void(std::vector<Part>&)> placer_;
+    mutable bool stale_ = false;
+    bool fixedBounds_ = false;
+    Vec3 boundsMin_{0}, boundsMax_{0};
 };
 
 // The signed distance of a point (the parts' space) from a part, negative inside: the same
