@@ -3,6 +3,7 @@
 #include "platform/engine/world.h"
 #include "platform/physics/height_file.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform::physics_module {
 
@@ -49,6 +50,8 @@ void registerTypes() {
         .field("height", &CapsuleCollider::height)
         .limit(Limit::Extent);
     reflectComponent<TerrainCollider>("TerrainCollider").inherits<Collider>();
+    // Filled by code (a creature's body); scene data gives it nothing of its own.
+    reflectComponent<ShapeGroup>("ShapeGroup").inherits<Collider>();
     reflectRecord<FlatArea>("FlatArea")
         .field("center", &FlatArea::center)
         .limit(Limit::Position)
