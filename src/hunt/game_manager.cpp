@@ -24,7 +24,6 @@ using namespace ::platform;
 // ---- scene start ------------------------------------------------------------------------------
 
 void GameManager::onStart() {
-    reportMissingReferences();
     togel = true;
     BodyShots = 0;
     HeadShots = 0;
@@ -120,41 +119,6 @@ void GameManager::buildLevel() {
     }
 }
 
-// Names every reference the scene left empty, once, so a broken scene says what it lacks.
-void GameManager::reportMissingReferences() {
-    std::string missing;
-    auto check = [&missing](bool present, const char* name) {
-        if (present) return;
-        if (!missing.empty()) missing += ", ";
-        missing += name;
-    };
-    check(bool(Scoretext), "Scoretext");
-    check(bool(AnimalRemanText), "AnimalRemanText");
-    check(bool(Timertext), "Timertext");
-    check(bool(HeadShotTextLComplte), "HeadShotTextLComplte");
-    check(bool(BodyShottextLComplete), "BodyShottextLComplete");
-    check(bool(ScoreTextLComlete), "ScoreTextLComlete");
-    check(bool(HeadShotTextGOver), "HeadShotTextGOver");
-    check(bool(BodyShotTextGOver), "BodyShotTextGOver");
-    check(bool(ScoretextGOver), "ScoretextGOver");
-    check(bool(playerBody), "_PlayerBody");
-    check(bool(HealthSlider), "HealthSlider");
-    check(bool(GamePanel), "GamePanel");
-    check(bool(PausePanel), "PausePanel");
-    check(bool(CompletePanel), "CompletePanel");
-    check(bool(GameOverPanel), "GameOverPanel");
-    check(bool(LoadingPanel), "LoadingPanel");
-    check(bool(Reviewpanel), "Reviewpanel");
-    check(bool(Lookpad), "Lookpad");
-    check(bool(PlayerWeapons), "PlayerWeapons");
-    check(bool(PlayerRagdol), "PlayerRagdol");
-    check(bool(Player), "Player");
-    check(bool(RagdolSpawnPoint), "RagdolSpawnPoint");
-    check(bool(Audio), "Audio");
-    if (!missing.empty())
-        reportError("GameManager on " + object().path() + ": the scene leaves empty: " + missing);
-}
-
 // ---- every frame -------------------------------------------------------------------------------
 
 void GameManager::onUpdate() {
@@ -223,28 +187,51 @@ void registerGameManager() {
         .field("TotalAnimal", &GameManager::TotalAnimal)
         .field("Score", &GameManager::Score)
         .field("Scoretext", &GameManager::Scoretext)
+        .required(IfEmpty::Report)
         .field("AnimalRemanText", &GameManager::AnimalRemanText)
+        .required(IfEmpty::Report)
         .field("HeadShotTextLComplte", &GameManager::HeadShotTextLComplte)
+        .required(IfEmpty::Report)
         .field("BodyShottextLComplete", &GameManager::BodyShottextLComplete)
+        .required(IfEmpty::Report)
         .field("ScoreTextLComlete", &GameManager::ScoreTextLComlete)
+        .required(IfEmpty::Report)
         .field("HeadShotTextGOver", &GameManager::HeadShotTextGOver)
+        .required(IfEmpty::Report)
         .field("BodyShotTextGOver", &GameManager::BodyShotTextGOver)
+        .required(IfEmpty::Report)
         .field("ScoretextGOver", &GameManager::ScoretextGOver)
+        .required(IfEmpty::Report)
         .field("Timertext", &GameManager::Timertext)
+        .required(IfEmpty::Report)
         .field("_PlayerBody", &GameManager::playerBody)
+        .required(IfEmpty::Report)
         .field("HealthSlider", &GameManager::HealthSlider)
+        .required(IfEmpty::Report)
         .field("GamePanel", &GameManager::GamePanel)
+        .required(IfEmpty::Report)
         .field("PausePanel", &GameManager::PausePanel)
+        .required(IfEmpty::Report)
         .field("CompletePanel", &GameManager::CompletePanel)
+        .required(IfEmpty::Report)
         .field("GameOverPanel", &GameManager::GameOverPanel)
+        .required(IfEmpty::Report)
         .field("LoadingPanel", &GameManager::LoadingPanel)
+        .required(IfEmpty::Report)
         .field("Reviewpanel", &GameManager::Reviewpanel)
+        .required(IfEmpty::Report)
         .field("Lookpad", &GameManager::Lookpad)
+        .required(IfEmpty::Report)
         .field("PlayerWeapons", &GameManager::PlayerWeapons)
+        .required(IfEmpty::Report)
         .field("PlayerRagdol", &GameManager::PlayerRagdol)
+        .required(IfEmpty::Report)
         .field("Player", &GameManager::Player)
+        .required(IfEmpty::Report)
         .field("RagdolSpawnPoint", &GameManager::RagdolSpawnPoint)
+        .required(IfEmpty::Report)
         .field("Audio", &GameManager::Audio)
+        .required(IfEmpty::Report)
         .field("ButtonPress", &GameManager::ButtonPress)
         .field("LevelCompleteSound", &GameManager::LevelCompleteSound)
         .field("GameOverSound", &GameManager::GameOverSound)

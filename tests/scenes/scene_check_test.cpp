@@ -103,7 +103,7 @@ TEST(SceneFiles, BuildTheRecordedWorld) {
         std::vector<SceneObject*> roots;
         ASSERT_TRUE(buildObjects(world, doc, file, false, roots, &error)) << error;
         for (SceneObject* r : roots) got.push_back(line(file, *r));
-        for (SceneObject* r : roots) world.discardInert(r);
+        for (SceneObject* r : roots) loadingOf(world).discardInert(r);
     }
     std::vector<std::string> templates;
     for (const auto& e : fs::directory_iterator(fs::path(SCENE_DIR) / "templates"))

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine/reflect.h"
+#include "platform/engine/value_json.h"
 
 namespace platform {
 
