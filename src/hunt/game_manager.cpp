@@ -24,7 +24,7 @@ using namespace ::platform;
 // ---- scene start ------------------------------------------------------------------------------
 
 void GameManager::onStart() {
-    togel = true;
+    endSoundPending = true;
     BodyShots = 0;
     HeadShots = 0;
     Animal();
@@ -37,8 +37,8 @@ void GameManager::onStart() {
 
 void GameManager::Animal() {
     std::string stored = prefs(world()).getText(keys::Animal);
-    Ref<SceneObject>* templates[] = {&Zebra,        &Boar,        &Bear,         &Stag,
-                                     &Tiranosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
+    Ref<SceneObject>* templates[] = {&Zebra,         &Boar,        &Bear,         &Stag,
+                                     &Tyrannosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
     for (size_t i = 0; i < catalogue::kAnimals.size(); ++i)
         if (stored == catalogue::kAnimals[i].storedName) {
             AnimalToBeSpawned = *templates[i];
@@ -47,14 +47,14 @@ void GameManager::Animal() {
 }
 
 void GameManager::placePlayer() {
-    if (PlayerSpawnpoint.empty()) {
+    if (PlayerSpawnPoints.empty()) {
         reportError("GameManager: PlayerSpawnpoint is empty; the player stays where the scene "
                     "put it");
         return;
     }
     // The last listed point is never drawn (0 .. count - 2); one point is always that one.
-    int index = world().random().range(0, int(PlayerSpawnpoint.size()) - 1);
-    SceneObject* point = PlayerSpawnpoint[size_t(index)].get();
+    int index = world().random().range(0, int(PlayerSpawnPoints.size()) - 1);
+    SceneObject* point = PlayerSpawnPoints[size_t(index)].get();
     if (!point || !Player) {
         reportError("GameManager: PlayerSpawnpoint[" + std::to_string(index) + "] or Player is " +
                     "missing; the player stays where the scene put it");
@@ -71,12 +71,12 @@ void GameManager::placePlayer() {
 void GameManager::sendScreenView() {
     GoogleAnalytics* analytics = GoogleAnalytics::instance.get();
     if (!analytics) return;
-    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.Levelno) + "of" +
+    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.LevelNumber) + "of" +
                          prefs(world()).getText(keys::Animal));
 }
 
 void GameManager::buildLevel() {
-    const levels::Level* row = levels::level(statics.menu.Levelno);
+    const levels::Level* row = levels::level(statics.menu.LevelNumber);
     if (!row) return; // entered without a level choice: nothing to hunt
     Timer = row->timer;
     TotalAnimal = row->targets;
@@ -105,9 +105,9 @@ void GameManager::buildLevel() {
                         " template is empty; that bystander is not spawned");
             continue;
         }
-        SceneObject* at = pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.positionPoint);
+        SceneObject* at = pointAt(OtherAnimalSpawnPoints, "OtherAnimalSpawnPoint", b.positionPoint);
         SceneObject* turn =
-            pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.rotationPoint);
+            pointAt(OtherAnimalSpawnPoints, "OtherAnimalSpawnPoint", b.rotationPoint);
         if (at && turn) world().spawn(*source, at->position(), turn->rotation());
     }
 
@@ -137,7 +137,7 @@ void GameManager::onUpdate() {
     compass::update(world(), targets_, playing);
     if (!playing) return;
     ScoreDisplay();
-    TimerF();
+    TimerTick();
     Health();
     if (TotalAnimal == AnimalKilled && Timer > 0) {
         // Again on every frame the test holds, until the complete panel hides the game panel.
@@ -148,13 +148,13 @@ void GameManager::onUpdate() {
 }
 
 void GameManager::ScoreDisplay() {
-    if (Scoretext) Scoretext->text = std::to_string(Score);
-    if (AnimalRemanText) AnimalRemanText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
+    if (GameScoreText) GameScoreText->text = std::to_string(Score);
+    if (AnimalsLeftText) AnimalsLeftText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
 }
 
-void GameManager::TimerF() {
+void GameManager::TimerTick() {
     Timer -= world().deltaTime();
-    if (Timertext) Timertext->text = hunt_texts::clock(Timer);
+    if (TimerText) TimerText->text = hunt_texts::clock(Timer);
 }
 
 void GameManager::Health() {
@@ -163,7 +163,7 @@ void GameManager::Health() {
     if (playerBody) HealthSlider->setValue(playerBody->hitPoints);
 }
 
-void GameManager::AddSccore(int newValue) {
+void GameManager::AddScore(int newValue) {
     Score = bounds::saturatingAdd(Score, newValue);
 }
 
@@ -173,7 +173,7 @@ void registerGameManager() {
         .field("Boar", &GameManager::Boar)
         .field("Bear", &GameManager::Bear)
         .field("Stag", &GameManager::Stag)
-        .field("Tiranosaurus", &GameManager::Tiranosaurus)
+        .field("Tiranosaurus", &GameManager::Tyrannosaurus)
         .field("Triceratops", &GameManager::Triceratops)
         .field("Velociraptor", &GameManager::Velociraptor)
         .field("Apatosaurus", &GameManager::Apatosaurus)
@@ -181,28 +181,28 @@ void registerGameManager() {
         .field("Cow", &GameManager::Cow)
         .field("Crow", &GameManager::Crow)
         .field("SpawnPoints", &GameManager::SpawnPoints)
-        .field("OtherAnimalSpawnPoint", &GameManager::OtherAnimalSpawnPoint)
-        .field("PlayerSpawnpoint", &GameManager::PlayerSpawnpoint)
+        .field("OtherAnimalSpawnPoint", &GameManager::OtherAnimalSpawnPoints)
+        .field("PlayerSpawnpoint", &GameManager::PlayerSpawnPoints)
         .field("AnimalToBeSpawned", &GameManager::AnimalToBeSpawned)
         .field("TotalAnimal", &GameManager::TotalAnimal)
         .field("Score", &GameManager::Score)
-        .field("Scoretext", &GameManager::Scoretext)
+        .field("Scoretext", &GameManager::GameScoreText)
         .required(IfEmpty::Report)
-        .field("AnimalRemanText", &GameManager::AnimalRemanText)
+        .field("AnimalRemanText", &GameManager::AnimalsLeftText)
         .required(IfEmpty::Report)
-        .field("HeadShotTextLComplte", &GameManager::HeadShotTextLComplte)
+        .field("HeadShotTextLComplte", &GameManager::HeadShotTextComplete)
         .required(IfEmpty::Report)
-        .field("BodyShottextLComplete", &GameManager::BodyShottextLComplete)
+        .field("BodyShottextLComplete", &GameManager::BodyShotTextComplete)
         .required(IfEmpty::Report)
-        .field("ScoreTextLComlete", &GameManager::ScoreTextLComlete)
+        .field("ScoreTextLComlete", &GameManager::ScoreTextComplete)
         .required(IfEmpty::Report)
-        .field("HeadShotTextGOver", &GameManager::HeadShotTextGOver)
+        .field("HeadShotTextGOver", &GameManager::HeadShotTextGameOver)
         .required(IfEmpty::Report)
-        .field("BodyShotTextGOver", &GameManager::BodyShotTextGOver)
+        .field("BodyShotTextGOver", &GameManager::BodyShotTextGameOver)
         .required(IfEmpty::Report)
-        .field("ScoretextGOver", &GameManager::ScoretextGOver)
+        .field("ScoretextGOver", &GameManager::ScoreTextGameOver)
         .required(IfEmpty::Report)
-        .field("Timertext", &GameManager::Timertext)
+        .field("Timertext", &GameManager::TimerText)
         .required(IfEmpty::Report)
         .field("_PlayerBody", &GameManager::playerBody)
         .required(IfEmpty::Report)
@@ -218,29 +218,29 @@ void registerGameManager() {
         .required(IfEmpty::Report)
         .field("LoadingPanel", &GameManager::LoadingPanel)
         .required(IfEmpty::Report)
-        .field("Reviewpanel", &GameManager::Reviewpanel)
+        .field("Reviewpanel", &GameManager::ReviewPanel)
         .required(IfEmpty::Report)
-        .field("Lookpad", &GameManager::Lookpad)
+        .field("Lookpad", &GameManager::LookPadPanel)
         .required(IfEmpty::Report)
         .field("PlayerWeapons", &GameManager::PlayerWeapons)
         .required(IfEmpty::Report)
-        .field("PlayerRagdol", &GameManager::PlayerRagdol)
+        .field("PlayerRagdol", &GameManager::PlayerRagdoll)
         .required(IfEmpty::Report)
         .field("Player", &GameManager::Player)
         .required(IfEmpty::Report)
-        .field("RagdolSpawnPoint", &GameManager::RagdolSpawnPoint)
+        .field("RagdolSpawnPoint", &GameManager::RagdollSpawnPoint)
         .required(IfEmpty::Report)
         .field("Audio", &GameManager::Audio)
         .required(IfEmpty::Report)
         .field("ButtonPress", &GameManager::ButtonPress)
         .field("LevelCompleteSound", &GameManager::LevelCompleteSound)
         .field("GameOverSound", &GameManager::GameOverSound)
-        .field("togel", &GameManager::togel)
+        .field("togel", &GameManager::endSoundPending)
         .op("Animal", &GameManager::Animal)
         .op("ScoreDisplay", &GameManager::ScoreDisplay)
-        .op("TimerF", &GameManager::TimerF)
+        .op("TimerF", &GameManager::TimerTick)
         .op("Health", &GameManager::Health)
-        .op("AddSccore", &GameManager::AddSccore)
+        .op("AddSccore", &GameManager::AddScore)
         .op("GamePanelSelect", &GameManager::GamePanelSelect)
         .op("OnLevelComplete", &GameManager::OnLevelComplete)
         .op("Restart", &GameManager::Restart)
