@@ -71,7 +71,7 @@ std::string nestingTooDeep() {
 
 const std::string kCutDeeper("\0cut deeper", 11);
 
-Json parseSceneText(const std::string& text, const std::string& fileName, std::string* error) {
+Json parseSceneText(const std::string& text, const std::string& fileName) {
     // The parser itself keeps no call stack per level; what lies deeper than any scene needs is
     // left out as it parses, so nothing recursive afterwards (copies, builds, messages) meets
     // it. The mark says something was left out: building refuses such a document, first
@@ -90,28 +90,21 @@ Json parseSceneText(const std::string& text, const std::string& fileName, std::s
     try {
         doc = Json::parse(text, keep);
     } catch (const Json::exception& e) {
-        if (error) *error = fileName + ": malformed JSON: " + e.what();
-        return nullptr;
+        throw SceneDataError(fileName + ": malformed JSON: " + e.what());
     }
     if (cut) {
-        if (!doc.is_object()) {
-            if (error) *error = fileName + ": " + nestingTooDeep();
-            return nullptr;
-        }
+        if (!doc.is_object()) throw SceneDataError(fileName + ": " + nestingTooDeep());
         doc[kCutDeeper] = true;
     }
     return doc;
 }
 
-Json readSceneFile(const std::string& path, std::string* error) {
+Json readSceneFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return nullptr;
-    }
+    if (!in) throw SceneDataError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, error);
+    return parseSceneText(ss.str(), path);
 }
 
 namespace {
@@ -421,8 +414,8 @@ private:
 
 } // namespace
 
-bool buildObjects(World& world, const Json& doc, const std::string& fileName, bool asTemplate,
-                  std::vector<SceneObject*>& roots, std::string* error) {
+std::vector<SceneObject*> buildObjects(World& world, const Json& doc, const std::string& fileName,
+                                       bool asTemplate) {
     Loader loader(world, fileName, asTemplate);
     try {
         const Json* list = nullptr;
@@ -439,55 +432,44 @@ bool buildObjects(World& world, const Json& doc, const std::string& fileName, bo
         // A document something was left out of: its nesting is the fault, whatever else broke.
         if (doc.contains(kCutDeeper) && why.find(nestingTooDeep()) == std::string::npos)
             why = fileName + ": " + nestingTooDeep();
-        if (error) *error = why;
-        return false;
+        throw SceneDataError(why);
     }
-    roots = loader.roots;
-    return true;
+    return loader.roots;
 }
 
-bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error) {
-    std::vector<SceneObject*> roots;
+void buildSceneFromDoc(World& world, int index, const Json& doc) {
     std::string name = index >= 0 && index < int(world.sceneList().size())
                            ? world.sceneList()[size_t(index)] + ".json"
                            : "scene";
-    if (!buildObjects(world, doc, name, false, roots, error)) return false;
+    std::vector<SceneObject*> roots = buildObjects(world, doc, name, false);
     loadingOf(world).switchToBuilt(index, roots);
-    return true;
 }
 
-SceneObject* loadTemplateFile(World& world, const std::string& name, std::string* error) {
+SceneObject* loadTemplateFile(World& world, const std::string& name) {
     static thread_local std::set<std::string> loading;
-    if (loading.count(name)) {
-        if (error) *error = "template '" + name + "' instances itself";
-        return nullptr;
-    }
-    if (!plainFileName(name)) {
-        if (error) *error = "'" + name + "' is not a template name";
-        return nullptr;
-    }
+    if (loading.count(name)) throw SceneDataError("template '" + name + "' instances itself");
+    if (!plainFileName(name)) throw SceneDataError("'" + name + "' is not a template name");
     std::string path = (world.config().sceneDir / "templates" / (name + ".json")).string();
-    std::string err;
-    Json doc = readSceneFile(path, &err);
-    if (!err.empty()) {
-        if (error) *error = "template '" + name + "': " + err;
-        return nullptr;
+    Json doc;
+    try {
+        doc = readSceneFile(path);
+    } catch (const SceneDataError& e) {
+        throw SceneDataError("template '" + name + "': " + e.what());
     }
-    if (!doc.is_object()) {
-        if (error) *error = path + ": a template is one object";
-        return nullptr;
-    }
+    if (!doc.is_object()) throw SceneDataError(path + ": a template is one object");
     Json wrapped = Json::object();
     if (doc.erase(kCutDeeper)) wrapped[kCutDeeper] = true; // the template's mark, on what is built
     if (!doc.contains("name")) doc["name"] = name;
     wrapped["objects"] = Json::array();
     wrapped["objects"].push_back(std::move(doc));
+    // Marked while it builds, so a template instancing itself is refused, not followed.
+    struct Building {
+        std::set<std::string>& set;
+        const std::string& name;
+        ~Building() { set.erase(name); }
+    } mark{loading, name};
     loading.insert(name);
-    std::vector<SceneObject*> roots;
-    bool ok = buildObjects(world, wrapped, "templates/" + name + ".json", true, roots, error);
-    loading.erase(name);
-    if (!ok) return nullptr;
-    return roots.front();
+    return buildObjects(world, wrapped, "templates/" + name + ".json", true).front();
 }
 
 } // namespace platform
