@@ -86,11 +86,15 @@ bool readSceneList(const fs::path& dir, std::vector<std::string>& names, std::st
     if (!in) return fail("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    std::string why;
-    Json doc = parseSceneText(text.str(), file.string(), &why);
-    if (!why.empty() && why.find("malformed JSON") != std::string::npos)
-        return fail("is not valid JSON");
-    if (!why.empty() || doc.contains(kCutDeeper)) return fail(nestingTooDeep());
+    Json doc;
+    try {
+        doc = parseSceneText(text.str(), file.string());
+    } catch (const SceneDataError& e) {
+        const bool malformed =
+            std::string_view(e.what()).find("malformed JSON") != std::string_view::npos;
+        return fail(malformed ? "is not valid JSON" : nestingTooDeep());
+    }
+    if (doc.contains(kCutDeeper)) return fail(nestingTooDeep());
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return fail("expected {\"scenes\": [\"Name\", ...]}");
     names.clear();

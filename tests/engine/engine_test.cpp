@@ -252,9 +252,8 @@ TEST_F(EngineTest, SpawnCopiesTreeAndRemapsInnerReferences) {
     auto* root = t->add<Recorder>();
     root->label = "tmpl";
     root->counter = 7;
-    SceneObject* lid = world.newObject(true);
-    lid->setName("Lid");
-    lid->setParent(t, false);
+    SceneObject* lid = world.createObject("Lid", t); // part of the template
+    ASSERT_TRUE(lid->isTemplate());
     auto* lidRec = lid->add<Recorder>();
     root->buddy = lid;
     root->peer = lidRec;

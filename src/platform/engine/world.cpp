@@ -20,6 +20,10 @@ World::~World() {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+WorldLoading& loadingOf(World& world) {
+    return world;
+}
+
 SceneObject* World::newObject(bool asTemplate) {
     auto o = std::unique_ptr<SceneObject>(new SceneObject(*this));
     o->template_ = asTemplate;
