@@ -51,5 +51,3 @@ hunt_web_library(PkgConfig::IMGUI ${HUNT_WEB_IMGUI} imgui imgui)
 # The browser's WebGL needs no loader, and its fetch() stands in for libcurl.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 add_library(CURL::libcurl INTERFACE IMPORTED)
-set(HUNT_IMGUI_BACKENDS ${HUNT_WEB_IMGUI}/share/imgui/backends CACHE PATH "" FORCE)
-set(HUNT_IMGUI_BACKEND_INCLUDE ${HUNT_WEB_IMGUI}/share/imgui/backends CACHE PATH "" FORCE)

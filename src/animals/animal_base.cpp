@@ -175,7 +175,7 @@ void AnimalBehaviour::spawnDeathEffects(const DeathRow& row) {
     floatingText(ShotText, "ShotText", row.hitText, row.hitColor);
     if (present(BloodFX.get(), "BloodFX")) world().spawn(*BloodFX, at, object().rotation());
     floatingText(ScoreText, "ScoreText", row.pointsText, row.pointsColor);
-    if (present(_GameManager.get(), "_GameManager")) _GameManager->AddSccore(row.points);
+    if (present(_GameManager.get(), "_GameManager")) _GameManager->AddScore(row.points);
 }
 
 void AnimalBehaviour::playClip(const std::string& clip) {

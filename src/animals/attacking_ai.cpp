@@ -7,7 +7,7 @@
 namespace hunt {
 
 void AttackingAI::onCreate() {
-    if (!m_animator) m_animator.reset(object().getInChildren<Animator>());
+    if (!animator) animator.reset(object().getInChildren<Animator>());
 }
 
 void AttackingAI::onUpdate() {
@@ -15,7 +15,7 @@ void AttackingAI::onUpdate() {
 }
 
 std::string AttackingAI::GetAnimName(std::string na) {
-    if (animList.empty() && m_animator) animList = m_animator->states;
+    if (animList.empty() && animator) animList = animator->states;
     return matchClipName(animList, na);
 }
 
@@ -24,13 +24,13 @@ std::string AttackingAI::clipName(std::string_view wanted) {
 }
 
 void AttackingAI::playClip(const std::string& clip) {
-    if (Animator* a = m_animator.get()) a->play(clip);
+    if (Animator* a = animator.get()) a->play(clip);
 }
 
 void registerAttackingAI() {
     reflectAnimal<AttackingAI>("AttackingAI")
-        .field("m_animator", &AttackingAI::m_animator)
-        .field("Attacksound", &AttackingAI::Attacksound)
+        .field("m_animator", &AttackingAI::animator)
+        .field("Attacksound", &AttackingAI::AttackSound)
         .field("animList", &AttackingAI::animList);
 }
 

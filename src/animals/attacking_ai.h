@@ -19,8 +19,8 @@ class AttackingAI : public TargetAnimal {
 public:
     static constexpr const AnimalRows& kRows = kAttackingRows;
 
-    Ref<Animator> m_animator;
-    AssetRef<SoundClip> Attacksound;
+    Ref<Animator> animator;
+    AssetRef<SoundClip> AttackSound;
     std::vector<std::string> animList; // the animator's clip names, read on first use
 
     static constexpr float kChaseDistance = 30;
@@ -38,7 +38,7 @@ public:
 protected:
     std::string clipName(std::string_view wanted) override;
     void playClip(const std::string& clip) override;
-    const AssetRef<SoundClip>* attackSound() const override { return &Attacksound; }
+    const AssetRef<SoundClip>* attackSound() const override { return &AttackSound; }
 };
 
 void registerAttackingAI();

@@ -64,7 +64,7 @@ std::string HuntPanelPrinter::panelLine(World& world) {
     line << "  kills " << shown(Value(GameManager::AnimalKilled)) << " / "
          << shown(Value(gm->TotalAnimal));
     // The time as the panel shows it, else the seconds left.
-    std::string time = gm->Timertext ? gm->Timertext->text : std::string();
+    std::string time = gm->TimerText ? gm->TimerText->text : std::string();
     line << "  time " << (time.empty() ? shown(Value(GameManager::Timer)) : time);
     PlayerBody* body = gm->playerBody.get();
     if (!body)

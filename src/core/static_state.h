@@ -4,7 +4,7 @@
 // choices the hunt reads, the hunt writes what the menu reads when it loads again, and the hunt
 // shares its counters with the animals. Each class that owns one reflects it under its own name
 // (`LevelSelection.Levelno`, `GameManager.Timer`, ...) and names it in code as a member of its
-// own (`LevelSelection::Levelno`); the value is the one kept here, so a folder that reads it
+// own (`LevelSelection::LevelNumber`); the value is the one kept here, so a folder that reads it
 // needs this header only.
 #include <string>
 
@@ -12,7 +12,7 @@ namespace hunt {
 
 // Owned by the menu's classes.
 struct MenuStatics {
-    int Levelno = 0;        // LevelSelection.Levelno: the chosen level 1..10
+    int LevelNumber = 0;    // LevelSelection.Levelno: the chosen level 1..10
     bool Next = false;      // MenuManager.Next: open the level panel instead of the main one
     bool Forbidden = false; // MenuManager.Forbidden: the gate from the gun panel to the levels
     std::string LoadScene;  // AnimalSelection.LoadScene: the chosen animal's hunt scene

@@ -5,11 +5,11 @@
 namespace hunt {
 using namespace ::platform;
 
-void FloatingText::ScoretextDeviate() {
+void FloatingText::ScoreTextDeviate() {
     float dt = world().deltaTime();
     timer += dt;
     SceneObject& o = object();
-    o.setPosition(o.position() + o.up() * (textspeed * dt));
+    o.setPosition(o.position() + o.up() * (textSpeed * dt));
     // Per frame, not per second: a faster device ends with a larger text.
     if (auto* text = o.get<Text3D>()) text->size += kGrowthPerFrame;
     if (timer > kLifetime) world().destroy(&o);
@@ -17,13 +17,13 @@ void FloatingText::ScoretextDeviate() {
 
 void registerFloatingTexts() {
     reflectComponent<ScoreText>("ScoreText")
-        .field("textspeed", &ScoreText::textspeed)
+        .field("textspeed", &ScoreText::textSpeed)
         .field("timer", &ScoreText::timer)
-        .op("ScoretextDeviate", &ScoreText::ScoretextDeviate);
+        .op("ScoretextDeviate", &ScoreText::ScoreTextDeviate);
     reflectComponent<TextScript>("TextScript")
-        .field("textspeed", &TextScript::textspeed)
+        .field("textspeed", &TextScript::textSpeed)
         .field("timer", &TextScript::timer)
-        .op("ScoretextDeviate", &TextScript::ScoretextDeviate);
+        .op("ScoretextDeviate", &TextScript::ScoreTextDeviate);
 }
 
 } // namespace hunt

@@ -7,11 +7,11 @@ using namespace ::platform;
 
 class FloatingText : public Component {
 public:
-    float textspeed = 0.f; // units per second along the object's own up axis
+    float textSpeed = 0.f; // units per second along the object's own up axis
     float timer = 0.f;     // seconds alive
 
-    void onUpdate() override { ScoretextDeviate(); }
-    void ScoretextDeviate();
+    void onUpdate() override { ScoreTextDeviate(); }
+    void ScoreTextDeviate();
 
     static constexpr float kLifetime = 2.f;
     static constexpr float kGrowthPerFrame = 3.f; // font size points per frame, not per second
@@ -20,13 +20,13 @@ public:
 // The points text.
 class ScoreText : public FloatingText {
 public:
-    ScoreText() { textspeed = 50.f; }
+    ScoreText() { textSpeed = 50.f; }
 };
 
 // The hit text: rises twice as fast.
 class TextScript : public FloatingText {
 public:
-    TextScript() { textspeed = 100.f; }
+    TextScript() { textSpeed = 100.f; }
 };
 
 void registerFloatingTexts();

@@ -25,7 +25,7 @@ using namespace ::platform;
 
 void GameManager::onStart() {
     reportMissingReferences();
-    togel = true;
+    endSoundPending = true;
     BodyShots = 0;
     HeadShots = 0;
     Animal();
@@ -38,8 +38,8 @@ void GameManager::onStart() {
 
 void GameManager::Animal() {
     std::string stored = prefs(world()).getText(keys::Animal);
-    Ref<SceneObject>* templates[] = {&Zebra,        &Boar,        &Bear,         &Stag,
-                                     &Tiranosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
+    Ref<SceneObject>* templates[] = {&Zebra,         &Boar,        &Bear,         &Stag,
+                                     &Tyrannosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
     for (size_t i = 0; i < catalogue::kAnimals.size(); ++i)
         if (stored == catalogue::kAnimals[i].storedName) {
             AnimalToBeSpawned = *templates[i];
@@ -48,14 +48,14 @@ void GameManager::Animal() {
 }
 
 void GameManager::placePlayer() {
-    if (PlayerSpawnpoint.empty()) {
+    if (PlayerSpawnPoints.empty()) {
         reportError("GameManager: PlayerSpawnpoint is empty; the player stays where the scene "
                     "put it");
         return;
     }
     // The last listed point is never drawn (0 .. count - 2); one point is always that one.
-    int index = world().random().range(0, int(PlayerSpawnpoint.size()) - 1);
-    SceneObject* point = PlayerSpawnpoint[size_t(index)].get();
+    int index = world().random().range(0, int(PlayerSpawnPoints.size()) - 1);
+    SceneObject* point = PlayerSpawnPoints[size_t(index)].get();
     if (!point || !Player) {
         reportError("GameManager: PlayerSpawnpoint[" + std::to_string(index) + "] or Player is " +
                     "missing; the player stays where the scene put it");
@@ -72,12 +72,12 @@ void GameManager::placePlayer() {
 void GameManager::sendScreenView() {
     GoogleAnalytics* analytics = GoogleAnalytics::instance.get();
     if (!analytics) return;
-    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.Levelno) + "of" +
+    analytics->LogScreen("LevelNo" + std::to_string(statics.menu.LevelNumber) + "of" +
                          prefs(world()).getText(keys::Animal));
 }
 
 void GameManager::buildLevel() {
-    const levels::Level* row = levels::level(statics.menu.Levelno);
+    const levels::Level* row = levels::level(statics.menu.LevelNumber);
     if (!row) return; // entered without a level choice: nothing to hunt
     Timer = row->timer;
     TotalAnimal = row->targets;
@@ -106,9 +106,9 @@ void GameManager::buildLevel() {
                         " template is empty; that bystander is not spawned");
             continue;
         }
-        SceneObject* at = pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.positionPoint);
+        SceneObject* at = pointAt(OtherAnimalSpawnPoints, "OtherAnimalSpawnPoint", b.positionPoint);
         SceneObject* turn =
-            pointAt(OtherAnimalSpawnPoint, "OtherAnimalSpawnPoint", b.rotationPoint);
+            pointAt(OtherAnimalSpawnPoints, "OtherAnimalSpawnPoint", b.rotationPoint);
         if (at && turn) world().spawn(*source, at->position(), turn->rotation());
     }
 
@@ -128,15 +128,15 @@ void GameManager::reportMissingReferences() {
         if (!missing.empty()) missing += ", ";
         missing += name;
     };
-    check(bool(Scoretext), "Scoretext");
-    check(bool(AnimalRemanText), "AnimalRemanText");
-    check(bool(Timertext), "Timertext");
-    check(bool(HeadShotTextLComplte), "HeadShotTextLComplte");
-    check(bool(BodyShottextLComplete), "BodyShottextLComplete");
-    check(bool(ScoreTextLComlete), "ScoreTextLComlete");
-    check(bool(HeadShotTextGOver), "HeadShotTextGOver");
-    check(bool(BodyShotTextGOver), "BodyShotTextGOver");
-    check(bool(ScoretextGOver), "ScoretextGOver");
+    check(bool(GameScoreText), "Scoretext");
+    check(bool(AnimalsLeftText), "AnimalRemanText");
+    check(bool(TimerText), "Timertext");
+    check(bool(HeadShotTextComplete), "HeadShotTextLComplte");
+    check(bool(BodyShotTextComplete), "BodyShottextLComplete");
+    check(bool(ScoreTextComplete), "ScoreTextLComlete");
+    check(bool(HeadShotTextGameOver), "HeadShotTextGOver");
+    check(bool(BodyShotTextGameOver), "BodyShotTextGOver");
+    check(bool(ScoreTextGameOver), "ScoretextGOver");
     check(bool(playerBody), "_PlayerBody");
     check(bool(HealthSlider), "HealthSlider");
     check(bool(GamePanel), "GamePanel");
@@ -144,12 +144,12 @@ void GameManager::reportMissingReferences() {
     check(bool(CompletePanel), "CompletePanel");
     check(bool(GameOverPanel), "GameOverPanel");
     check(bool(LoadingPanel), "LoadingPanel");
-    check(bool(Reviewpanel), "Reviewpanel");
-    check(bool(Lookpad), "Lookpad");
+    check(bool(ReviewPanel), "Reviewpanel");
+    check(bool(LookPadPanel), "Lookpad");
     check(bool(PlayerWeapons), "PlayerWeapons");
-    check(bool(PlayerRagdol), "PlayerRagdol");
+    check(bool(PlayerRagdoll), "PlayerRagdol");
     check(bool(Player), "Player");
-    check(bool(RagdolSpawnPoint), "RagdolSpawnPoint");
+    check(bool(RagdollSpawnPoint), "RagdolSpawnPoint");
     check(bool(Audio), "Audio");
     if (!missing.empty())
         reportError("GameManager on " + object().path() + ": the scene leaves empty: " + missing);
@@ -173,7 +173,7 @@ void GameManager::onUpdate() {
     compass::update(world(), targets_, playing);
     if (!playing) return;
     ScoreDisplay();
-    TimerF();
+    TimerTick();
     Health();
     if (TotalAnimal == AnimalKilled && Timer > 0) {
         // Again on every frame the test holds, until the complete panel hides the game panel.
@@ -184,13 +184,13 @@ void GameManager::onUpdate() {
 }
 
 void GameManager::ScoreDisplay() {
-    if (Scoretext) Scoretext->text = std::to_string(Score);
-    if (AnimalRemanText) AnimalRemanText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
+    if (GameScoreText) GameScoreText->text = std::to_string(Score);
+    if (AnimalsLeftText) AnimalsLeftText->text = hunt_texts::kills(AnimalKilled, TotalAnimal);
 }
 
-void GameManager::TimerF() {
+void GameManager::TimerTick() {
     Timer -= world().deltaTime();
-    if (Timertext) Timertext->text = hunt_texts::clock(Timer);
+    if (TimerText) TimerText->text = hunt_texts::clock(Timer);
 }
 
 void GameManager::Health() {
@@ -199,7 +199,7 @@ void GameManager::Health() {
     if (playerBody) HealthSlider->setValue(playerBody->hitPoints);
 }
 
-void GameManager::AddSccore(int newValue) {
+void GameManager::AddScore(int newValue) {
     Score = bounds::saturatingAdd(Score, newValue);
 }
 
@@ -209,7 +209,7 @@ void registerGameManager() {
         .field("Boar", &GameManager::Boar)
         .field("Bear", &GameManager::Bear)
         .field("Stag", &GameManager::Stag)
-        .field("Tiranosaurus", &GameManager::Tiranosaurus)
+        .field("Tiranosaurus", &GameManager::Tyrannosaurus)
         .field("Triceratops", &GameManager::Triceratops)
         .field("Velociraptor", &GameManager::Velociraptor)
         .field("Apatosaurus", &GameManager::Apatosaurus)
@@ -217,20 +217,20 @@ void registerGameManager() {
         .field("Cow", &GameManager::Cow)
         .field("Crow", &GameManager::Crow)
         .field("SpawnPoints", &GameManager::SpawnPoints)
-        .field("OtherAnimalSpawnPoint", &GameManager::OtherAnimalSpawnPoint)
-        .field("PlayerSpawnpoint", &GameManager::PlayerSpawnpoint)
+        .field("OtherAnimalSpawnPoint", &GameManager::OtherAnimalSpawnPoints)
+        .field("PlayerSpawnpoint", &GameManager::PlayerSpawnPoints)
         .field("AnimalToBeSpawned", &GameManager::AnimalToBeSpawned)
         .field("TotalAnimal", &GameManager::TotalAnimal)
         .field("Score", &GameManager::Score)
-        .field("Scoretext", &GameManager::Scoretext)
-        .field("AnimalRemanText", &GameManager::AnimalRemanText)
-        .field("HeadShotTextLComplte", &GameManager::HeadShotTextLComplte)
-        .field("BodyShottextLComplete", &GameManager::BodyShottextLComplete)
-        .field("ScoreTextLComlete", &GameManager::ScoreTextLComlete)
-        .field("HeadShotTextGOver", &GameManager::HeadShotTextGOver)
-        .field("BodyShotTextGOver", &GameManager::BodyShotTextGOver)
-        .field("ScoretextGOver", &GameManager::ScoretextGOver)
-        .field("Timertext", &GameManager::Timertext)
+        .field("Scoretext", &GameManager::GameScoreText)
+        .field("AnimalRemanText", &GameManager::AnimalsLeftText)
+        .field("HeadShotTextLComplte", &GameManager::HeadShotTextComplete)
+        .field("BodyShottextLComplete", &GameManager::BodyShotTextComplete)
+        .field("ScoreTextLComlete", &GameManager::ScoreTextComplete)
+        .field("HeadShotTextGOver", &GameManager::HeadShotTextGameOver)
+        .field("BodyShotTextGOver", &GameManager::BodyShotTextGameOver)
+        .field("ScoretextGOver", &GameManager::ScoreTextGameOver)
+        .field("Timertext", &GameManager::TimerText)
         .field("_PlayerBody", &GameManager::playerBody)
         .field("HealthSlider", &GameManager::HealthSlider)
         .field("GamePanel", &GameManager::GamePanel)
@@ -238,22 +238,22 @@ void registerGameManager() {
         .field("CompletePanel", &GameManager::CompletePanel)
         .field("GameOverPanel", &GameManager::GameOverPanel)
         .field("LoadingPanel", &GameManager::LoadingPanel)
-        .field("Reviewpanel", &GameManager::Reviewpanel)
-        .field("Lookpad", &GameManager::Lookpad)
+        .field("Reviewpanel", &GameManager::ReviewPanel)
+        .field("Lookpad", &GameManager::LookPadPanel)
         .field("PlayerWeapons", &GameManager::PlayerWeapons)
-        .field("PlayerRagdol", &GameManager::PlayerRagdol)
+        .field("PlayerRagdol", &GameManager::PlayerRagdoll)
         .field("Player", &GameManager::Player)
-        .field("RagdolSpawnPoint", &GameManager::RagdolSpawnPoint)
+        .field("RagdolSpawnPoint", &GameManager::RagdollSpawnPoint)
         .field("Audio", &GameManager::Audio)
         .field("ButtonPress", &GameManager::ButtonPress)
         .field("LevelCompleteSound", &GameManager::LevelCompleteSound)
         .field("GameOverSound", &GameManager::GameOverSound)
-        .field("togel", &GameManager::togel)
+        .field("togel", &GameManager::endSoundPending)
         .op("Animal", &GameManager::Animal)
         .op("ScoreDisplay", &GameManager::ScoreDisplay)
-        .op("TimerF", &GameManager::TimerF)
+        .op("TimerF", &GameManager::TimerTick)
         .op("Health", &GameManager::Health)
-        .op("AddSccore", &GameManager::AddSccore)
+        .op("AddSccore", &GameManager::AddScore)
         .op("GamePanelSelect", &GameManager::GamePanelSelect)
         .op("OnLevelComplete", &GameManager::OnLevelComplete)
         .op("Restart", &GameManager::Restart)

@@ -24,33 +24,33 @@ using namespace ::platform;
 class GameManager : public Component {
 public:
     // Target templates, one per catalogue animal, in catalogue order.
-    Ref<SceneObject> Zebra, Boar, Bear, Stag, Tiranosaurus, Triceratops, Velociraptor, Apatosaurus;
+    Ref<SceneObject> Zebra, Boar, Bear, Stag, Tyrannosaurus, Triceratops, Velociraptor, Apatosaurus;
     // Bystander templates.
     Ref<SceneObject> Goat, Cow;
     // Lives in the scene, inactive until a level wakes it.
     Ref<SceneObject> Crow;
-    std::vector<Ref<SceneObject>> SpawnPoints;           // target points; levels use 0..7
-    std::vector<Ref<SceneObject>> OtherAnimalSpawnPoint; // bystander points; levels use 0..3
-    std::vector<Ref<SceneObject>> PlayerSpawnpoint;
+    std::vector<Ref<SceneObject>> SpawnPoints;            // target points; levels use 0..7
+    std::vector<Ref<SceneObject>> OtherAnimalSpawnPoints; // bystander points; levels use 0..3
+    std::vector<Ref<SceneObject>> PlayerSpawnPoints;
     Ref<SceneObject> AnimalToBeSpawned;
     int TotalAnimal = 0;
     int Score = 0;
-    Ref<Text> Scoretext, AnimalRemanText;
-    Ref<Text> HeadShotTextLComplte, BodyShottextLComplete, ScoreTextLComlete;
-    Ref<Text> HeadShotTextGOver, BodyShotTextGOver, ScoretextGOver;
-    Ref<Text> Timertext;
+    Ref<Text> GameScoreText, AnimalsLeftText;
+    Ref<Text> HeadShotTextComplete, BodyShotTextComplete, ScoreTextComplete;
+    Ref<Text> HeadShotTextGameOver, BodyShotTextGameOver, ScoreTextGameOver;
+    Ref<Text> TimerText;
     Ref<PlayerBody> playerBody; // "_PlayerBody"
     Ref<Slider> HealthSlider;
     Ref<SceneObject> GamePanel, PausePanel, CompletePanel, GameOverPanel, LoadingPanel;
-    Ref<SceneObject> Reviewpanel;
-    Ref<SceneObject> Lookpad;
+    Ref<SceneObject> ReviewPanel;
+    Ref<SceneObject> LookPadPanel;
     Ref<SceneObject> PlayerWeapons;
-    Ref<SceneObject> PlayerRagdol; // template
+    Ref<SceneObject> PlayerRagdoll; // template
     Ref<SceneObject> Player;
-    Ref<SceneObject> RagdolSpawnPoint;
+    Ref<SceneObject> RagdollSpawnPoint;
     Ref<AudioSource> Audio;
     AssetRef<SoundClip> ButtonPress, LevelCompleteSound, GameOverSound;
-    bool togel = false;
+    bool endSoundPending = false;
 
     // Cross-scene state shared with the animals (kept in core, zero at process start).
     static inline float& Timer = statics.hunt.Timer;
@@ -66,9 +66,9 @@ public:
     // Picks the target template from the stored animal choice.
     void Animal();
     void ScoreDisplay();
-    void TimerF();
+    void TimerTick();
     void Health();
-    void AddSccore(int newValue);
+    void AddScore(int newValue);
 
     void GamePanelSelect(std::string Panel);
     void OnLevelComplete(std::string AnimalSelected);

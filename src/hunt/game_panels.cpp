@@ -33,7 +33,7 @@ void GameManager::setPanels(bool game, bool pause, bool complete, bool gameOver,
     set(CompletePanel, complete);
     set(GameOverPanel, gameOver);
     set(LoadingPanel, loading);
-    set(Lookpad, look);
+    set(LookPadPanel, look);
 }
 
 void GameManager::playOnce(const AssetRef<SoundClip>& clip, float volume) {
@@ -53,31 +53,31 @@ void GameManager::GamePanelSelect(std::string Panel) {
         playOnce(ButtonPress);
         setPanels(false, true, false, false, false, false);
     } else if (Panel == "CompletePanel") {
-        if (togel) {
+        if (endSoundPending) {
             playOnce(LevelCompleteSound, 0.7f);
             // The review invitation is offered on odd levels only.
-            if (statics.menu.Levelno % 2 == 0 && Reviewpanel) Reviewpanel->setActive(false);
-            togel = false;
+            if (statics.menu.LevelNumber % 2 == 0 && ReviewPanel) ReviewPanel->setActive(false);
+            endSoundPending = false;
         }
         world().setTimeScale(1);
         setPanels(false, false, true, false, false, false);
         OnLevelComplete(prefs(world()).getText(keys::Animal));
-        setText(HeadShotTextLComplte, hunt_texts::kHeadShotsComplete, HeadShots);
-        setText(BodyShottextLComplete, hunt_texts::kBodyShotsComplete, BodyShots);
-        setText(ScoreTextLComlete, hunt_texts::kScoreComplete, Score);
+        setText(HeadShotTextComplete, hunt_texts::kHeadShotsComplete, HeadShots);
+        setText(BodyShotTextComplete, hunt_texts::kBodyShotsComplete, BodyShots);
+        setText(ScoreTextComplete, hunt_texts::kScoreComplete, Score);
     } else if (Panel == "GameOverPanel") {
-        if (togel) {
+        if (endSoundPending) {
             playOnce(GameOverSound, 0.7f);
-            togel = false;
+            endSoundPending = false;
         }
         // The attackers go back to wandering once the level is lost.
         OneDeath = false;
         PlayerDeath = true;
         world().setTimeScale(1);
         setPanels(false, false, false, true, false, false);
-        setText(HeadShotTextGOver, hunt_texts::kHeadShotsGameOver, HeadShots);
-        setText(BodyShotTextGOver, hunt_texts::kBodyShotsGameOver, BodyShots);
-        setText(ScoretextGOver, hunt_texts::kScoreGameOver, Score);
+        setText(HeadShotTextGameOver, hunt_texts::kHeadShotsGameOver, HeadShots);
+        setText(BodyShotTextGameOver, hunt_texts::kBodyShotsGameOver, BodyShots);
+        setText(ScoreTextGameOver, hunt_texts::kScoreGameOver, Score);
     } else if (Panel == "LoadingPanel") {
         world().setTimeScale(1);
         if (Audio) Audio->stop();
@@ -91,7 +91,7 @@ void GameManager::GamePanelSelect(std::string Panel) {
 
 void GameManager::OnLevelComplete(std::string AnimalSelected) {
     // Only levels 1..9 of a catalogue animal open a successor.
-    auto key = catalogue::successorLevelKey(AnimalSelected, statics.menu.Levelno);
+    auto key = catalogue::successorLevelKey(AnimalSelected, statics.menu.LevelNumber);
     if (key) prefs(world()).setInt(*key, 1);
 }
 
@@ -126,10 +126,10 @@ void GameManager::Rate() {
     playOnce(ButtonPress);
     LinkOpener::open("null");
     // There is no store page behind "null": say so where the question was.
-    if (!Reviewpanel) return;
-    SceneObject* notice = Reviewpanel->find("RateNotice");
+    if (!ReviewPanel) return;
+    SceneObject* notice = ReviewPanel->find("RateNotice");
     if (!notice) return;
-    if (SceneObject* ask = Reviewpanel->find("Ask")) ask->setActive(false);
+    if (SceneObject* ask = ReviewPanel->find("Ask")) ask->setActive(false);
     notice->setActive(true);
 }
 
@@ -149,8 +149,8 @@ Routine GameManager::Complete() {
 
 Routine GameManager::GameOver() {
     if (PlayerWeapons) PlayerWeapons->setActive(false);
-    if (PlayerRagdol && RagdolSpawnPoint)
-        world().spawn(*PlayerRagdol, RagdolSpawnPoint->position(), RagdolSpawnPoint->rotation());
+    if (PlayerRagdoll && RagdollSpawnPoint)
+        world().spawn(*PlayerRagdoll, RagdollSpawnPoint->position(), RagdollSpawnPoint->rotation());
     co_await waitSeconds(3);
     GamePanelSelect("GameOverPanel");
 }

@@ -26,10 +26,10 @@ const AnimalRow kAnimalRows[] = {
     {"Boar", true, &AnimalSelection::BoarFeature, &LevelSelection::BoarLevelSelection, "Jungle"},
     {"Bear", false, &AnimalSelection::BearFeature, &LevelSelection::BearLevelSelection, "Desert"},
     {"Stag", false, &AnimalSelection::StagFeature, &LevelSelection::StagLevelSelection, "Desert"},
-    {"Tiranosaurus", true, &AnimalSelection::TiranosaurusFeature,
-     &LevelSelection::TiranosaurusLevelSelection, "Desert"},
+    {"Tiranosaurus", true, &AnimalSelection::TyrannosaurusFeature,
+     &LevelSelection::TyrannosaurusLevelSelection, "Desert"},
     {"Triceratops", true, &AnimalSelection::TriceratopsFeature,
-     &LevelSelection::TriceratopsrLevelSelection, "Desert"},
+     &LevelSelection::TriceratopsLevelSelection, "Desert"},
     {"Velociraptor", true, &AnimalSelection::VelociraptorFeature,
      &LevelSelection::VelociraptorLevelSelection, "Desert"},
     {"Apatosaurus", true, &AnimalSelection::ApatosaurusFeature,
@@ -57,7 +57,7 @@ void AnimalSelection::BearFeature() {
 void AnimalSelection::StagFeature() {
     bars(0.1f, 1.0f, 0.2f, 0.2f);
 }
-void AnimalSelection::TiranosaurusFeature() {
+void AnimalSelection::TyrannosaurusFeature() {
     bars(1.0f, 0.8f, 0.7f, 0.9f);
 }
 void AnimalSelection::TriceratopsFeature() {
@@ -82,8 +82,8 @@ void AnimalSelection::SelectAnimal(std::string Animal) {
     MenuManager::Forbidden = row->forbidden;
     (this->*row->feature)();
     Anim->play("GunMov");
-    Ref<SceneObject>* models[] = {&Zebra,        &Boar,        &Bear,         &Stag,
-                                  &Tiranosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
+    Ref<SceneObject>* models[] = {&Zebra,         &Boar,        &Bear,         &Stag,
+                                  &Tyrannosaurus, &Triceratops, &Velociraptor, &Apatosaurus};
     for (int i = 0; i < 8; ++i) (*models[i])->setActive(i == chosen);
     // The menu controller may run its first-frame steps before this component runs its own.
     if (!_LevelSelection) _LevelSelection = object().get<LevelSelection>();
@@ -121,7 +121,7 @@ void registerAnimalSelection() {
         .field("Boar", &AnimalSelection::Boar)
         .field("Bear", &AnimalSelection::Bear)
         .field("Stag", &AnimalSelection::Stag)
-        .field("Tiranosaurus", &AnimalSelection::Tiranosaurus)
+        .field("Tiranosaurus", &AnimalSelection::Tyrannosaurus)
         .field("Triceratops", &AnimalSelection::Triceratops)
         .field("Velociraptor", &AnimalSelection::Velociraptor)
         .field("Apatosaurus", &AnimalSelection::Apatosaurus)
@@ -137,7 +137,7 @@ void registerAnimalSelection() {
         .op("BoarFeature", &AnimalSelection::BoarFeature)
         .op("BearFeature", &AnimalSelection::BearFeature)
         .op("StagFeature", &AnimalSelection::StagFeature)
-        .op("TiranosaurusFeature", &AnimalSelection::TiranosaurusFeature)
+        .op("TiranosaurusFeature", &AnimalSelection::TyrannosaurusFeature)
         .op("TriceratopsFeature", &AnimalSelection::TriceratopsFeature)
         .op("VelociraptorFeature", &AnimalSelection::VelociraptorFeature)
         .op("ApatosaurusFeature", &AnimalSelection::ApatosaurusFeature)

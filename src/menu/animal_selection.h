@@ -19,7 +19,7 @@ class LevelSelection;
 class AnimalSelection : public Component {
 public:
     Ref<ClipAnimation> Anim;
-    Ref<SceneObject> Zebra, Boar, Bear, Stag, Tiranosaurus, Triceratops, Velociraptor, Apatosaurus;
+    Ref<SceneObject> Zebra, Boar, Bear, Stag, Tyrannosaurus, Triceratops, Velociraptor, Apatosaurus;
     Ref<Image> Power, Speed, Weight, Complexity;
     Ref<Scrollbar> ButtonSlider;
     Ref<LevelSelection> _LevelSelection;
@@ -30,7 +30,7 @@ public:
     void BoarFeature();
     void BearFeature();
     void StagFeature();
-    void TiranosaurusFeature();
+    void TyrannosaurusFeature();
     void TriceratopsFeature();
     void VelociraptorFeature();
     void ApatosaurusFeature();

@@ -83,15 +83,15 @@ void GunSelection::GunSelect(int Gun) {
     }
     Anim->play("GunMov");
     int model = Gun == 0 ? 0 : Gun - 1;
-    Ref<SceneObject>* models[] = {&ShortGun, &MP5, &Ak47, &M4, &Sniper, &Bow};
+    Ref<SceneObject>* models[] = {&Shotgun, &MP5, &Ak47, &M4, &Sniper, &Bow};
     for (int i = 0; i < 6; ++i) (*models[i])->setActive(i == model);
 }
 
-void GunSelection::WeaponScrolButton(std::string Button) {
+void GunSelection::WeaponScrollButton(std::string Button) {
     if (Button == "Next")
-        WeaponScrol->setValue(WeaponScrol->value + 1);
+        WeaponScroll->setValue(WeaponScroll->value + 1);
     else if (Button == "Previous")
-        WeaponScrol->setValue(WeaponScrol->value - 1);
+        WeaponScroll->setValue(WeaponScroll->value - 1);
 }
 
 void GunSelection::GunSwaySound() {
@@ -161,13 +161,13 @@ void GunSelected::onUpdate() {
 void registerGunSelection() {
     reflectComponent<GunSelection>("GunSelection")
         .field("Anim", &GunSelection::Anim)
-        .field("ShortGun", &GunSelection::ShortGun)
+        .field("ShortGun", &GunSelection::Shotgun)
         .field("MP5", &GunSelection::MP5)
         .field("Ak47", &GunSelection::Ak47)
         .field("M4", &GunSelection::M4)
         .field("Sniper", &GunSelection::Sniper)
         .field("Bow", &GunSelection::Bow)
-        .field("WeaponScrol", &GunSelection::WeaponScrol)
+        .field("WeaponScrol", &GunSelection::WeaponScroll)
         .field("GunSway", &GunSelection::GunSway)
         .field("Audio", &GunSelection::Audio)
         .field("Damage", &GunSelection::Damage)
@@ -182,7 +182,7 @@ void registerGunSelection() {
         .op("SniperDes", &GunSelection::SniperDes)
         .op("BowDes", &GunSelection::BowDes)
         .op("M1911Des", &GunSelection::M1911Des)
-        .op("WeaponScrolButton", &GunSelection::WeaponScrolButton)
+        .op("WeaponScrolButton", &GunSelection::WeaponScrollButton)
         .op("GunSwaySound", &GunSelection::GunSwaySound)
         .op("GoForHunt", &GunSelection::GoForHunt);
     reflectComponent<ADLock>("ADLock")

@@ -19,8 +19,8 @@ using namespace ::platform;
 class GunSelection : public Component {
 public:
     Ref<ClipAnimation> Anim;
-    Ref<SceneObject> ShortGun, MP5, Ak47, M4, Sniper, Bow;
-    Ref<Scrollbar> WeaponScrol;
+    Ref<SceneObject> Shotgun, MP5, Ak47, M4, Sniper, Bow;
+    Ref<Scrollbar> WeaponScroll;
     AssetRef<SoundClip> GunSway;
     Ref<AudioSource> Audio;
     Ref<Image> Damage, Force, Range, FireRate;
@@ -36,7 +36,7 @@ public:
     void SniperDes();
     void BowDes();
     void M1911Des();
-    void WeaponScrolButton(std::string Button);
+    void WeaponScrollButton(std::string Button);
     void GunSwaySound();
     void GoForHunt();
 

@@ -23,7 +23,7 @@ void LevelSelection::LevelLocking() {
         {&BoarLevel, &BoarLock},
         {&BearLevel, &BearLock},
         {&StagLevel, &StagLock},
-        {&TiranosaurusLevel, &TiranosaurusLock},
+        {&TyrannosaurusLevel, &TyrannosaurusLock},
         {&TriceratopsLevel, &TriceratopsLock},
         {&VelociraptorLevel, &VelociraptorLock},
         {&ApatosaurusLevel, &ApatosaurusLock},
@@ -51,8 +51,8 @@ void LevelSelection::LevelLocking() {
 }
 
 void LevelSelection::showGroup(int animalIndex) {
-    Ref<SceneObject>* groups[] = {&ZebraLevels,        &BoarLevels,         &BearLevels,
-                                  &StagLevels,         &TiranosaurusLevels, &TriceratopsLevels,
+    Ref<SceneObject>* groups[] = {&ZebraLevels,        &BoarLevels,          &BearLevels,
+                                  &StagLevels,         &TyrannosaurusLevels, &TriceratopsLevels,
                                   &VelociraptorLevels, &ApatosaurusLevels};
     for (int i = 0; i < 8; ++i) (*groups[i])->setActive(i == animalIndex);
 }
@@ -69,10 +69,10 @@ void LevelSelection::BearLevelSelection() {
 void LevelSelection::StagLevelSelection() {
     showGroup(3);
 }
-void LevelSelection::TiranosaurusLevelSelection() {
+void LevelSelection::TyrannosaurusLevelSelection() {
     showGroup(4);
 }
-void LevelSelection::TriceratopsrLevelSelection() {
+void LevelSelection::TriceratopsLevelSelection() {
     showGroup(5);
 }
 void LevelSelection::VelociraptorLevelSelection() {
@@ -90,7 +90,7 @@ void LevelSelection::SelectLevel(int LevelSelected) {
         GoogleAnalytics::instance->LogScreen(store.getText(keys::Animal));
     object().get<MenuManager>()->PanelSelect("LoadingPanel");
     if (LevelSelected >= 1 && LevelSelected <= catalogue::kLevelCount) {
-        Levelno = LevelSelected;
+        LevelNumber = LevelSelected;
         currentLoad = world().loadSceneAsync(AnimalSelection::LoadScene);
     }
 }
@@ -111,11 +111,11 @@ void registerLevelSelection() {
         .field("BoarLevels", &LevelSelection::BoarLevels)
         .field("BearLevels", &LevelSelection::BearLevels)
         .field("StagLevels", &LevelSelection::StagLevels)
-        .field("TiranosaurusLevels", &LevelSelection::TiranosaurusLevels)
+        .field("TiranosaurusLevels", &LevelSelection::TyrannosaurusLevels)
         .field("TriceratopsLevels", &LevelSelection::TriceratopsLevels)
         .field("VelociraptorLevels", &LevelSelection::VelociraptorLevels)
         .field("ApatosaurusLevels", &LevelSelection::ApatosaurusLevels)
-        .staticField("Levelno", &LevelSelection::Levelno)
+        .staticField("Levelno", &LevelSelection::LevelNumber)
         .field("ZebraLevel", &LevelSelection::ZebraLevel)
         .field("ZebraLock", &LevelSelection::ZebraLock)
         .field("BoarLevel", &LevelSelection::BoarLevel)
@@ -124,8 +124,8 @@ void registerLevelSelection() {
         .field("BearLock", &LevelSelection::BearLock)
         .field("StagLevel", &LevelSelection::StagLevel)
         .field("StagLock", &LevelSelection::StagLock)
-        .field("TiranosaurusLevel", &LevelSelection::TiranosaurusLevel)
-        .field("TiranosaurusLock", &LevelSelection::TiranosaurusLock)
+        .field("TiranosaurusLevel", &LevelSelection::TyrannosaurusLevel)
+        .field("TiranosaurusLock", &LevelSelection::TyrannosaurusLock)
         .field("TriceratopsLevel", &LevelSelection::TriceratopsLevel)
         .field("TriceratopsLock", &LevelSelection::TriceratopsLock)
         .field("VelociraptorLevel", &LevelSelection::VelociraptorLevel)
@@ -137,8 +137,8 @@ void registerLevelSelection() {
         .op("BoarLevelSelection", &LevelSelection::BoarLevelSelection)
         .op("BearLevelSelection", &LevelSelection::BearLevelSelection)
         .op("StagLevelSelection", &LevelSelection::StagLevelSelection)
-        .op("TiranosaurusLevelSelection", &LevelSelection::TiranosaurusLevelSelection)
-        .op("TriceratopsrLevelSelection", &LevelSelection::TriceratopsrLevelSelection)
+        .op("TiranosaurusLevelSelection", &LevelSelection::TyrannosaurusLevelSelection)
+        .op("TriceratopsrLevelSelection", &LevelSelection::TriceratopsLevelSelection)
         .op("VelociraptorLevelSelection", &LevelSelection::VelociraptorLevelSelection)
         .op("ApatosaurusLevelSelection", &LevelSelection::ApatosaurusLevelSelection)
         .op("SelectLevel", &LevelSelection::SelectLevel);

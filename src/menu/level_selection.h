@@ -17,12 +17,12 @@ using namespace ::platform;
 
 class LevelSelection : public Component {
 public:
-    Ref<SceneObject> ZebraLevels, BoarLevels, BearLevels, StagLevels, TiranosaurusLevels,
+    Ref<SceneObject> ZebraLevels, BoarLevels, BearLevels, StagLevels, TyrannosaurusLevels,
         TriceratopsLevels, VelociraptorLevels, ApatosaurusLevels;
-    static inline int& Levelno = statics.menu.Levelno;
+    static inline int& LevelNumber = statics.menu.LevelNumber;
     using Group = std::vector<Ref<SceneObject>>;
     Group ZebraLevel, ZebraLock, BoarLevel, BoarLock, BearLevel, BearLock, StagLevel, StagLock,
-        TiranosaurusLevel, TiranosaurusLock, TriceratopsLevel, TriceratopsLock, VelociraptorLevel,
+        TyrannosaurusLevel, TyrannosaurusLock, TriceratopsLevel, TriceratopsLock, VelociraptorLevel,
         VelociraptorLock, ApatosaurusLevel, ApatosaurusLock;
 
     void LevelLocking();
@@ -30,8 +30,8 @@ public:
     void BoarLevelSelection();
     void BearLevelSelection();
     void StagLevelSelection();
-    void TiranosaurusLevelSelection();
-    void TriceratopsrLevelSelection();
+    void TyrannosaurusLevelSelection();
+    void TriceratopsLevelSelection();
     void VelociraptorLevelSelection();
     void ApatosaurusLevelSelection();
     void SelectLevel(int LevelSelected);

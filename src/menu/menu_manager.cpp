@@ -53,7 +53,7 @@ Scrollbar& MenuManager::animalList() {
     return *object().get<AnimalSelection>()->ButtonSlider;
 }
 Scrollbar& MenuManager::gunList() {
-    return *object().get<GunSelection>()->WeaponScrol;
+    return *object().get<GunSelection>()->WeaponScroll;
 }
 
 void MenuManager::saveAnimalList() {
@@ -80,22 +80,22 @@ void MenuManager::PanelSelect(std::string Panel) {
     if (name == "MenuPanel") {
         if (activeInScene(AnimalSelectionPanel)) saveAnimalList();
     } else if (name == "AnimalSelectionPanel") {
-        slidenowAnimalPanel = true;
-        if (activeInScene(GunSlectionPanel)) saveGunList();
+        slideAnimalPanelNow = true;
+        if (activeInScene(GunSelectionPanel)) saveGunList();
     } else if (name == "GunSlectionPanel") {
-        slidenowGunsPanel = true;
+        slideGunsPanelNow = true;
         if (activeInScene(AnimalSelectionPanel)) saveAnimalList();
         object().get<GunSelection>()->GunSelect(prefs(world()).getInt(keys::G));
     } else if (name == "LevelSelectionPanel") {
-        if (activeInScene(GunSlectionPanel)) saveGunList();
+        if (activeInScene(GunSelectionPanel)) saveGunList();
     }
 
-    Menupanel->setActive(row->menu);
+    MenuPanel->setActive(row->menu);
     AnimalSelectionPanel->setActive(row->animal);
-    GunSlectionPanel->setActive(row->gun);
+    GunSelectionPanel->setActive(row->gun);
     LevelSelectionPanel->setActive(row->level);
     ExitPanel->setActive(row->exit);
-    Settingpanel->setActive(row->setting);
+    SettingsPanel->setActive(row->setting);
     AnimalModels->setActive(row->animalModels);
     GunsModel->setActive(row->gunsModel);
     MovingCam->setActive(row->movingCam);
@@ -135,7 +135,7 @@ void MenuManager::ButtonClickedGun(int ButtonNum) {
         return;
     }
     store.setInt(keys::LastGunButton, n);
-    SelectedButtonfnForGuns();
+    SelectedButtonFnForGuns();
     object().get<GunSelection>()->GunSelect(n);
 }
 
@@ -148,7 +148,7 @@ void MenuManager::keepUnlock(World& world, int n) {
 
 void MenuManager::unlockGun(int n) {
     keepUnlock(world(), n);
-    SelectedButtonfnForGuns();
+    SelectedButtonFnForGuns();
     object().get<GunSelection>()->GunSelect(n);
     ADLock->UpdateADImg();
 }
@@ -182,7 +182,7 @@ void MenuManager::SelectedButtonFn() {
     highlight(AnimalsButtons, CurrentNum);
 }
 
-void MenuManager::SelectedButtonfnForGuns() {
+void MenuManager::SelectedButtonFnForGuns() {
     CurrentNumForGun = prefs(world()).getInt(keys::LastGunButton);
     highlight(GunsButton, CurrentNumForGun);
 }
@@ -197,7 +197,7 @@ void MenuManager::SlideButtonSound() {
     if (Audio) Audio->playOneShot(SlideSound);
 }
 
-void MenuManager::escap() {
+void MenuManager::escape() {
     PanelSelect("ExitPanel");
 }
 void MenuManager::no() {
@@ -239,24 +239,24 @@ void MenuManager::onUpdate() {
         PanelSelect("ExitPanel");
 
     float dt = world().deltaTime();
-    if (slidenowAnimalPanel && activeInScene(AnimalSelectionPanel)) {
+    if (slideAnimalPanelNow && activeInScene(AnimalSelectionPanel)) {
         SelectedButtonFn();
         t1 = dt * 1.4f;
         Scrollbar& list = animalList();
         list.setValue(list.value + ClampValueAnimalSlider * t1);
     }
     if (animalList().value >= ClampValueAnimalSlider) {
-        slidenowAnimalPanel = false;
+        slideAnimalPanelNow = false;
         t1 = 0;
     }
-    if (slidenowGunsPanel && activeInScene(GunSlectionPanel)) {
-        SelectedButtonfnForGuns();
+    if (slideGunsPanelNow && activeInScene(GunSelectionPanel)) {
+        SelectedButtonFnForGuns();
         t2 = dt * 1.4f;
         Scrollbar& list = gunList();
         list.setValue(list.value + ClampValueGunsSlider * t2);
     }
     if (gunList().value >= ClampValueGunsSlider) {
-        slidenowGunsPanel = false;
+        slideGunsPanelNow = false;
         t2 = 0;
     }
 }
@@ -264,12 +264,12 @@ void MenuManager::onUpdate() {
 void registerMenuManager() {
     reflectComponent<MenuManager>("MenuManager")
         .field("ADLock", &MenuManager::ADLock)
-        .field("Menupanel", &MenuManager::Menupanel)
+        .field("Menupanel", &MenuManager::MenuPanel)
         .field("AnimalSelectionPanel", &MenuManager::AnimalSelectionPanel)
-        .field("GunSlectionPanel", &MenuManager::GunSlectionPanel)
+        .field("GunSlectionPanel", &MenuManager::GunSelectionPanel)
         .field("LevelSelectionPanel", &MenuManager::LevelSelectionPanel)
         .field("ExitPanel", &MenuManager::ExitPanel)
-        .field("Settingpanel", &MenuManager::Settingpanel)
+        .field("Settingpanel", &MenuManager::SettingsPanel)
         .field("LoadingPanel", &MenuManager::LoadingPanel)
         .field("MovingCam", &MenuManager::MovingCam)
         .field("AnimalModels", &MenuManager::AnimalModels)
@@ -287,8 +287,8 @@ void registerMenuManager() {
         .field("t2", &MenuManager::t2)
         .field("ClampValueAnimalSlider", &MenuManager::ClampValueAnimalSlider)
         .field("ClampValueGunsSlider", &MenuManager::ClampValueGunsSlider)
-        .field("slidenowAnimalPanel", &MenuManager::slidenowAnimalPanel)
-        .field("slidenowGunsPanel", &MenuManager::slidenowGunsPanel)
+        .field("slidenowAnimalPanel", &MenuManager::slideAnimalPanelNow)
+        .field("slidenowGunsPanel", &MenuManager::slideGunsPanelNow)
         .field("CurrentNum", &MenuManager::CurrentNum)
         .field("CurrentNumForGun", &MenuManager::CurrentNumForGun)
         .field("gun", &MenuManager::gun)
@@ -302,11 +302,11 @@ void registerMenuManager() {
         .op("Permission", &MenuManager::Permission)
         .routine("Forbid", &MenuManager::Forbid)
         .op("SelectedButtonFn", &MenuManager::SelectedButtonFn)
-        .op("SelectedButtonfnForGuns", &MenuManager::SelectedButtonfnForGuns)
+        .op("SelectedButtonfnForGuns", &MenuManager::SelectedButtonFnForGuns)
         .op("ButtonNextSound", &MenuManager::ButtonNextSound)
         .op("ButtonBackSound", &MenuManager::ButtonBackSound)
         .op("SlideButtonSound", &MenuManager::SlideButtonSound)
-        .op("escap", &MenuManager::escap)
+        .op("escap", &MenuManager::escape)
         .op("no", &MenuManager::no)
         .op("Exit", &MenuManager::Exit)
         .op("MoreGames", &MenuManager::MoreGames)

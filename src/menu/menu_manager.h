@@ -25,12 +25,12 @@ class GunSelection;
 class MenuManager : public Component {
 public:
     Ref<hunt::ADLock> ADLock;
-    Ref<SceneObject> Menupanel;
+    Ref<SceneObject> MenuPanel;
     Ref<SceneObject> AnimalSelectionPanel;
-    Ref<SceneObject> GunSlectionPanel;
+    Ref<SceneObject> GunSelectionPanel;
     Ref<SceneObject> LevelSelectionPanel;
     Ref<SceneObject> ExitPanel;
-    Ref<SceneObject> Settingpanel;
+    Ref<SceneObject> SettingsPanel;
     Ref<SceneObject> LoadingPanel;
     Ref<SceneObject> MovingCam;
     Ref<SceneObject> AnimalModels;
@@ -46,7 +46,7 @@ public:
     std::vector<Ref<SceneObject>> GunsButton;
     float t1 = 0, t2 = 0;
     float ClampValueAnimalSlider = 0, ClampValueGunsSlider = 0;
-    bool slidenowAnimalPanel = false, slidenowGunsPanel = false;
+    bool slideAnimalPanelNow = false, slideGunsPanelNow = false;
     int CurrentNum = 0, CurrentNumForGun = 0;
     Ref<GunSelection> gun;
     Ref<AnimalSelection> animal;
@@ -60,11 +60,11 @@ public:
     void Permission();
     Routine Forbid();
     void SelectedButtonFn();
-    void SelectedButtonfnForGuns();
+    void SelectedButtonFnForGuns();
     void ButtonNextSound();
     void ButtonBackSound();
     void SlideButtonSound();
-    void escap();
+    void escape();
     void no();
     void Exit();
     void MoreGames();

@@ -353,12 +353,12 @@ void AdEmpty::Btn_CloseNativeAd() {
 
 // ---- the loading panel -------------------------------------------------------------------------
 
-void AdEmpty::Input(SceneObject* LoadingPanle) {
-    if (!LoadingPanle) {
+void AdEmpty::Input(SceneObject* LoadingPanel) {
+    if (!LoadingPanel) {
         reportError("AdEmpty.Input on " + object().path() + ": no panel given");
         return;
     }
-    startRoutine(ShowPanelForAWhile(Ref<SceneObject>(LoadingPanle)));
+    startRoutine(ShowPanelForAWhile(Ref<SceneObject>(LoadingPanel)));
 }
 
 Routine AdEmpty::ShowPanelForAWhile(Ref<SceneObject> panel) {

@@ -81,7 +81,7 @@ public:
     void Btn_EnableShowBanner();
     void Btn_CloseNativeAd();
 
-    void Input(SceneObject* LoadingPanle);
+    void Input(SceneObject* LoadingPanel);
 
     // Forgets the manager and the platform, as a fresh process would (tests, driver reloads).
     static void resetProcessState();

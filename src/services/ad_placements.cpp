@@ -23,8 +23,8 @@ void AdInitialization::onCreate() {
     }
     // A scene left paused must not hold the start-up screen forever.
     world().setTimeScale(1);
-    callLater(&AdInitialization::ShowInterstitial, loadingtime - 2);
-    callLater(&AdInitialization::ShowNextLevel, loadingtime);
+    callLater(&AdInitialization::ShowInterstitial, loadingTime - 2);
+    callLater(&AdInitialization::ShowNextLevel, loadingTime);
     if (auto* device = world().service<DeviceInfo>())
         device->sleepTimeout = DeviceInfo::kSleepNever;
 }
@@ -124,7 +124,7 @@ void ChangeBg::onUpdate() {
 void registerAdPlacements() {
     using I = AdInitialization;
     reflectComponent<I>("AdInitialization")
-        .field("loadingtime", &I::loadingtime)
+        .field("loadingtime", &I::loadingTime)
         .field("BannerId", &I::BannerId)
         .field("InterstitialId", &I::InterstitialId)
         .op("ShowInterstitial", &I::ShowInterstitial)
@@ -137,9 +137,9 @@ void registerAdPlacements() {
         .op("LoadInterstitial", &S::LoadInterstitial)
         .op("ShowBanner", &S::ShowBanner)
         .op("HideBanner", &S::HideBanner)
-        .op("Shownative", &S::Shownative)
-        .op("Shownativesmall", &S::Shownativesmall)
-        .op("Shownativemedium", &S::Shownativemedium)
+        .op("Shownative", &S::ShowNative)
+        .op("Shownativesmall", &S::ShowNativeSmall)
+        .op("Shownativemedium", &S::ShowNativeMedium)
         .op("nativedestroy", &S::nativedestroy)
         .op("AdNetworkA", &S::AdNetworkA)
         .op("AdNetworkB", &S::AdNetworkB)

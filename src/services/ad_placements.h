@@ -10,10 +10,10 @@
 namespace hunt {
 using namespace ::platform;
 
-// Start-up scene: moves on to the next scene after `loadingtime` seconds of game time.
+// Start-up scene: moves on to the next scene after `loadingTime` seconds of game time.
 class AdInitialization : public Component {
 public:
-    float loadingtime = 6;
+    float loadingTime = 6;
     std::string BannerId;
     std::string InterstitialId;
     // Ad network identifiers and key; read by nothing, filled from the service settings.
@@ -41,9 +41,9 @@ public:
     void LoadInterstitial() {}
     void ShowBanner() {}
     void HideBanner() {}
-    void Shownative() {}
-    void Shownativesmall() {}
-    void Shownativemedium() {}
+    void ShowNative() {}
+    void ShowNativeSmall() {}
+    void ShowNativeMedium() {}
     void nativedestroy() {}
     void AdNetworkA() {}
     void AdNetworkB() {}

@@ -8,27 +8,27 @@ namespace hunt {
 using namespace ::platform;
 
 void CameraMove::onEnable() {
-    m_transform = &object();
+    transform = &object();
 }
 
 void CameraMove::onLateUpdate() {
     if (!target) return;
     Input& input = Input::of(world());
     OrbitSettings& s = orbitSettings;
-    m_orbitX += input.axis("Mouse X") * s.horizontalSpeed;
-    m_orbitY -= input.axis("Mouse Y") * s.verticalSpeed;
+    orbitX += input.axis("Mouse X") * s.horizontalSpeed;
+    orbitY -= input.axis("Mouse Y") * s.verticalSpeed;
     s.distance -= input.axis("Mouse ScrollWheel") * s.distanceSpeed;
-    m_orbitY = std::clamp(m_orbitY, s.minVerticalAngle, s.maxVerticalAngle);
+    orbitY = std::clamp(orbitY, s.minVerticalAngle, s.maxVerticalAngle);
     s.distance = std::clamp(s.distance, s.minDistance, s.maxDistance);
     float distanceT = std::clamp(s.distanceDamping, 0.f, 1.f);
-    m_orbitDistance += (s.distance - m_orbitDistance) * distanceT;
+    orbitDistance += (s.distance - orbitDistance) * distanceT;
 
-    Quat wanted = eulerDegrees(Vec3(m_orbitY, m_orbitX, 0));
+    Quat wanted = eulerDegrees(Vec3(orbitY, orbitX, 0));
     float rotationT = std::clamp(2 * s.orbitDamping, 0.f, 1.f);
-    SceneObject& self = m_transform ? *m_transform : object();
+    SceneObject& self = transform ? *transform : object();
     Quat rotation = glm::slerp(self.rotation(), wanted, rotationT);
     self.setRotation(rotation);
-    self.setPosition(target->position() + rotation * Vec3(0, 0.25f, -m_orbitDistance));
+    self.setPosition(target->position() + rotation * Vec3(0, 0.25f, -orbitDistance));
 }
 
 void registerCameraMove() {
@@ -46,10 +46,10 @@ void registerCameraMove() {
     reflectComponent<CameraMove>("CameraMove")
         .field("target", &CameraMove::target)
         .field("orbitSettings", &CameraMove::orbitSettings)
-        .field("m_transform", &CameraMove::m_transform)
-        .field("m_orbitX", &CameraMove::m_orbitX)
-        .field("m_orbitY", &CameraMove::m_orbitY)
-        .field("m_orbitDistance", &CameraMove::m_orbitDistance);
+        .field("m_transform", &CameraMove::transform)
+        .field("m_orbitX", &CameraMove::orbitX)
+        .field("m_orbitY", &CameraMove::orbitY)
+        .field("m_orbitDistance", &CameraMove::orbitDistance);
 }
 
 } // namespace hunt

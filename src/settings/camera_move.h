@@ -23,10 +23,10 @@ class CameraMove : public Component {
 public:
     Ref<SceneObject> target;
     OrbitSettings orbitSettings;
-    Ref<SceneObject> m_transform;
-    float m_orbitX = 0;
-    float m_orbitY = 0;
-    float m_orbitDistance = 0;
+    Ref<SceneObject> transform;
+    float orbitX = 0;
+    float orbitY = 0;
+    float orbitDistance = 0;
 
     void onEnable() override;
     // After every frame update, so the camera sees the target where it ended the frame. Speeds

@@ -10,9 +10,9 @@
 namespace hunt {
 using namespace ::platform;
 
-void VolumeControl::VolumControl(float volumControl) {
-    object().get<AudioSource>()->volume = volumControl;
-    prefs(world()).setFloat(keys::CurVol, volumControl);
+void VolumeControl::MusicControl(float volume) {
+    object().get<AudioSource>()->volume = volume;
+    prefs(world()).setFloat(keys::CurVol, volume);
 }
 
 void VolumeControl::SoundControl(float SoundControl) {
@@ -49,7 +49,7 @@ void VolumeControl::onCreate() {
 
 void VolumeControl::onUpdate() {
     // Unchanged values cost nothing: the store only commits keys whose value changed.
-    if (slider) VolumControl(slider->value);
+    if (slider) MusicControl(slider->value);
     if (soundSlider) SoundControl(soundSlider->value);
     if (sensitivity) SensitivityControl(sensitivity->value);
 }
@@ -69,7 +69,7 @@ void registerVolumeControl() {
         .field("slider", &VolumeControl::slider)
         .field("soundSlider", &VolumeControl::soundSlider)
         .field("sensitivity", &VolumeControl::sensitivity)
-        .op("VolumControl", &VolumeControl::VolumControl)
+        .op("VolumControl", &VolumeControl::MusicControl)
         .op("SoundControl", &VolumeControl::SoundControl)
         .op("SensitivityControl", &VolumeControl::SensitivityControl);
 }

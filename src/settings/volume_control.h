@@ -16,7 +16,7 @@ public:
     Ref<Slider> soundSlider; // everything: the listener volume
     Ref<Slider> sensitivity; // the kit's look speed
 
-    void VolumControl(float volumControl);
+    void MusicControl(float volume);
     void SoundControl(float SoundControl);
     void SensitivityControl(float SensitivityControl);
 

@@ -66,9 +66,9 @@ TEST_F(AnimalsTest, FighterFrameFollowsDistanceAndFlags) {
         ASSERT_TRUE(bear);
         placeCamera(Vec3(0, 0, 200));
         frames(1); // set-up and a first (wandering) frame
-        ASSERT_TRUE(bear->agent && bear->m_animator);
+        ASSERT_TRUE(bear->agent && bear->animator);
         markAgent(*bear->agent);
-        bear->m_animator->play("Idle2");
+        bear->animator->play("Idle2");
         GameManager::OneDeath = c.oneDeath;
         GameManager::PlayerDeath = c.playerDeath;
         body->hitPoints = 100;
@@ -77,7 +77,7 @@ TEST_F(AnimalsTest, FighterFrameFollowsDistanceAndFlags) {
         frames(1);
         EXPECT_FLOAT_EQ(bear->PlayerDistance, c.d);
         EXPECT_FLOAT_EQ(bear->agent->getSpeed(), c.speed);
-        EXPECT_EQ(bear->m_animator->currentState(), *c.state ? c.state : "Idle2");
+        EXPECT_EQ(bear->animator->currentState(), *c.state ? c.state : "Idle2");
         if (c.towardCamera)
             EXPECT_EQ(bear->agent->destination(), Vec3(0, 0, c.d));
         else if (c.speed == 99)
@@ -119,7 +119,7 @@ TEST_F(AnimalsTest, WanderDoesNothingOnTheRadiusOrWithTheBudgetAtTen) {
     EXPECT_EQ(boar->agent->getSpeed(), 0);
     EXPECT_EQ(boar->agent->destination(), Vec3(0, 0, 0));
     EXPECT_FLOAT_EQ(boar->AnimTime, 15 - 1.f / 60);
-    EXPECT_EQ(boar->m_animator->currentState(), "Idle1");
+    EXPECT_EQ(boar->animator->currentState(), "Idle1");
 }
 
 TEST_F(AnimalsTest, SurvivalCountsFourMetresAsArrivedAndRunsWhenAlarmed) {
@@ -188,7 +188,7 @@ TEST_F(AnimalsTest, PlayerDeathSendsAttackersBackToWandering) {
     placeCamera(Vec3(5, 0, 5));
     frames(1);
     frames(3);
-    EXPECT_EQ(raptor->m_animator->currentState(), "Attack");
+    EXPECT_EQ(raptor->animator->currentState(), "Attack");
     EXPECT_EQ(rex->Anim->currentClip(), "Attack");
     float hp = body->hitPoints;
     EXPECT_LT(hp, 100);
@@ -199,7 +199,7 @@ TEST_F(AnimalsTest, PlayerDeathSendsAttackersBackToWandering) {
     frames(5);
     EXPECT_EQ(body->hitPoints, hp);
     EXPECT_EQ(raptor->agent->getSpeed(), 2);
-    EXPECT_EQ(raptor->m_animator->currentState(), "Walk");
+    EXPECT_EQ(raptor->animator->currentState(), "Walk");
     EXPECT_EQ(rex->agent->getSpeed(), 2);
     EXPECT_EQ(rex->Anim->currentClip(), "Walk");
 }
@@ -220,11 +220,11 @@ TEST_F(AnimalsTest, AttackDamagesEveryFrameButNotWhilePausedExceptTheBeast) {
 
     // Paused: no damage, no clip, but the destination still follows the camera.
     world->setTimeScale(0);
-    bear->m_animator->play("Idle2");
+    bear->animator->play("Idle2");
     placeCamera(Vec3(1, 1.6f, 6));
     frames(10);
     EXPECT_NEAR(body->hitPoints, 96, 1e-3);
-    EXPECT_EQ(bear->m_animator->currentState(), "Idle2");
+    EXPECT_EQ(bear->animator->currentState(), "Idle2");
     EXPECT_EQ(bear->agent->destination(), Vec3(1, 1.6f, 6));
 
     // The beast within 10 m keeps biting while paused.
@@ -238,7 +238,7 @@ TEST_F(AnimalsTest, AttackDamagesEveryFrameButNotWhilePausedExceptTheBeast) {
     health->value = 0;
     frames(5);
     EXPECT_NEAR(body->hitPoints, 94, 1e-3);
-    EXPECT_EQ(bear->m_animator->currentState(), "Attack");
+    EXPECT_EQ(bear->animator->currentState(), "Attack");
 }
 
 TEST_F(AnimalsTest, TargetDeathSetsOneDeathAndBystanderDeathDoesNot) {
@@ -271,7 +271,7 @@ TEST_F(AnimalsTest, TargetDeathSetsOneDeathAndBystanderDeathDoesNot) {
     EXPECT_EQ(GameManager::HeadShots, 1);
     EXPECT_EQ(GameManager::BodyShots, 0);
     EXPECT_EQ(gm->Score, 30);
-    EXPECT_EQ(boar->m_animator->currentState(), "Death");
+    EXPECT_EQ(boar->animator->currentState(), "Death");
     EXPECT_FALSE(boar->enabled());
     EXPECT_FALSE(boar->object().get<BoxCollider>()->enabled());
     EXPECT_FALSE(boar->HeadCollider->enabled());
@@ -416,14 +416,14 @@ TEST_F(AnimalsTest, BeastHeadHitKillsAtOnceAfterBodyHits) {
 TEST_F(AnimalsTest, GetAnimNameResolvesAgainstTheAnimatorAndCaches) {
     auto* boar = spawnAs<AttackingAI>("Boar", Vec3(0, 0, 0));
     frames(1);
-    boar->m_animator->states = {"Boar_Walk", "Idle", "Run"};
+    boar->animator->states = {"Boar_Walk", "Idle", "Run"};
     boar->animList.clear();
     EXPECT_EQ(boar->GetAnimName("Idle1"), "Idle");
     EXPECT_EQ(boar->GetAnimName("Walk"), "Boar_Walk");
     EXPECT_EQ(boar->GetAnimName("Death"), "Death");
     EXPECT_EQ(boar->animList, (std::vector<std::string>{"Boar_Walk", "Idle", "Run"}));
     // The list is read once: later changes of the animator are not seen.
-    boar->m_animator->states = {"Walk"};
+    boar->animator->states = {"Walk"};
     EXPECT_EQ(boar->GetAnimName("Walk"), "Boar_Walk");
     // An empty list is read again.
     boar->animList.clear();

@@ -42,13 +42,13 @@ void callOp(Component& c, const char* op) {
 // animation component for the others.
 std::string currentClip(AnimalBehaviour& a) {
     if (auto* attacking = dynamic_cast<AttackingAI*>(&a))
-        return attacking->m_animator->currentState();
+        return attacking->animator->currentState();
     return a.Anim->currentClip();
 }
 
 void playClip(AnimalBehaviour& a, const char* clip) {
     if (auto* attacking = dynamic_cast<AttackingAI*>(&a))
-        attacking->m_animator->play(clip);
+        attacking->animator->play(clip);
     else
         a.Anim->play(clip);
 }
@@ -66,7 +66,7 @@ struct Own {
 
 Own ownOf(AnimalBehaviour& a) {
     if (auto* t = dynamic_cast<AttackingAI*>(&a))
-        return {&t->IdleSound, &t->RunSound, &t->Attacksound, t->HeadCollider.get()};
+        return {&t->IdleSound, &t->RunSound, &t->AttackSound, t->HeadCollider.get()};
     if (auto* t = dynamic_cast<AttackingBeastAI*>(&a))
         return {&t->IdleSound, &t->RunSound, &t->AttackSound, t->HeadCollider.get()};
     if (auto* t = dynamic_cast<SurvivalAI*>(&a))
@@ -222,7 +222,7 @@ TEST_F(AnimalsTest, AttackWhilePausedAndMotionsThroughTheAnimatorsNames) {
     // name; its Run speed goes to the clip of the served name.
     auto* boar = spawnAs<AttackingAI>("Boar", Vec3(0, 0, 0));
     frames(1);
-    boar->m_animator->states = {"Boar_Walk", "Boar_Run", "Idle", "Boar_Death"};
+    boar->animator->states = {"Boar_Walk", "Boar_Run", "Idle", "Boar_Death"};
     boar->animList.clear();
     boar->Anim->clips.push_back("Boar_Run");
     struct Case {
@@ -232,7 +232,7 @@ TEST_F(AnimalsTest, AttackWhilePausedAndMotionsThroughTheAnimatorsNames) {
     for (const Case& c : {Case{"walk", "Boar_Walk"}, Case{"Idle1", "Idle"}, Case{"Run", "Boar_Run"},
                           Case{"BodyDeath", "Boar_Death"}}) {
         callOp(*boar, c.op);
-        EXPECT_EQ(boar->m_animator->currentState(), c.state) << c.op;
+        EXPECT_EQ(boar->animator->currentState(), c.state) << c.op;
     }
     EXPECT_FLOAT_EQ(boar->Anim->speed("Boar_Run"), 1.5f);
     EXPECT_FLOAT_EQ(boar->Anim->speed("Run"), 1);

@@ -105,10 +105,10 @@ TEST_F(AnimalsTest, EveryTemplateCarriesWhatTheHuntNeeds) {
         BoxCollider* head = nullptr;
         if (auto* a = dynamic_cast<AttackingAI*>(behaviour)) {
             head = a->HeadCollider.get();
-            ASSERT_TRUE(a->m_animator);
+            ASSERT_TRUE(a->animator);
             for (const char* s : {"Walk", "Idle1", "Idle2", "Run", "Attack", "Death"})
-                EXPECT_TRUE(a->m_animator->has(s)) << s;
-            EXPECT_TRUE(a->RunSound && a->Attacksound && a->IdleSound);
+                EXPECT_TRUE(a->animator->has(s)) << s;
+            EXPECT_TRUE(a->RunSound && a->AttackSound && a->IdleSound);
         } else if (auto* b = dynamic_cast<AttackingBeastAI*>(behaviour)) {
             head = b->HeadCollider.get();
             ASSERT_TRUE(b->AnimalCam);

@@ -49,7 +49,7 @@ protected:
         world_ = makeWorld(launch, gameHooks(), &error);
         ASSERT_TRUE(world_) << error;
         prefs(*world_).setText("Animal", "Zebra");
-        LevelSelection::Levelno = 1;
+        LevelSelection::LevelNumber = 1;
         ASSERT_TRUE(world_->loadSceneNow("Jungle", &error)) << error;
         world_->step(kDt);
         GameManager::Timer = 1e6f;    // the clock does not end these hunts

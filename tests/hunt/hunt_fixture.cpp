@@ -49,7 +49,7 @@ void HuntTest::SetUp() {
     ASSERT_NE(s, nullptr) << error;
     world->addService(std::make_unique<StoreService>(std::move(s)));
     hunt_module::install(*world);
-    statics.menu.Levelno = 1; // as the menu leaves it for level 1
+    statics.menu.LevelNumber = 1; // as the menu leaves it for level 1
 }
 
 void HuntTest::TearDown() {
@@ -138,26 +138,26 @@ HuntScene HuntTest::build(SceneShape shape) {
     s.audio = s.manager->add<AudioSource>();
     s.gm = s.manager->add<GameManager>();
     GameManager& gm = *s.gm;
-    Ref<SceneObject>* fields[] = {&gm.Zebra,        &gm.Boar,         &gm.Bear,
-                                  &gm.Stag,         &gm.Tiranosaurus, &gm.Triceratops,
+    Ref<SceneObject>* fields[] = {&gm.Zebra,        &gm.Boar,          &gm.Bear,
+                                  &gm.Stag,         &gm.Tyrannosaurus, &gm.Triceratops,
                                   &gm.Velociraptor, &gm.Apatosaurus};
     for (size_t i = 0; i < 8; ++i) fields[i]->reset(s.animalTemplates[i]);
     gm.Goat.reset(s.goat);
     gm.Cow.reset(s.cow);
     gm.Crow.reset(s.crow);
     for (auto* p : s.targetPoints) gm.SpawnPoints.emplace_back(p);
-    for (auto* p : s.bystanderPoints) gm.OtherAnimalSpawnPoint.emplace_back(p);
-    for (auto* p : s.playerPoints) gm.PlayerSpawnpoint.emplace_back(p);
+    for (auto* p : s.bystanderPoints) gm.OtherAnimalSpawnPoints.emplace_back(p);
+    for (auto* p : s.playerPoints) gm.PlayerSpawnPoints.emplace_back(p);
     gm.AnimalToBeSpawned.reset(s.targetTemplate);
-    gm.Scoretext.reset(s.score);
-    gm.AnimalRemanText.reset(s.kills);
-    gm.Timertext.reset(s.clock);
-    gm.HeadShotTextLComplte.reset(s.headComplete);
-    gm.BodyShottextLComplete.reset(s.bodyComplete);
-    gm.ScoreTextLComlete.reset(s.scoreComplete);
-    gm.HeadShotTextGOver.reset(s.headOver);
-    gm.BodyShotTextGOver.reset(s.bodyOver);
-    gm.ScoretextGOver.reset(s.scoreOver);
+    gm.GameScoreText.reset(s.score);
+    gm.AnimalsLeftText.reset(s.kills);
+    gm.TimerText.reset(s.clock);
+    gm.HeadShotTextComplete.reset(s.headComplete);
+    gm.BodyShotTextComplete.reset(s.bodyComplete);
+    gm.ScoreTextComplete.reset(s.scoreComplete);
+    gm.HeadShotTextGameOver.reset(s.headOver);
+    gm.BodyShotTextGameOver.reset(s.bodyOver);
+    gm.ScoreTextGameOver.reset(s.scoreOver);
     gm.playerBody.reset(s.body);
     gm.HealthSlider.reset(s.health);
     gm.GamePanel.reset(s.game);
@@ -165,12 +165,12 @@ HuntScene HuntTest::build(SceneShape shape) {
     gm.CompletePanel.reset(s.complete);
     gm.GameOverPanel.reset(s.gameOver);
     gm.LoadingPanel.reset(s.loading);
-    gm.Reviewpanel.reset(s.review);
-    gm.Lookpad.reset(s.lookpad);
+    gm.ReviewPanel.reset(s.review);
+    gm.LookPadPanel.reset(s.lookpad);
     gm.PlayerWeapons.reset(s.weapons);
-    gm.PlayerRagdol.reset(s.ragdoll);
+    gm.PlayerRagdoll.reset(s.ragdoll);
     gm.Player.reset(s.player);
-    gm.RagdolSpawnPoint.reset(s.ragdollPoint);
+    gm.RagdollSpawnPoint.reset(s.ragdollPoint);
     gm.Audio.reset(s.audio);
     return s;
 }

@@ -96,14 +96,14 @@ TEST_P(HuntSceneTest, GameManagerHasEveryReference) {
         }
     }
     EXPECT_GE(gm->SpawnPoints.size(), 8u);
-    EXPECT_GE(gm->OtherAnimalSpawnPoint.size(), 4u);
+    EXPECT_GE(gm->OtherAnimalSpawnPoints.size(), 4u);
     // Three, so that the last one, never drawn, is there to be seen unused.
-    EXPECT_EQ(gm->PlayerSpawnpoint.size(), 3u);
+    EXPECT_EQ(gm->PlayerSpawnPoints.size(), 3u);
     EXPECT_EQ(gm->Score, 0);
     EXPECT_EQ(gm->Player->tag(), "Player");
     EXPECT_EQ(&gm->playerBody->object(), gm->Player.get());
     EXPECT_EQ(gm->PlayerWeapons->name(), "PlayerWeapons");
-    EXPECT_TRUE(gm->RagdolSpawnPoint->isDescendantOf(gm->Player.get()));
+    EXPECT_TRUE(gm->RagdollSpawnPoint->isDescendantOf(gm->Player.get()));
     // Every target template is the animal of its name.
     const char* names[] = {"Zebra",        "Boar",        "Bear",         "Stag",
                            "Tiranosaurus", "Triceratops", "Velociraptor", "Apatosaurus"};
@@ -116,17 +116,17 @@ TEST_P(HuntSceneTest, GameManagerHasEveryReference) {
     }
     EXPECT_TRUE(gm->Goat->isTemplate());
     EXPECT_TRUE(gm->Cow->isTemplate());
-    EXPECT_TRUE(gm->PlayerRagdol->isTemplate());
+    EXPECT_TRUE(gm->PlayerRagdoll->isTemplate());
 }
 
 TEST_P(HuntSceneTest, PanelsStartAsAHuntBegins) {
     EXPECT_TRUE(gm->GamePanel->activeSelf());
-    EXPECT_TRUE(gm->Lookpad->activeSelf());
+    EXPECT_TRUE(gm->LookPadPanel->activeSelf());
     for (SceneObject* p : {gm->PausePanel.get(), gm->CompletePanel.get(), gm->GameOverPanel.get(),
                            gm->LoadingPanel.get()})
         EXPECT_FALSE(p->activeSelf()) << p->path();
     EXPECT_FALSE(gm->Crow->activeSelf());
-    EXPECT_TRUE(gm->Reviewpanel->isDescendantOf(gm->CompletePanel.get()));
+    EXPECT_TRUE(gm->ReviewPanel->isDescendantOf(gm->CompletePanel.get()));
     EXPECT_GT(gm->HealthSlider->value, 0.f);
     EXPECT_TRUE(gm->GameOverPanel->getByType(*TypeRegistry::instance().find("GameOver")));
 }
@@ -192,8 +192,8 @@ TEST_P(HuntSceneTest, PointsStandOnReachableGround) {
                               from[i].get(), walkers});
     };
     listed("SpawnPoints", gm->SpawnPoints, &targets);
-    listed("OtherAnimalSpawnPoint", gm->OtherAnimalSpawnPoint, &bystanders);
-    listed("PlayerSpawnpoint", gm->PlayerSpawnpoint, &targets);
+    listed("OtherAnimalSpawnPoint", gm->OtherAnimalSpawnPoints, &bystanders);
+    listed("PlayerSpawnpoint", gm->PlayerSpawnPoints, &targets);
 
     Physics& physics = Physics::of(*world);
     uint32_t obstacles = layers::mask({"World Collision", "Default"});
@@ -270,7 +270,7 @@ TEST_P(HuntSceneTest, TheFirstLevelsTargetsAreAWalkFromEitherStart) {
     ASSERT_GE(gm->SpawnPoints.size(), 3u);
     for (size_t s = 0; s < 2; ++s)
         for (size_t t = 0; t < 3; ++t) {
-            Vec3 a = gm->PlayerSpawnpoint[s]->position(), b = gm->SpawnPoints[t]->position();
+            Vec3 a = gm->PlayerSpawnPoints[s]->position(), b = gm->SpawnPoints[t]->position();
             std::string what = "PlayerSpawnpoint[" + std::to_string(s) + "] to SpawnPoints[" +
                                std::to_string(t) + "]";
             EXPECT_LE(glm::length(Vec2(a.x - b.x, a.z - b.z)), 65.f) << what;
@@ -296,7 +296,7 @@ TEST_P(HuntSceneTest, TheFirstLevelsTargetsAreAWalkFromEitherStart) {
 }
 
 TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
-    statics.menu.Levelno = 3;
+    statics.menu.LevelNumber = 3;
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
@@ -348,7 +348,7 @@ TEST_P(HuntSceneTest, TheCompassMarksEachLivingTargetUntilTurnedOff) {
 }
 
 TEST_P(HuntSceneTest, ThePanelShowsHealthAsAColouredNumberAndNamesTheGunInHand) {
-    statics.menu.Levelno = 1;
+    statics.menu.LevelNumber = 1;
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Zebra" : "Stag");
     prefs(*world).setText("GUN", "SHORTGUN");
     prefs(*world).setInt("G", 1);
@@ -441,7 +441,7 @@ TEST_P(HuntSceneTest, TheControlCardShowsUntilTheFirstKillAndAnyKeyPutsItAway) {
         world->step(1.f / 60);
     };
     auto card = [&] { return childNamed(gm->GamePanel.get(), "HelpCard"); };
-    statics.menu.Levelno = 1; // a level with time on its clock
+    statics.menu.LevelNumber = 1; // a level with time on its clock
     reload();
     auto press = [&](const char* key) {
         Input::of(*world).setKey(key, true);
@@ -482,7 +482,7 @@ TEST_P(HuntSceneTest, TheHelpCardNamesThePlayersOwnKeys) {
     Bindings& b = Input::of(*world).bindings();
     ASSERT_TRUE(b.bind(Action::Forward, Device::Keyboard, "i"));
     ASSERT_TRUE(b.bind(Action::Fire, Device::Keyboard, "f"));
-    statics.menu.Levelno = 1;
+    statics.menu.LevelNumber = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -503,7 +503,7 @@ TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
     ASSERT_TRUE(gm->GameOverPanel->activeSelf());
     EXPECT_EQ(reason(), "时间到了  Time is up");
 
-    statics.menu.Levelno = 1;
+    statics.menu.LevelNumber = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -524,7 +524,7 @@ TEST_P(HuntSceneTest, TheGameOverPanelSaysWhyTheHuntWasLost) {
 TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCompass) {
     // An animal that fights back: the boar in the jungle, the bear in the desert.
     prefs(*world).setText("Animal", GetParam() == std::string("Jungle") ? "Boar" : "Bear");
-    statics.menu.Levelno = 1;
+    statics.menu.LevelNumber = 1;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();
@@ -553,7 +553,7 @@ TEST_P(HuntSceneTest, AnAttackerThatStartsItsChargeIsAnnouncedAndAlertedOnTheCom
 }
 
 TEST_P(HuntSceneTest, EachMarkOfTheCompassGivesItsDistance) {
-    statics.menu.Levelno = 3;
+    statics.menu.LevelNumber = 3;
     std::string error;
     ASSERT_TRUE(world->loadSceneNow(GetParam(), &error)) << error;
     gm = world->first<GameManager>();

@@ -50,7 +50,7 @@ class LevelRowTest : public HuntTest, public ::testing::WithParamInterface<Row> 
 
 TEST_P(LevelRowTest, BuildsTheRow) {
     const Row& row = GetParam();
-    statics.menu.Levelno = row.level;
+    statics.menu.LevelNumber = row.level;
     store().setText("Animal", "Bear");
     HuntScene s = build();
     frames(1, kDt);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(AllTen, LevelRowTest, ::testing::ValuesIn(kRows), [](co
 TEST_F(HuntTest, LevelOutsideTheTableBuildsNothing) {
     store().setText("Animal", "Zebra");
     for (int level : {0, 11, -3}) {
-        statics.menu.Levelno = level;
+        statics.menu.LevelNumber = level;
         GameManager::Timer = 12.5f;
         HuntScene s = build();
         s.gm->TotalAnimal = 5;
@@ -125,7 +125,7 @@ TEST_F(HuntTest, StoredAnimalPicksItsTemplate) {
 }
 
 TEST_F(HuntTest, UnknownAnimalSpawnsTheScenesTemplate) {
-    statics.menu.Levelno = 2;
+    statics.menu.LevelNumber = 2;
     store().setText("Animal", "Unicorn");
     build();
     frames(1);
@@ -141,7 +141,7 @@ TEST_F(HuntTest, SetUpResetsTheHuntCounters) {
     store().setText("Animal", "Zebra");
     HuntScene s = build();
     s.gm->Score = 15; // the scene's value is where the score starts
-    s.gm->togel = false;
+    s.gm->endSoundPending = false;
     frames(1);
     EXPECT_EQ(GameManager::AnimalKilled, 0);
     EXPECT_EQ(GameManager::HeadShots, 0);
@@ -149,7 +149,7 @@ TEST_F(HuntTest, SetUpResetsTheHuntCounters) {
     EXPECT_FALSE(GameManager::PlayerDeath);
     EXPECT_TRUE(GameManager::OneDeath); // the targets clear it themselves
     EXPECT_EQ(s.gm->Score, 15);
-    EXPECT_TRUE(s.gm->togel);
+    EXPECT_TRUE(s.gm->endSoundPending);
 }
 
 TEST_F(HuntTest, PlayerPlacementNeverDrawsTheLastPoint) {
@@ -179,7 +179,7 @@ TEST_F(HuntTest, PlayerPlacementNeverDrawsTheLastPoint) {
 }
 
 TEST_F(HuntTest, ShortSceneListsAreReportedNotFatal) {
-    statics.menu.Levelno = 10;
+    statics.menu.LevelNumber = 10;
     store().setText("Animal", "Stag");
     HuntScene s = build({5, 2, 0});
     Vec3 before = s.player->position();
@@ -207,7 +207,7 @@ TEST_F(HuntTest, ScreenViewGoesOutWhenTheAnalyticsObjectExists) {
     registerGoogleAnalytics();
 
     // Without the analytics object nothing is sent.
-    statics.menu.Levelno = 3;
+    statics.menu.LevelNumber = 3;
     store().setText("Animal", "Bear");
     build();
     frames(1);

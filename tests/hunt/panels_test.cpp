@@ -63,7 +63,7 @@ TEST_F(HuntTest, NamesOutsideThePanelTableChangeNothing) {
         s.gm->GamePanelSelect(name);
     EXPECT_EQ(states(s), before);
     EXPECT_FLOAT_EQ(world->timeScale(), 1.5f);
-    EXPECT_TRUE(s.gm->togel);
+    EXPECT_TRUE(s.gm->endSoundPending);
 }
 
 TEST_F(HuntTest, ResultPanelsWriteTheirTexts) {
@@ -90,19 +90,19 @@ TEST_F(HuntTest, GameOverPanelSendsTheAttackersBack) {
     s.gm->GamePanelSelect("GameOverPanel");
     EXPECT_FALSE(GameManager::OneDeath);
     EXPECT_TRUE(GameManager::PlayerDeath);
-    EXPECT_FALSE(s.gm->togel);
+    EXPECT_FALSE(s.gm->endSoundPending);
 }
 
 TEST_F(HuntTest, ReviewInvitationHiddenOnEvenLevelsOnly) {
     for (int level : {4, 5, 10, 1}) {
-        statics.menu.Levelno = level;
+        statics.menu.LevelNumber = level;
         HuntScene s = build();
         frames(1);
         s.gm->GamePanelSelect("CompletePanel");
         EXPECT_EQ(s.review->activeSelf(), level % 2 == 1) << level;
     }
     // Only the first result panel of a hunt applies the rule.
-    statics.menu.Levelno = 4;
+    statics.menu.LevelNumber = 4;
     HuntScene s = build();
     frames(1);
     s.gm->GamePanelSelect("GameOverPanel");
@@ -120,7 +120,7 @@ TEST_F(HuntTest, UnlockTable) {
     for (auto [animal, prefix] : prefixes) {
         for (int level = 0; level <= 11; ++level) {
             size_t before = store().entries().size();
-            statics.menu.Levelno = level;
+            statics.menu.LevelNumber = level;
             s.gm->OnLevelComplete(animal);
             std::string key = std::string(prefix) + std::to_string(level + 1);
             if (level >= 1 && level <= 9) {
@@ -133,7 +133,7 @@ TEST_F(HuntTest, UnlockTable) {
     }
     // Names outside the catalogue open nothing.
     size_t before = store().entries().size();
-    statics.menu.Levelno = 2;
+    statics.menu.LevelNumber = 2;
     for (const char* other : {"", "zebra", "Tyrannosaurus", " Bear"}) s.gm->OnLevelComplete(other);
     EXPECT_EQ(store().entries().size(), before);
     // Repeating a completion writes the same key again, changing nothing.
@@ -143,7 +143,7 @@ TEST_F(HuntTest, UnlockTable) {
 }
 
 TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
-    statics.menu.Levelno = 9;
+    statics.menu.LevelNumber = 9;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -155,7 +155,7 @@ TEST_F(HuntTest, CompletePanelUnlocksForTheStoredAnimal) {
     size_t before = store().entries().size();
     store().setText("Animal", "");
     s.gm->GamePanelSelect("CompletePanel");
-    statics.menu.Levelno = 10;
+    statics.menu.LevelNumber = 10;
     store().setText("Animal", "Zebra");
     before = store().entries().size();
     s.gm->GamePanelSelect("CompletePanel");
@@ -190,12 +190,12 @@ protected:
 };
 
 TEST_F(LeaveTest, RestartLoadsTheHuntAgainWithFreshCounters) {
-    statics.menu.Levelno = 2;
+    statics.menu.LevelNumber = 2;
     store().setText("Animal", "Zebra");
     GameManager* gm = loadHunt();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(named("Zebra").size(), 2u);
-    gm->AddSccore(60);
+    gm->AddScore(60);
     GameManager::AnimalKilled = 1;
     Ref<GameManager> old(gm);
     gm->Restart();

@@ -12,7 +12,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 
 TEST_F(HuntTest, DisplaysFollowTheCounters) {
-    statics.menu.Levelno = 5;
+    statics.menu.LevelNumber = 5;
     store().setText("Animal", "Stag");
     HuntScene s = build();
     frames(1);
@@ -21,10 +21,10 @@ TEST_F(HuntTest, DisplaysFollowTheCounters) {
     EXPECT_EQ(s.clock->text, "1 : 20"); // 80 s less one frame, rounded
 
     // A bystander shot first: the score goes below zero and shows its sign.
-    s.gm->AddSccore(-10);
+    s.gm->AddScore(-10);
     frames(1);
     EXPECT_EQ(s.score->text, "-10");
-    s.gm->AddSccore(40);
+    s.gm->AddScore(40);
     GameManager::AnimalKilled = 3;
     frames(1);
     EXPECT_EQ(s.score->text, "30");
@@ -71,7 +71,7 @@ TEST_F(HuntTest, HealthBarThatStartsAtZeroNeverMoves) {
 }
 
 TEST_F(HuntTest, LastKillWithTimeLeftCompletesThreeSecondsLater) {
-    statics.menu.Levelno = 2;
+    statics.menu.LevelNumber = 2;
     store().setText("Animal", "Boar");
     HuntScene s = build();
     frames(1);
@@ -122,7 +122,7 @@ TEST_F(HuntTest, TimerExactlyZeroEndsNothingThatFrame) {
 // The last target falls with half a second left: the clock runs on, game over shows, and the
 // complete routines still bring the complete panel and the unlock three seconds after the kill.
 TEST_F(HuntTest, PendingCompleteRoutinesWinAfterGameOver) {
-    statics.menu.Levelno = 3;
+    statics.menu.LevelNumber = 3;
     store().setText("Animal", "Velociraptor");
     HuntScene s = build();
     frames(1);
@@ -139,7 +139,7 @@ TEST_F(HuntTest, PendingCompleteRoutinesWinAfterGameOver) {
     EXPECT_TRUE(s.complete->activeSelf());
     EXPECT_FALSE(s.gameOver->activeSelf());
     EXPECT_EQ(store().getInt("ELL4"), 1);
-    EXPECT_FALSE(s.gm->togel);
+    EXPECT_FALSE(s.gm->endSoundPending);
     runFor(1.f);
     EXPECT_EQ(world->pendingRoutines(), before);
 }

@@ -17,7 +17,7 @@ template <class T> void floatsAndFades(World& world, float speed) {
     auto* text = o->add<Text3D>();
     text->size = 10;
     auto* f = o->add<T>();
-    EXPECT_FLOAT_EQ(f->textspeed, speed);
+    EXPECT_FLOAT_EQ(f->textSpeed, speed);
     EXPECT_FLOAT_EQ(f->timer, 0.f);
     Vec3 up = o->up();
     Ref<SceneObject> alive(o);

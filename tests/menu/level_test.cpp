@@ -8,7 +8,7 @@ TEST_F(MenuScene, FreshSaveShowsOnlyLevelOneOpenForEveryAnimal) {
     openMenu();
     LevelSelection& l = levels();
     for (auto* group :
-         {&l.ZebraLevel, &l.BoarLevel, &l.BearLevel, &l.StagLevel, &l.TiranosaurusLevel,
+         {&l.ZebraLevel, &l.BoarLevel, &l.BearLevel, &l.StagLevel, &l.TyrannosaurusLevel,
           &l.TriceratopsLevel, &l.VelociraptorLevel, &l.ApatosaurusLevel}) {
         EXPECT_TRUE((*group)[0]->activeSelf());
         for (int k = 2; k <= 10; ++k) EXPECT_FALSE((*group)[size_t(k - 1)]->activeSelf()) << k;
@@ -39,15 +39,15 @@ TEST_F(MenuScene, EachLevelOpensByItsOwnKeyHoldingExactlyOne) {
 TEST_F(MenuScene, SelectLevelStoresItAndLoadsTheAnimalsSceneBehindTheLoadingPanel) {
     openMenu();
     menu().ButtonClickedAnimal(4); // Stag hunts in the desert
-    LevelSelection::Levelno = 5;
+    LevelSelection::LevelNumber = 5;
     levels().SelectLevel(0);
     EXPECT_EQ(DebugLog::last(), "选择关卡");
     EXPECT_TRUE(menu().LoadingPanel->activeSelf());
-    EXPECT_EQ(LevelSelection::Levelno, 5) << "0 is no level";
+    EXPECT_EQ(LevelSelection::LevelNumber, 5) << "0 is no level";
     EXPECT_EQ(LevelSelection::currentLoad, nullptr);
 
     levels().SelectLevel(3);
-    EXPECT_EQ(LevelSelection::Levelno, 3);
+    EXPECT_EQ(LevelSelection::LevelNumber, 3);
     ASSERT_NE(LevelSelection::currentLoad, nullptr);
     EXPECT_EQ(world->activeSceneName(), "Menu");
     for (int i = 0; i < 10 && !LevelSelection::currentLoad->done; ++i) frames(1);

@@ -16,8 +16,8 @@ const char* const kObjects[] = {
 
 std::string activeSet(MenuManager& m) {
     Ref<SceneObject>* objs[] = {
-        &m.Menupanel, &m.AnimalSelectionPanel, &m.GunSlectionPanel, &m.LevelSelectionPanel,
-        &m.ExitPanel, &m.Settingpanel,         &m.AnimalModels,     &m.GunsModel,
+        &m.MenuPanel, &m.AnimalSelectionPanel, &m.GunSelectionPanel, &m.LevelSelectionPanel,
+        &m.ExitPanel, &m.SettingsPanel,        &m.AnimalModels,      &m.GunsModel,
         &m.MovingCam, &m.LoadingPanel};
     std::string out;
     for (int i = 0; i < 10; ++i)
@@ -84,10 +84,10 @@ TEST_F(MenuScene, ListsSaveOnLeavingAndSlideBackInAboutSevenTenthsOfASecond) {
     openMenu();
     MenuManager& m = menu();
     Scrollbar& animalList = *animals().ButtonSlider;
-    Scrollbar& gunList = *guns().WeaponScrol;
+    Scrollbar& gunList = *guns().WeaponScroll;
     m.PanelSelect("AnimalSelectionPanel");
     frames(1); // first run: nothing remembered, the restore ends at once
-    EXPECT_FALSE(m.slidenowAnimalPanel);
+    EXPECT_FALSE(m.slideAnimalPanelNow);
     animalList.setValue(0.6f);
     m.PanelSelect("GunSlectionPanel");
     EXPECT_FLOAT_EQ(m.ClampValueAnimalSlider, 0.6f);
@@ -100,7 +100,7 @@ TEST_F(MenuScene, ListsSaveOnLeavingAndSlideBackInAboutSevenTenthsOfASecond) {
 
     // 0.6 slides back at 0.6 * 1.4 per second: 1/1.4 s, about 43 frames at 60 Hz.
     int n = 0;
-    while (m.slidenowAnimalPanel && n < 200) {
+    while (m.slideAnimalPanelNow && n < 200) {
         world->step(kFrame);
         ++n;
     }
@@ -165,7 +165,7 @@ TEST_F(MenuScene, PermissionWarnsForTwoSecondsWhenTheGunIsForbidden) {
     m.Permission(); // a second press does not extend the first warning
     world->step(1.05f);
     EXPECT_FALSE(m.WarningText->enabled());
-    EXPECT_TRUE(m.GunSlectionPanel->activeSelf()) << "the panel stays";
+    EXPECT_TRUE(m.GunSelectionPanel->activeSelf()) << "the panel stays";
     MenuManager::Forbidden = false;
     m.Permission();
     EXPECT_TRUE(m.LevelSelectionPanel->activeSelf());

@@ -36,8 +36,8 @@ TEST(StaticState, EachReflectedNameIsTheCoreFieldAndOneResetClearsThemAll) {
         Value atStart;
     };
     const Row rows[] = {
-        {"LevelSelection", "Levelno", Value(7), [] { return Value(statics.menu.Levelno); },
-         [] { return Value(LevelSelection::Levelno); }, Value(0)},
+        {"LevelSelection", "Levelno", Value(7), [] { return Value(statics.menu.LevelNumber); },
+         [] { return Value(LevelSelection::LevelNumber); }, Value(0)},
         {"MenuManager", "Next", Value(true), [] { return Value(statics.menu.Next); },
          [] { return Value(MenuManager::Next); }, Value(false)},
         {"MenuManager", "Forbidden", Value(true), [] { return Value(statics.menu.Forbidden); },

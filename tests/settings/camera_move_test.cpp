@@ -36,9 +36,9 @@ protected:
 
 TEST_F(CameraMoveTest, WithoutInputStandsTenBehindAndAQuarterAbove) {
     frame();
-    EXPECT_FLOAT_EQ(orbit->m_orbitX, 0);
-    EXPECT_FLOAT_EQ(orbit->m_orbitY, 0);
-    EXPECT_FLOAT_EQ(orbit->m_orbitDistance, 10);
+    EXPECT_FLOAT_EQ(orbit->orbitX, 0);
+    EXPECT_FLOAT_EQ(orbit->orbitY, 0);
+    EXPECT_FLOAT_EQ(orbit->orbitDistance, 10);
     Vec3 p = camPos();
     EXPECT_NEAR(p.x, 3, 1e-4);
     EXPECT_NEAR(p.y, 1.25f, 1e-4);
@@ -57,9 +57,9 @@ TEST_F(CameraMoveTest, PitchAndDistanceAreClampedAndTheRecordKeepsTheClamp) {
     for (const Case& c : cases) {
         build();
         frame(0, c.my, c.wheel);
-        EXPECT_FLOAT_EQ(orbit->m_orbitY, c.pitch) << c.my;
+        EXPECT_FLOAT_EQ(orbit->orbitY, c.pitch) << c.my;
         EXPECT_FLOAT_EQ(orbit->orbitSettings.distance, c.distance) << c.wheel;
-        EXPECT_FLOAT_EQ(orbit->m_orbitDistance, c.distance);
+        EXPECT_FLOAT_EQ(orbit->orbitDistance, c.distance);
         // Looking at the target from the clamped pose.
         Vec3 toTarget = glm::normalize(target->position() +
                                        orbit->object().rotation() * Vec3(0, 0.25f, 0) - camPos());
@@ -69,23 +69,23 @@ TEST_F(CameraMoveTest, PitchAndDistanceAreClampedAndTheRecordKeepsTheClamp) {
 
 TEST_F(CameraMoveTest, YawIsNeverWrapped) {
     for (int i = 0; i < 10; ++i) frame(10); // 50 degrees a frame
-    EXPECT_FLOAT_EQ(orbit->m_orbitX, 500);
+    EXPECT_FLOAT_EQ(orbit->orbitX, 500);
 }
 
 TEST_F(CameraMoveTest, DistanceDampingIsAFractionPerFrameWhateverTheFrameTime) {
     orbit->orbitSettings.distanceDamping = 0.1f;
     frame();
-    EXPECT_NEAR(orbit->m_orbitDistance, 1.0f, 1e-5); // a tenth of 10
+    EXPECT_NEAR(orbit->orbitDistance, 1.0f, 1e-5); // a tenth of 10
     Input::of(*world).setAxis("Mouse X", 0);
     world->step(0.5f); // a long frame closes the same share
-    EXPECT_NEAR(orbit->m_orbitDistance, 1.9f, 1e-5);
+    EXPECT_NEAR(orbit->orbitDistance, 1.9f, 1e-5);
 }
 
 TEST_F(CameraMoveTest, AnEmptyTargetLeavesTheCameraWhereItIs) {
     orbit->target = nullptr;
     frame(5, 5, 5);
     EXPECT_EQ(camPos(), Vec3(40, 40, 40));
-    EXPECT_FLOAT_EQ(orbit->m_orbitX, 0);
+    EXPECT_FLOAT_EQ(orbit->orbitX, 0);
     EXPECT_FLOAT_EQ(orbit->orbitSettings.distance, 10);
 }
 

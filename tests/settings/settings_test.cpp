@@ -107,7 +107,7 @@ TEST_F(VolumeControlTest, WithoutSlidersQuitStillWritesEveryValue) {
 TEST_F(VolumeControlTest, OperationsApplyAndStoreTheirValue) {
     start();
     Menu m = build(false, false, false);
-    m.control->VolumControl(0.4f);
+    m.control->MusicControl(0.4f);
     m.control->SoundControl(0.6f);
     m.control->SensitivityControl(7.5f);
     EXPECT_FLOAT_EQ(m.music->volume, 0.4f);

@@ -148,6 +148,82 @@ TEST(Grass, GrowsOnTheGrassyGroundAroundTheCentreButNotUnderWaterAndStaysPut) {
     EXPECT_TRUE(thin.empty());
 }
 
+TEST(Trails, JoinEveryPlaceByItsShortestLinksOnce) {
+    struct Case {
+        const char* what;
+        std::vector<Vec3> places;
+        std::vector<std::pair<int, int>> legs; // as unordered pairs
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {{0, 0, 0}}, {}},
+        {"a row, out of order",
+         {{0, 0, 0}, {20, 0, 0}, {10, 0, 0}, {30, 0, 0}},
+         {{0, 2}, {2, 1}, {1, 3}}},
+        // Height does not count: the ground's distance does.
+        {"a far one joins its nearest",
+         {{0, 0, 0}, {10, 50, 0}, {0, 0, 10}, {100, 0, 12}},
+         {{0, 1}, {0, 2}, {1, 3}}},
+    };
+    for (const Case& c : cases) {
+        auto legs = trailLegs(c.places);
+        ASSERT_EQ(legs.size(), c.legs.size()) << c.what;
+        for (auto [a, b] : c.legs)
+            EXPECT_TRUE(std::any_of(legs.begin(), legs.end(),
+                                    [&](auto l) {
+                                        return (l.first == a && l.second == b) ||
+                                               (l.first == b && l.second == a);
+                                    }))
+                << c.what << ": " << a << "-" << b;
+    }
+}
+
+TEST(Trails, WearTheGroundAlongTheirLinesAndRoundThePlacesAndKeepTheGrassOff) {
+    physics_module::registerTypes();
+    World world;
+    SceneObject* ground = world.createObject("Terrain");
+    ground->setPosition(Vec3(-60, 0, -60));
+    auto* t = ground->add<Terrain>();
+    t->size = Vec3(120, 6, 120);
+    t->resolution = 61;
+    t->hilliness = 0.3f;
+    // Three places on the terrain, one off it (left out).
+    std::vector<Vec3> places{{-30, 0, 0}, {10, 0, 5}, {20, 0, 40}, {500, 0, 0}};
+    Trails trails = makeTrails(*t, places);
+    ASSERT_EQ(trails.lines.size(), 2u);
+    ASSERT_EQ(trails.clearings.size(), 3u);
+    for (const auto& line : trails.lines) {
+        ASSERT_GE(line.size(), 10u);
+        for (size_t i = 0; i < line.size(); ++i) {
+            const Vec3 p = line[i];
+            EXPECT_NEAR(p.y, t->heightAt(p.x, p.z), 1e-3f) << "on the ground";
+            EXPECT_GT(trails.wornAt(p.x, p.z), 0.95f) << p.x << "," << p.z;
+            if (i > 0) {
+                EXPECT_LT(glm::distance(line[i - 1], p), Trails::kStep * 2.5f);
+            }
+        }
+    }
+    for (Vec3 c : trails.clearings) {
+        EXPECT_GT(trails.wornAt(c.x + Trails::kClearingRadius * 0.9f, c.z), 0.95f);
+        // Beyond its edge only where a path leaves it: most of its rim is the ground's own.
+        int bare = 0;
+        const float rim = Trails::kClearingRadius + Trails::kEdge + 0.5f;
+        for (int a = 0; a < 36; ++a)
+            bare += trails.wornAt(c.x + std::cos(a * 0.1745f) * rim,
+                                  c.z + std::sin(a * 0.1745f) * rim) > 0.05f;
+        EXPECT_LT(bare, 12) << c.x << "," << c.z;
+    }
+    // Far from any line or place: untouched.
+    EXPECT_EQ(trails.wornAt(-40, 45), 0.f);
+    EXPECT_EQ(trails.wornAt(1000, 0), 0.f);
+    // The grass round the first place keeps off the worn ground, and grows beside it.
+    GroundPalette p;
+    p.grassDensity = 2;
+    std::vector<Tuft> tufts;
+    grassTufts(*t, p, {}, Vec3(-30, 0, 0), 12, 1, tufts, &trails);
+    EXPECT_GT(tufts.size(), 300u);
+    for (const Tuft& f : tufts) EXPECT_LT(trails.wornAt(f.root.x, f.root.z), 0.95f);
+}
+
 TEST(GroundLook, TheDetailTilesWithoutASeam) {
     const int n = 64;
     std::vector<uint8_t> px = detailTexture(n);

@@ -17,26 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
-
-Outcome shell(const std::string& command) {
-    Outcome r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using window_tests::Outcome;
+using window_tests::shell;
 
 struct Image {
     int w = 0, h = 0;
@@ -606,6 +594,44 @@ TEST_F(Screens, AnAnimalStandsOnADarkerPatchOfGroundWhenShadowsAreOn) {
     EXPECT_NEAR(brightness(lit, 400, 150, 560, 200), brightness(plain, 400, 150, 560, 200), 3);
 }
 
+TEST_F(Screens, ANearAnimalCastsItsOwnOutlineOnTheGroundDarkenedOnce) {
+    // The zebra 5 m away at the middle quality, shadows off and on: the same moment.
+    auto at = [&](bool shadows) {
+        return scripted(std::string("set key GraphicsQuality int 1\nset key Shadows int ") +
+                            (shadows ? "1" : "0") +
+                            "\nset key ShowHelp int 0\nset key Animal text Zebra\n"
+                            "set LevelSelection.Levelno 1\nload Jungle\nstep 3\n"
+                            "teleport SurvivalAI 5\naim SurvivalAI\nstep 3\n",
+                        std::string("cast_") + (shadows ? "on" : "off"));
+    };
+    Image off = at(false), on = at(true);
+    ASSERT_EQ(on.w, 1280);
+    ASSERT_EQ(off.w, 1280);
+    // The ground round the zebra's feet (about y 500 at 5 m): the pixels at least 20 steps
+    // darker with shadows on, and the share of their light they keep.
+    int count = 0;
+    double sumX = 0, darkest = 1;
+    for (int y = 420; y < 560; ++y)
+        for (int x = 200; x < 1000; ++x) {
+            auto a = off.at(x, y), b = on.at(x, y);
+            int before = a[0] + a[1] + a[2], after = b[0] + b[1] + b[2];
+            if (before - after < 60) continue;
+            ++count;
+            sumX += x;
+            darkest = std::min(darkest, double(after) / before);
+        }
+    // A patch under the zebra, 0.65 of its radius round its centre, covers under 3,000
+    // pixels here and is centred beneath it (x 640); the sun lays the whole outline aside.
+    ASSERT_GT(count, 6000);
+    double centre = sumX / count;
+    EXPECT_GT(std::abs(centre - 640), 60) << centre;
+    // Darkened once: the sun's share of this ground's light is about 0.63, so a shadow keeps
+    // about 0.37; where the flattened legs, head and body overlap, or the outline falls on
+    // a tree's shadow, two shadows stacked would keep 0.14. (Where it crosses the soft edge
+    // of a tree's shadow, which the ground spreads over its coarse triangles, 0.24.)
+    EXPECT_GT(darkest, 0.2);
+}
+
 TEST_F(Screens, TheDesertGroundShowsItsMaterialsNotOneColour) {
     Image img = scripted("set key Animal text Bear\nset LevelSelection.Levelno 10\nload Desert\n"
                          "step 20\n",
@@ -630,8 +656,7 @@ TEST_F(Screens, TheDesertGroundShowsItsMaterialsNotOneColour) {
             double light = (c[0] + c[1] + c[2] - mean[0] - mean[1] - mean[2]) / 3;
             if (std::abs(hue) > 10 || std::abs(light) > 25) ++far;
         }
-    EXPECT_GT(far, int(n * 0.03)) << "of " << n << " ground pixels only " << far
-                                  << " stand apart";
+    EXPECT_GT(far, int(n * 0.03)) << "of " << n << " ground pixels only " << far << " stand apart";
 }
 
 TEST_F(Screens, TheSettingsGraphicsPageShowsAndStepsTheQuality) {

@@ -77,10 +77,10 @@ const BodyPlan* bodyPlan(std::string_view species) {
     // Built once, on first use; the plans are only read afterwards.
     static const std::map<std::string, BodyPlan, std::less<>> plans = [] {
         std::map<std::string, BodyPlan, std::less<>> m;
-        BodyPlan (*makers[])() = {makeZebra,        makeStag,        makeGoat,
-                                  makeCow,          makeBoar,        makeBear,
-                                  makeTiranosaurus, makeTriceratops, makeVelociraptor,
-                                  makeApatosaurus,  makeCrow};
+        BodyPlan (*makers[])() = {makeZebra,         makeStag,        makeGoat,
+                                  makeCow,           makeBoar,        makeBear,
+                                  makeTyrannosaurus, makeTriceratops, makeVelociraptor,
+                                  makeApatosaurus,   makeCrow};
         for (auto make : makers) {
             BodyPlan p = make();
             std::string key = p.name;

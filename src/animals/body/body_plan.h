@@ -104,7 +104,7 @@ BodyPlan makeGoat();
 BodyPlan makeCow();
 BodyPlan makeBoar();
 BodyPlan makeBear();
-BodyPlan makeTiranosaurus();
+BodyPlan makeTyrannosaurus();
 BodyPlan makeVelociraptor();
 BodyPlan makeTriceratops();
 BodyPlan makeApatosaurus();

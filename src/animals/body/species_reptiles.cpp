@@ -36,7 +36,7 @@ void arms(BodyPlan& plan, int chest, Vec3 shoulder, Vec3 elbow, Vec3 hand, float
 
 } // namespace
 
-BodyPlan makeTiranosaurus() {
+BodyPlan makeTyrannosaurus() {
     BodyPlan p;
     p.name = "Tiranosaurus";
     BipedShape s;

@@ -4,8 +4,6 @@
 #include "settings/graphics_setting.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,8 +42,7 @@ void setIcon(SDL_Window* window) {
 
 Display::~Display() {
     renderer_.reset(); // its GL objects go while the context is current
-    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
-    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    drawLists_.reset();
     if (imgui_) ImGui::DestroyContext();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -67,9 +64,9 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     // The player's window size and fullscreen choice from the start.
     const GameSettings& settings = GameSettings::of(world);
     const WindowSize size = settings.resolution();
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height,
-                               WindowDisplay::createFlags(settings, options.fullscreen));
+    window_ =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, WindowDisplay::createFlags(settings, options.fullscreen));
     if (!window_) {
         *why = std::string("no usable OpenGL: SDL cannot open an OpenGL window (") +
                SDL_GetError() + ")";
@@ -94,13 +91,12 @@ Display::Opened Display::open(World& world, const AppOptions& options, std::stri
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    imguiGl_ = ImGui_ImplOpenGL3_Init(window::kImGuiShaderVersion);
 
     std::string fontWhy;
     if (!fonts_.build(sceneCodepoints(world.config().sceneDir), &fontWhy))
         std::cerr << "hunt: " << fontWhy << "\n";
     try {
+        drawLists_ = std::make_unique<DrawListRenderer>();
         renderer_ = std::make_unique<SceneRenderer>();
     } catch (const std::exception& e) {
         *why = std::string("no usable OpenGL: ") + e.what();
@@ -120,7 +116,7 @@ GameWindow::GameWindow(Display& display, World& world, const AppOptions& options
         player_ = std::make_unique<Autoplay>(world, std::cout, std::cerr, options.autoplayLevels);
         player_->follow(options);
     }
-    start_ = last_ = mark_ = Clock::now();
+    start_ = last_ = mark_ = lastWidgets_ = Clock::now();
 }
 
 void GameWindow::beginFrame(Clock::time_point frameStart, bool takeInput) {
@@ -132,7 +128,6 @@ void GameWindow::beginFrame(Clock::time_point frameStart, bool takeInput) {
     screen_ = Vec2{float(width_), float(height_)};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) closed_ = true;
         if (takeInput) input_.handle(e, screen_);
     }
@@ -189,8 +184,10 @@ void GameWindow::draw(bool clearOnly) {
         camera = renderer().draw(world_, pixelWidth_, pixelHeight_);
     }
     endPhase(FramePhases::View);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    const Clock::time_point now = Clock::now();
+    DrawListRenderer::beginFrame(width_, height_, pixelWidth_, pixelHeight_,
+                                 float(seconds(now - lastWidgets_)));
+    lastWidgets_ = now;
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     if (!clearOnly) {
@@ -203,7 +200,7 @@ void GameWindow::draw(bool clearOnly) {
         input_.paintPadHints(dl, painter_, screen_);
     }
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    display_.drawLists().render(ImGui::GetDrawData());
 }
 
 void GameWindow::timeForQuality(double ms) {
@@ -222,8 +219,7 @@ void GameWindow::timeForQuality(double ms) {
 void GameWindow::present() {
     presentFrame(display_.window());
     if (display_.fonts().rebuildIfNeeded()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        display_.drawLists().uploadFonts();
     }
     endPhase(FramePhases::Swap);
 }

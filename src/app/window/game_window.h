@@ -12,6 +12,7 @@
 #include "app/app_options.h"
 #include "app/autoplay.h"
 #include "app/window/ad_overlay.h"
+#include "app/window/draw_list_gl.h"
 #include "app/window/fonts.h"
 #include "app/window/quality_probe.h"
 #include "app/window/scene_renderer.h"
@@ -44,7 +45,7 @@ struct FramePhases {
 inline constexpr const char* kWindowTitle = "丛林狩猎  Wild Hunt";
 inline constexpr const char* kWindowClass = "org.huntgame.Hunt";
 
-// The window, its GL context, ImGui with its SDL and OpenGL backends, the font and the 3D
+// The window, its GL context, ImGui and what draws its lists, the font and the 3D
 // renderer; torn down in the reverse order.
 class Display {
 public:
@@ -60,13 +61,15 @@ public:
 
     SDL_Window* window() const { return window_; }
     Fonts& fonts() { return fonts_; }
+    DrawListRenderer& drawLists() { return *drawLists_; }
     SceneRenderer& renderer() { return *renderer_; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
-    bool sdl_ = false, imgui_ = false, imguiSdl_ = false, imguiGl_ = false;
+    bool sdl_ = false, imgui_ = false;
     Fonts fonts_;
+    std::unique_ptr<DrawListRenderer> drawLists_;
     std::unique_ptr<SceneRenderer> renderer_;
 };
 
@@ -127,7 +130,7 @@ private:
     WindowDisplay settings_; // the player's display settings, applied as they change
     SimulatedHost* host_;
     std::unique_ptr<Autoplay> player_;
-    Clock::time_point start_, last_, mark_;
+    Clock::time_point start_, last_, mark_, lastWidgets_;
     bool closed_ = false;
     double wall_ = 0; // seconds of real time since the window opened, at this frame's start
     int width_ = 0, height_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;

@@ -12,10 +12,8 @@ namespace hunt::window {
 
 #ifdef __EMSCRIPTEN__
 inline constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
-inline constexpr const char* kImGuiShaderVersion = "#version 300 es";
 #else
 inline constexpr const char* kShaderPrefix = "#version 330 core\n";
-inline constexpr const char* kImGuiShaderVersion = "#version 330 core";
 #endif
 
 // Several index ranges of one vertex array in one call where the platform has it; WebGL 2

@@ -127,7 +127,7 @@ std::vector<uint8_t> detailTexture(int size) {
 
 void grassTufts(const Terrain& terrain, const GroundPalette& p,
                 const std::vector<const Water*>& waters, Vec3 center, float radius, float density,
-                std::vector<Tuft>& out) {
+                std::vector<Tuft>& out, const Trails* trails) {
     out.clear();
     density = std::clamp(finiteOr(density, 0) * p.grassDensity, 0.f, 8.f);
     if (density <= 0 || !(radius > 0)) return;
@@ -151,7 +151,8 @@ void grassTufts(const Terrain& terrain, const GroundPalette& p,
             float y = terrain.heightAt(x, z);
             Vec3 w = groundWeights(p, (y - base - lo) / span, 1 - n.y, groundNoise(x, z, 23));
             // Keep the tuft by the share of grassy ground at its root.
-            if (unit(hash(ix, iz, 303)) > w.x * w.x) continue;
+            float grassy = w.x * w.x * (trails ? 1 - trails->wornAt(x, z) : 1.f);
+            if (unit(hash(ix, iz, 303)) > grassy) continue;
             bool wet = false;
             for (const Water* water : waters)
                 if (water->covers({x, y, z}) && y < water->height() + 0.05f) wet = true;
@@ -159,6 +160,103 @@ void grassTufts(const Terrain& terrain, const GroundPalette& p,
             out.push_back(
                 {{x, y, z}, 0.6f + unit(hash(ix, iz, 404)) * 0.7f, unit(h >> 3) * 6.2832f});
         }
+}
+
+std::vector<std::pair<int, int>> trailLegs(const std::vector<Vec3>& places) {
+    // Prim's tree over the distances on the ground (x and z).
+    std::vector<std::pair<int, int>> legs;
+    const size_t n = places.size();
+    if (n < 2) return legs;
+    std::vector<char> joined(n, 0);
+    std::vector<float> best(n, 1e30f);
+    std::vector<int> from(n, -1);
+    auto apart = [&](size_t a, size_t b) {
+        float dx = places[a].x - places[b].x, dz = places[a].z - places[b].z;
+        return dx * dx + dz * dz;
+    };
+    size_t at = 0;
+    for (size_t step = 1; step < n; ++step) {
+        joined[at] = 1;
+        size_t next = n;
+        for (size_t i = 0; i < n; ++i) {
+            if (joined[i]) continue;
+            if (float d = apart(at, i); d < best[i]) best[i] = d, from[i] = int(at);
+            if (next == n || best[i] < best[next]) next = i;
+        }
+        legs.push_back({from[next], int(next)});
+        at = next;
+    }
+    return legs;
+}
+
+float Trails::wornAt(float x, float z) const {
+    if (nx < 2 || nz < 2) return 0;
+    float fx = (x - x0) / cell, fz = (z - z0) / cell;
+    if (!(fx >= 0 && fz >= 0 && fx < float(nx - 1) && fz < float(nz - 1))) return 0;
+    int ix = int(fx), iz = int(fz);
+    float tx = fx - float(ix), tz = fz - float(iz);
+    auto w = [&](int a, int b) { return float(worn[size_t(b) * size_t(nx) + size_t(a)]) / 255; };
+    float top = w(ix, iz) + (w(ix + 1, iz) - w(ix, iz)) * tx;
+    float bottom = w(ix, iz + 1) + (w(ix + 1, iz + 1) - w(ix, iz + 1)) * tx;
+    return top + (bottom - top) * tz;
+}
+
+Trails makeTrails(const Terrain& terrain, const std::vector<Vec3>& places) {
+    Trails t;
+    std::vector<Vec3> on;
+    for (Vec3 p : places)
+        if (terrain.contains(p.x, p.z)) on.push_back(p);
+    auto ground = [&](float x, float z) { return Vec3(x, terrain.heightAt(x, z), z); };
+    for (auto [a, b] : trailLegs(on)) {
+        Vec3 from = on[size_t(a)], to = on[size_t(b)];
+        Vec3 along(to.x - from.x, 0, to.z - from.z);
+        float length = glm::length(along);
+        if (length < 1e-3f) continue;
+        Vec3 side = Vec3(-along.z, 0, along.x) / length;
+        int steps = std::max(1, int(std::ceil(length / Trails::kStep)));
+        std::vector<Vec3> line;
+        for (int i = 0; i <= steps; ++i) {
+            float s = float(i) / float(steps);
+            Vec3 p = from + (to - from) * s;
+            // Wandering up to 2.5 m aside, never at the ends.
+            float wander = groundNoise(p.x + 311, p.z - 173, 17) * 2.5f * std::sin(s * 3.14159f);
+            p += side * wander;
+            if (!terrain.contains(p.x, p.z)) continue;
+            line.push_back(ground(p.x, p.z));
+        }
+        if (line.size() >= 2) t.lines.push_back(std::move(line));
+    }
+    for (Vec3 p : on) t.clearings.push_back(ground(p.x, p.z));
+
+    // The worn share on a grid over the terrain: 1 within the bare width, fading over the edge.
+    Vec3 o = terrain.origin();
+    t.x0 = o.x;
+    t.z0 = o.z;
+    t.nx = std::max(2, int(terrain.size.x / t.cell) + 2);
+    t.nz = std::max(2, int(terrain.size.z / t.cell) + 2);
+    t.worn.assign(size_t(t.nx) * size_t(t.nz), 0);
+    auto wear = [&](Vec3 a, Vec3 b, float bare) {
+        float reach = bare + Trails::kEdge;
+        int ix0 = std::max(0, int((std::min(a.x, b.x) - reach - t.x0) / t.cell)),
+            ix1 = std::min(t.nx - 1, int((std::max(a.x, b.x) + reach - t.x0) / t.cell) + 1);
+        int iz0 = std::max(0, int((std::min(a.z, b.z) - reach - t.z0) / t.cell)),
+            iz1 = std::min(t.nz - 1, int((std::max(a.z, b.z) + reach - t.z0) / t.cell) + 1);
+        glm::vec2 p0(a.x, a.z), d(b.x - a.x, b.z - a.z);
+        float dd = glm::dot(d, d);
+        for (int iz = iz0; iz <= iz1; ++iz)
+            for (int ix = ix0; ix <= ix1; ++ix) {
+                glm::vec2 q(t.x0 + float(ix) * t.cell, t.z0 + float(iz) * t.cell);
+                float s = dd > 0 ? std::clamp(glm::dot(q - p0, d) / dd, 0.f, 1.f) : 0.f;
+                float off = glm::length(q - (p0 + d * s));
+                float share = std::clamp((reach - off) / Trails::kEdge, 0.f, 1.f);
+                uint8_t& cell = t.worn[size_t(iz) * size_t(t.nx) + size_t(ix)];
+                cell = std::max(cell, uint8_t(share * 255));
+            }
+    };
+    for (const auto& line : t.lines)
+        for (size_t i = 0; i + 1 < line.size(); ++i) wear(line[i], line[i + 1], Trails::kHalfWidth);
+    for (Vec3 c : t.clearings) wear(c, c, Trails::kClearingRadius);
+    return t;
 }
 
 Mat4 shadowFrame(Vec3 focus, Vec3 sunDirection, float radius, float height, int texels) {

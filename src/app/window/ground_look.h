@@ -40,6 +40,31 @@ float groundNoise(float x, float z, float scale);
 // own so that several scales read it without a seam.
 std::vector<uint8_t> detailTexture(int size);
 
+// The trodden paths between the places animals walk to, and the clearings worn round those
+// places: only a look (nothing of them collides or hides anything). Legs join the places as
+// a tree of the shortest links, so every place is reached and no path doubles another.
+struct Trails {
+    // Centre lines on the ground, a point every `kStep` metres, wandering a little between
+    // their ends.
+    std::vector<std::vector<Vec3>> lines;
+    std::vector<Vec3> clearings;
+    static constexpr float kStep = 1.5f;
+    static constexpr float kHalfWidth = 0.7f;      // worn bare
+    static constexpr float kEdge = 0.7f;           // then fading into the ground round it
+    static constexpr float kClearingRadius = 3.0f; // worn bare round each place
+    // How worn the ground is at (x, z): 1 on a path or in a clearing, 0 away from them.
+    float wornAt(float x, float z) const;
+
+    // The worn share on a grid of `cell` metres over the terrain (what wornAt reads).
+    float x0 = 0, z0 = 0, cell = 0.5f;
+    int nx = 0, nz = 0;
+    std::vector<uint8_t> worn;
+};
+// The legs (pairs of indices into `places`) of the tree of shortest links on the ground.
+std::vector<std::pair<int, int>> trailLegs(const std::vector<Vec3>& places);
+// The trails on `terrain` between `places` (those off the terrain left out).
+Trails makeTrails(const Terrain& terrain, const std::vector<Vec3>& places);
+
 // One grass tuft: its root on the ground, its size, and where its sway starts.
 struct Tuft {
     Vec3 root;
@@ -50,9 +75,10 @@ struct Tuft {
 // thick as the palette says, none on rock, bare earth or under water. Each tuft belongs to a
 // cell of the world's grid and lands where that cell's own draw puts it, so the same ground
 // grows the same grass whatever the centre.
+// None grows where `trails` (when given) wear the ground.
 void grassTufts(const Terrain& terrain, const GroundPalette& p,
                 const std::vector<const Water*>& waters, Vec3 center, float radius, float density,
-                std::vector<Tuft>& out);
+                std::vector<Tuft>& out, const Trails* trails = nullptr);
 
 // The sun's view for the shadow map: an orthographic box along `sunDirection` that holds the
 // circle of `radius` metres around `focus` and everything `height` metres above and below it,

@@ -47,7 +47,8 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
     const int segments[kLevels] = {12, 8, 5};
     for (int k = 0; k < kSlots; ++k)
         meshes_[k] = unitMesh(MeshKind(k % kKinds), segments[k / kKinds]);
-    for (Batch& b : batches_) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_, &trailBatch_}) {
+        Batch& b = *batch;
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ebo);
@@ -74,7 +75,8 @@ SceneRenderer::SceneRenderer() : look_(std::make_unique<WorldLook>()) {
 SceneRenderer::~SceneRenderer() {
     for (auto& t : terrains_) release(t.mesh);
     release(skyDome_);
-    for (Batch& b : batches_) {
+    for (Batch* batch : {&batches_[0], &batches_[1], &batches_[2], &cast_, &trailBatch_}) {
+        Batch& b = *batch;
         glDeleteVertexArrays(1, &b.vao);
         glDeleteBuffers(1, &b.vbo);
         glDeleteBuffers(1, &b.ebo);
@@ -255,7 +257,12 @@ void SceneRenderer::drawSky(const AirState& air, bool cloudy) {
     while (band + 1 < skyBands_.size() && skyRings_[band + 1] <= lowest) ++band;
     uint32_t first = skyBands_[band];
     if (cloudy) {
-        look_->drawSunAndClouds(skyDome_.vao, skyDome_.indexCount, first, air);
+        // The clouds' dome begins at the horizon: the plain dome's bands below it.
+        size_t horizon = band;
+        while (horizon + 1 < skyRings_.size() && skyRings_[horizon] < 0) ++horizon;
+        uint32_t upTo =
+            horizon < skyBands_.size() ? skyBands_[horizon] : uint32_t(skyDome_.indexCount);
+        look_->drawSkyAndClouds(skyDome_.vao, first, std::max(upTo, first), air);
         glDepthMask(GL_TRUE);
         return;
     }
@@ -381,7 +388,7 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     // where the sky has that colour.
     Color clearTo = view.camera ? a.fogColor : a.skyColor;
     glClearColor(clearTo.r, clearTo.g, clearTo.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     lastShapes_ = lastTriangles_ = 0;
     if (!view.camera || width <= 0 || height <= 0) return nullptr;
 
@@ -405,6 +412,14 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
         break;
     }
 
+    if (ground_) {
+        TrailKey key{ground_, ground_->revision(), trailPlaces(world)};
+        if (!(key == trailKey_)) {
+            trailKey_ = std::move(key);
+            buildTrails(*ground_, groundPalette_, trailKey_.places);
+        }
+    }
+
     // The creatures were posed at the end of the world's frame; the guns only show.
     poser_ = creatures::BodyPoser::in(world);
     guns_.update(world);
@@ -421,8 +436,10 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead);
     Vec3 focus = air.eye + ahead * (quality.shadowRadius * 0.4f);
     float patchesFrom = bodiesMapped ? quality.shadowRadius * 0.75f : 0.f;
+    castBodyShadows(a, air.viewProj, air.eye, quality);
     if (options_.shadows) addGroundPatches(air.eye, patchesFrom);
     for (Batch& b : batches_) uploadBatch(b);
+    uploadBatch(cast_);
     if (mapped) {
         // What stands still is drawn into its map once per ground; the bodies around the
         // player every frame.
@@ -453,12 +470,14 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     // not shaded.
     drawBatch(batches_[0]);
     drawTerrains(world, air, quality);
-    look_->useAir(lit, air);
     glDisable(GL_CULL_FACE);
+    drawTrails(air);
+    drawCastShadows(air);
+    look_->useAir(lit, air);
     drawBatch(batches_[1]);
     if (ground_ && quality.grassReach > 0 && groundPalette_.grassDensity > 0)
         look_->drawGrass(*ground_, groundPalette_, view.waters, air, quality.grassReach,
-                         quality.grassDensity, quality.grassShadows);
+                         quality.grassDensity, quality.grassShadows, &trails_);
     // The sky fills only what the solid world left open.
     drawSky(air, quality.cloudySky);
     // See-through shapes and water: blended, without writing depth.

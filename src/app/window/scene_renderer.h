@@ -90,8 +90,20 @@ private:
     void drawTerrains(const World& world, const AirState& air, const QualityPlan& quality);
     void uploadBatch(Batch& batch);
     void drawBatch(const Batch& batch);
-    // Dark soft patches on the ground under the bodies the shadow map does not reach.
+    // Dark soft patches on the ground under the bodies the shadow map does not reach, and
+    // under those whose cast outline fades out (`cast_`).
     void addGroundPatches(Vec3 eye, float from);
+    // The outlines the sun lays on the ground of the nearest bodies and the gun, into the
+    // cast batch: each body's middle mesh skinned again and flattened along the sun's rays
+    // onto the ground beneath it.
+    void castBodyShadows(const Atmosphere& air, const Mat4& viewProj, Vec3 eye,
+                         const QualityPlan& quality);
+    void drawCastShadows(const AirState& air);
+    // The trodden paths and clearings round the places animals walk to (scene_renderer_trails).
+    static std::vector<Vec3> trailPlaces(const World& world);
+    void buildTrails(const Terrain& terrain, const GroundPalette& palette,
+                     const std::vector<Vec3>& places);
+    void drawTrails(const AirState& air);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
     // The dressed bodies (creatures), skinned on the processor into the solid batch.
@@ -133,6 +145,27 @@ private:
     GpuMesh skyDome_;
     MeshData meshes_[kSlots];
     Batch batches_[3];
+    // The trails' skin, built with the ground it lies on; drawn in pieces seen.
+    struct TrailPiece {
+        uint32_t first = 0, count = 0;
+        Vec3 center{0};
+        float radius = 0;
+    };
+    struct TrailKey {
+        const void* terrain = nullptr;
+        uint64_t revision = 0;
+        std::vector<Vec3> places;
+        bool operator==(const TrailKey&) const = default;
+    };
+    TrailKey trailKey_;
+    Trails trails_;
+    Batch trailBatch_;
+    std::vector<TrailPiece> trailPieces_;
+    Batch cast_; // the bodies' outlines on the ground: black, their darkness in alpha
+    // The bodies cast this frame, each with the share of its outline (1 near, falling to 0
+    // at the reach where its patch has taken over).
+    std::vector<std::pair<const creatures::PosedBody*, float>> casting_;
+    std::vector<const creatures::PosedBody*> castOrder_;
     std::vector<Terrainmesh> terrains_;
     std::vector<float> skyRings_;
     std::vector<uint32_t> skyBands_;

@@ -52,8 +52,11 @@ QualityPlan plan(const RenderOptions& o) {
         break;
     case RenderOptions::Quality::Medium:
         // A software renderer's budget: what stands still casts (looked up per vertex), the
-        // animals stand on soft patches.
+        // nearest animals and the gun lay their outlines on the ground, farther ones stand
+        // on soft patches.
         p.stillShadows = true;
+        p.castBodies = 6;
+        p.castReach = 30;
         p.grassReach = 10;
         p.grassDensity = 0.5f;
         p.cloudySky = p.mirroringWater = true;
@@ -71,6 +74,7 @@ QualityPlan plan(const RenderOptions& o) {
         break;
     }
     if (!o.shadows) {
+        p.castBodies = 0;
         p.shadowTexels = 0;
         p.stillShadows = false;
     }
@@ -147,6 +151,31 @@ WorldLook::WorldLook() {
                      GL_STATIC_DRAW);
     }
 
+    // The sun's disc: a fan round its direction, opaque to 1.4 degrees and gone at 2 (the
+    // vertex stage turns it towards the sun).
+    {
+        const int sides = 16;
+        const float inner = 0.0244f, outer = 0.0349f;
+        std::vector<Vec3> v;
+        for (int i = 0; i < sides; ++i) {
+            float a0 = float(i) * 6.2831853f / sides, a1 = float(i + 1) * 6.2831853f / sides;
+            Vec3 i0(std::cos(a0) * inner, std::sin(a0) * inner, 1),
+                i1(std::cos(a1) * inner, std::sin(a1) * inner, 1);
+            Vec3 o0(std::cos(a0) * outer, std::sin(a0) * outer, 0),
+                o1(std::cos(a1) * outer, std::sin(a1) * outer, 0);
+            v.insert(v.end(), {Vec3(0, 0, 1), i0, i1, i0, o0, o1, i0, o1, i1});
+        }
+        sunVertices_ = int(v.size());
+        glGenVertexArrays(1, &sunVao_);
+        glGenBuffers(1, &sunVbo_);
+        glBindVertexArray(sunVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vec3)), v.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    }
+
     // The unit plane for water: two triangles, 1 by 1 at y = 0.
     const float plane[] = {-0.5f, 0, -0.5f, 0.5f, 0, -0.5f, 0.5f,  0, 0.5f,
                            -0.5f, 0, -0.5f, 0.5f, 0, 0.5f,  -0.5f, 0, 0.5f};
@@ -175,6 +204,8 @@ WorldLook::~WorldLook() {
     glDeleteBuffers(1, &cloudVbo_);
     glDeleteBuffers(1, &cloudEbo_);
     glDeleteVertexArrays(1, &cloudVao_);
+    glDeleteBuffers(1, &sunVbo_);
+    glDeleteVertexArrays(1, &sunVao_);
 }
 
 unsigned WorldLook::variant(int key, const char* vs, const char* fs, const char* defines) {
@@ -192,6 +223,11 @@ unsigned WorldLook::litProgram(bool shadowed) {
 
 unsigned WorldLook::plainSkyProgram() {
     return variant(10, shaders::kSkyVertex, shaders::kSkyFragment, "");
+}
+
+unsigned WorldLook::castProgram(bool shadowed) {
+    return variant(shadowed ? 15 : 14, shaders::kCastVertex, shaders::kLitFragment,
+                   shadowed ? "#define SHADOWS 1\n" : "");
 }
 
 unsigned WorldLook::groundProgram(bool shadowed, bool soft, bool detail) {
@@ -288,13 +324,14 @@ void WorldLook::setGround(unsigned p, const GroundPalette& g) {
 
 void WorldLook::drawGrass(const Terrain& terrain, const GroundPalette& palette,
                           const std::vector<const Water*>& waters, const AirState& state,
-                          float reach, float density, bool shadowed) {
+                          float reach, float density, bool shadowed, const Trails* trails) {
     Vec3 center(state.eye.x, 0, state.eye.z);
     bool moved = glm::distance(center, grassCenter_) > kGrassRegrowAfter;
     if (moved || grassTerrain_ != &terrain || grassRevision_ != terrain.revision() ||
         grassReach_ != reach || grassDensity_ != density) {
         // Grown a little beyond the reach, so that walking on shows no edge before it regrows.
-        grassTufts(terrain, palette, waters, center, reach + kGrassRegrowAfter, density, tufts_);
+        grassTufts(terrain, palette, waters, center, reach + kGrassRegrowAfter, density, tufts_,
+                   trails);
         grassCenter_ = center;
         grassTerrain_ = &terrain;
         grassRevision_ = terrain.revision();
@@ -323,26 +360,30 @@ void WorldLook::drawGrass(const Terrain& terrain, const GroundPalette& palette,
     glBindVertexArray(0);
 }
 
-void WorldLook::drawSunAndClouds(unsigned domeVao, int indexCount, uint32_t first,
+void WorldLook::drawSkyAndClouds(unsigned domeVao, uint32_t first, uint32_t horizon,
                                  const AirState& state) {
-    unsigned sky = variant(11, shaders::kSunSkyVertex, shaders::kSunSkyFragment, "");
     AirState air = state;
     air.shadows = false;
+    unsigned sky = variant(12, shaders::kCloudVertex, shaders::kLitFragment, "");
     useAir(sky, air);
-    glBindVertexArray(domeVao);
-    glDrawElements(GL_TRIANGLES, GLsizei(uint32_t(indexCount) - first), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
-    if (state.air.cloudCover <= 0) {
-        glBindVertexArray(0);
-        return;
+    glUniform2f(loc(sky, "uClouds"), state.air.cloudCover, state.time);
+    // Below the horizon the plain dome's bands (no cloud is seen there), above it the finer
+    // dome of the clouds.
+    if (horizon > first) {
+        glBindVertexArray(domeVao);
+        glDrawElements(GL_TRIANGLES, GLsizei(horizon - first), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
     }
-    unsigned clouds = variant(12, shaders::kCloudVertex, shaders::kLitFragment, "");
-    useAir(clouds, air);
-    glUniform2f(loc(clouds, "uClouds"), state.air.cloudCover, state.time);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(cloudVao_);
     glDrawElements(GL_TRIANGLES, cloudIndices_, GL_UNSIGNED_INT, nullptr);
+    unsigned sun =
+        variant(13, shaders::kCloudVertex, shaders::kLitFragment, "#define SUN_DISC 1\n");
+    useAir(sun, air);
+    glUniform2f(loc(sun, "uClouds"), state.air.cloudCover, state.time);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(sunVao_);
+    glDrawArrays(GL_TRIANGLES, 0, sunVertices_);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

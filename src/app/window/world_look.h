@@ -39,6 +39,10 @@ struct QualityPlan {
     bool pixelGround = false;     // the ground near the player shaded per pixel
     float groundDetailReach = 0;  // metres of ground drawn per pixel (detail and shadows)
     float terrainCoarseScale = 1; // ground blocks keep their finer forms this much farther
+    // The nearest bodies (and the gun) whose outline the sun lays on the ground, without a
+    // map: their meshes flattened along its rays. Beyond `castReach` metres, a patch.
+    int castBodies = 0;
+    float castReach = 0;
 };
 QualityPlan plan(const RenderOptions& options);
 
@@ -65,6 +69,8 @@ public:
     // Program variants, built when first used: `shadowed` reads the shadow map.
     unsigned litProgram(bool shadowed);
     unsigned plainSkyProgram();
+    // The bodies' cast outlines (`shadowed`: they give way to the shadows already there).
+    unsigned castProgram(bool shadowed);
     // Puts the frame's air (and the shadow map and detail texture) into a program in use.
     void useAir(unsigned program, const AirState& state);
 
@@ -85,11 +91,15 @@ public:
     // Grass around the eye on `terrain`, rebuilt as the player moves.
     void drawGrass(const Terrain& terrain, const GroundPalette& palette,
                    const std::vector<const Water*>& waters, const AirState& state, float reach,
-                   float density, bool shadowed);
+                   float density, bool shadowed, const Trails* trails = nullptr);
+    // The grass grows anew at its next drawing (the trails it avoids have changed).
+    void regrowGrass() { grassTerrain_ = nullptr; }
     size_t grassCount() const { return tufts_.size(); }
 
-    // The sky dome's triangles from `first` on with the sun's disc, then the clouds.
-    void drawSunAndClouds(unsigned domeVao, int indexCount, uint32_t first, const AirState& state);
+    // The sky with its clouds and the sun's disc: the plain dome's triangles from `first` to
+    // `horizon` (below the horizon), then the clouds' dome above it.
+    void drawSkyAndClouds(unsigned domeVao, uint32_t first, uint32_t horizon,
+                          const AirState& state);
     void drawWaters(const std::vector<const Water*>& waters, const AirState& state);
 
 private:
@@ -116,6 +126,8 @@ private:
     unsigned planeVao_ = 0, planeVbo_ = 0;
     unsigned cloudVao_ = 0, cloudVbo_ = 0, cloudEbo_ = 0;
     int cloudIndices_ = 0;
+    unsigned sunVao_ = 0, sunVbo_ = 0;
+    int sunVertices_ = 0;
 };
 
 } // namespace hunt::window

@@ -61,36 +61,11 @@ void main() {
 }
 )";
 
-// The sky with its sun: the colours per vertex as the plain sky has them, the sun's disc per
-// pixel (arithmetic only, which a software renderer does fast).
-const char* const kSunSkyVertex = R"(
-layout(location = 0) in vec3 aPos;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-out vec3 vDir;
-out vec3 vColor;
-void main() {
-    vec3 d = normalize(aPos);
-    vDir = aPos;
-    float toSun = max(dot(d, -uSunDir), 0.0);
-    vColor = skyColor(d) + uSunColor * (pow(toSun, 16.0) * 0.15 + pow(toSun, 64.0) * 0.2);
-    vec4 p = uViewProj * vec4(uEye + d * 10.0, 1.0);
-    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);
-}
-)";
-
-const char* const kSunSkyFragment = R"(
-in vec3 vDir;
-in vec3 vColor;
-out vec4 outColor;
-void main() {
-    float toSun = dot(normalize(vDir), -uSunDir);
-    outColor = vec4(mix(vColor, vec3(1.0, 0.98, 0.92), smoothstep(0.9994, 0.9997, toSun)), 1.0);
-}
-)";
-
-// Clouds on a dome of their own, blended over the sky: their cover is read per vertex from
-// the detail's soft channel where each ray meets a plane high above, drifting with the wind.
+// The sky with its clouds, one opaque pass: the sky's colours, the sun's glow and the cloud
+// cover all per vertex (a software renderer pays for every pixel shaded, and twice for a
+// blended one). The cover is read from the detail's soft channel where each ray meets a plane
+// high above, drifting with the wind. With SUN_DISC the same stage places the sun's disc, a
+// small fan round the sun's direction whose alpha the cover in front of it takes away.
 const char* const kCloudVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
@@ -98,16 +73,32 @@ uniform vec3 uEye;
 uniform sampler2D uDetail;
 uniform vec2 uClouds; // cover 0..1, seconds
 out vec4 vColor;
-void main() {
-    vec3 d = normalize(aPos);
+float cloudCover(vec3 d, out float n) {
     vec2 at = d.xz / (max(d.y, 0.0) + 0.1) * 0.16 + vec2(uClouds.y * 0.0015, uClouds.y * 0.0006);
-    float n = textureLod(uDetail, at, 0.0).a;
+    n = textureLod(uDetail, at, 0.0).a;
     float edge = 1.0 - uClouds.x;
-    float cover = smoothstep(edge - 0.05, edge + 0.3, n) * smoothstep(0.0, 0.25, d.y);
+    float seen = uClouds.x > 0.0 ? 1.0 : 0.0;
+    return smoothstep(edge - 0.05, edge + 0.3, n) * smoothstep(0.0, 0.25, d.y) * seen * 0.9;
+}
+void main() {
+#ifdef SUN_DISC
+    // aPos: across the disc in radians (x, y), the disc's own alpha (z).
+    vec3 f = -uSunDir;
+    vec3 side = normalize(cross(abs(f.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0), f));
+    vec3 d = normalize(f + side * aPos.x + cross(f, side) * aPos.y);
+    float n;
+    float cover = cloudCover(d, n);
+    vColor = vec4(1.0, 0.98, 0.92, aPos.z * (1.0 - cover));
+#else
+    vec3 d = normalize(aPos);
     float toSun = max(dot(d, -uSunDir), 0.0);
+    vec3 sky = skyColor(d) + uSunColor * (pow(toSun, 16.0) * 0.15 + pow(toSun, 64.0) * 0.2);
+    float n;
+    float cover = cloudCover(d, n);
     vec3 cloud = mix(uFogColor, vec3(1.0), 0.65) * (0.8 + 0.25 * n) +
                  uSunColor * (pow(toSun, 4.0) * 0.25);
-    vColor = vec4(cloud, cover * 0.9);
+    vColor = vec4(mix(sky, cloud, cover), 1.0);
+#endif
     vec4 p = uViewProj * vec4(uEye + d * 10.0, 1.0);
     gl_Position = vec4(p.xy, p.w * 0.9999, p.w);
 }
@@ -242,6 +233,23 @@ void main() {
     vec3 c = mix(uWater.rgb, skyColor(r), clamp(fresnel + 0.3, 0.0, 1.0));
     c += uSunColor * pow(max(dot(r, -uSunDir), 0.0), 200.0) * 0.9;
     outColor = vec4(mix(airColor(v), c, fogKeep(distance)), mix(uWater.a, 1.0, fresnel));
+}
+)";
+
+// The bodies' outlines the sun lays on the ground, over the ground already drawn: black, as
+// dark as the vertex says where the sun reaches the ground (none where something standing
+// still already shades it: shadows do not stack), fading with the air.
+const char* const kCastVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec4 vColor;
+void main() {
+    float keep = fogKeep(length(uEye - aPos));
+    vColor = vec4(0.0, 0.0, 0.0, aColor.a * keep * sunShare(aPos + aNormal * 0.1));
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 

@@ -51,7 +51,7 @@ ClipShape clipShape(std::string_view name) {
     // Once-only motions first, so that "RunAttack" lunges rather than runs.
     if (containsWord(name, "Death")) return {ClipMotion::Death, 1.5f, false, true};
     if (containsWord(name, "Attack")) return {ClipMotion::Attack, 0.8f, false, false};
-    if (containsWord(name, "GunMov")) return {ClipMotion::GunMov, 1.2f, false, false};
+    if (containsWord(name, "GunMov")) return {ClipMotion::GunMove, 1.2f, false, false};
     if (containsWord(name, "Run")) return {ClipMotion::Run, 0.6f, true, false};
     if (containsWord(name, "Walk")) return {ClipMotion::Walk, 1.0f, true, false};
     if (containsWord(name, "Idle")) return {ClipMotion::Idle, 3.0f, true, false};
@@ -150,7 +150,8 @@ void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
     u = shape.loop ? u - std::floor(u) : std::clamp(u, 0.f, 1.f);
     float phase = 2 * kPi * u;
     // Only the model's own motions need its height, and measuring walks every part.
-    const bool movesModel = shape.motion == ClipMotion::Death || shape.motion == ClipMotion::GunMov;
+    const bool movesModel =
+        shape.motion == ClipMotion::Death || shape.motion == ClipMotion::GunMove;
     float height = movesModel ? modelHeight(owner) : 1.f;
 
     PoseOffset& model = out.model;
@@ -161,7 +162,7 @@ void ClipRig::pose(const SceneObject& owner, const ClipShape& shape, float time,
         model.position = Vec3(0, 0.25f * height * e, 0);
         break;
     }
-    case ClipMotion::GunMov:
+    case ClipMotion::GunMove:
         model.rotation = aboutY(360 * smooth(u));
         model.position = Vec3(0, 0.08f * height * std::sin(kPi * u), 0);
         break;

@@ -30,7 +30,7 @@ namespace platform {
 
 class SceneObject;
 
-enum class ClipMotion { None, Idle, Walk, Run, Attack, Death, GunMov, Spin };
+enum class ClipMotion { None, Idle, Walk, Run, Attack, Death, GunMove, Spin };
 
 struct ClipShape {
     ClipMotion motion = ClipMotion::None;

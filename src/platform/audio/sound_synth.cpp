@@ -236,9 +236,9 @@ std::vector<float> make(SoundFamily family, std::string_view name, uint64_t h, b
         b.each([&](double t) {
             double f = (attack ? 140 : 90) * pitch * (1 + 0.04 * std::sin(kTau * 6 * t));
             phase += f / kRate;
-            double trem = 0.6 + 0.4 * std::sin(kTau * (attack ? 18 : 11) * t);
+            double tremolo = 0.6 + 0.4 * std::sin(kTau * (attack ? 18 : 11) * t);
             double x = lp(saw(phase) + 0.3f * b.noise.next(), 900);
-            return float(x * trem * envelope(t, T, attack ? 0.02 : 0.12, 0.3));
+            return float(x * tremolo * envelope(t, T, attack ? 0.02 : 0.12, 0.3));
         });
         b.normalise(0.8f);
         return b.out;

@@ -330,10 +330,10 @@ TEST_F(AnimTest, ClipShapesFromNames) {
         bool loop;
     };
     const Case cases[] = {
-        {"Idle1", ClipMotion::Idle, true},     {"Zebra_Walk", ClipMotion::Walk, true},
-        {"RunFast", ClipMotion::Run, true},    {"attack2", ClipMotion::Attack, false},
-        {"Death", ClipMotion::Death, false},   {"RunAttack", ClipMotion::Attack, false},
-        {"GunMov", ClipMotion::GunMov, false}, {"Wave", ClipMotion::None, true},
+        {"Idle1", ClipMotion::Idle, true},      {"Zebra_Walk", ClipMotion::Walk, true},
+        {"RunFast", ClipMotion::Run, true},     {"attack2", ClipMotion::Attack, false},
+        {"Death", ClipMotion::Death, false},    {"RunAttack", ClipMotion::Attack, false},
+        {"GunMov", ClipMotion::GunMove, false}, {"Wave", ClipMotion::None, true},
     };
     for (const Case& c : cases) {
         ClipShape s = clipShape(c.name);

@@ -24,7 +24,7 @@ class Panels : public Component {
 public:
     void PanelSelect(std::string p) { journal().push_back("PanelSelect(" + p + ")"); }
     void SelectLevel(int n) { journal().push_back("SelectLevel(" + std::to_string(n) + ")"); }
-    void VolumControl(float v) { journal().push_back("VolumControl(" + formatFloat(v) + ")"); }
+    void MusicControl(float v) { journal().push_back("VolumControl(" + formatFloat(v) + ")"); }
     void Mute(bool on) {
         journal().push_back(std::string("Mute(") + (on ? "true" : "false") + ")");
     }
@@ -37,7 +37,7 @@ inline void registerTestTypes() {
     reflectComponent<Panels>("Panels")
         .op("PanelSelect", &Panels::PanelSelect)
         .op("SelectLevel", &Panels::SelectLevel)
-        .op("VolumControl", &Panels::VolumControl)
+        .op("VolumControl", &Panels::MusicControl)
         .op("Mute", &Panels::Mute)
         .op("Show", &Panels::Show)
         .op("Exit", &Panels::Exit);
