@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/driver_access.h"
+#include "platform/engine/file_cache.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/scene_data.h"
@@ -126,6 +127,10 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
     if (sceneDir.empty()) return fail(why);
     std::vector<std::string> names;
     if (!readSceneList(sceneDir, names, &why)) return fail(why);
+    // What was baked with the data lies beside its scenes, for a game that keeps a disk cache
+    // (a scene folder given by itself has none beside it).
+    if (!file_cache::directory().empty() && launch.scenesDir.empty())
+        file_cache::setShippedDirectory((sceneDir / ".." / "baked").lexically_normal().string());
 
     if (hooks.registerTypes) hooks.registerTypes();
 
