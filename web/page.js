@@ -16,8 +16,28 @@
     output: [], exitCode: null, started: false, refused: false, error: null,
     frames: 0, firstFrameMs: null, frameWorkMs: [], saveSyncs: 0, lastSyncMs: null,
   };
-  // The running game's state by the driver's paths (what `get PATH` prints).
-  hunt.read = (p) => Module.ccall('hunt_read', 'string', ['string'], [p]);
+  // The running game's state by the driver's paths (what `get PATH` prints). Called straight,
+  // not through ccall: while the game's loop waits for the next frame, ccall would hand back a
+  // promise kept until the game ends.
+  const askGame = (fn, p) => {
+    if (!hunt.started) return 'error: the game has not started';
+    const size = Module.lengthBytesUTF8(p) + 1;
+    const arg = Module._malloc(size);
+    try {
+      Module.stringToUTF8(p, arg, size);
+      return Module.UTF8ToString(fn(arg));
+    } finally {
+      Module._free(arg);
+    }
+  };
+  hunt.read = (p) => askGame(Module._hunt_read, p);
+  // Where a widget is drawn: {x, y, width, height} in CSS pixels, or the game's "error: ...".
+  hunt.rect = (p) => {
+    const answer = askGame(Module._hunt_rect, p);
+    if (answer.startsWith('error')) return answer;
+    const [x, y, width, height] = answer.split(' ').map(Number);
+    return { x, y, width, height };
+  };
   const say = (text) => { status.textContent = text; };
   const print = (kind) => (line) => {
     hunt.output.push(kind === 'err' ? 'err: ' + line : line);
@@ -92,8 +112,67 @@
     addEventListener('pagehide', persist);
     document.addEventListener('visibilitychange', () => { if (document.hidden) persist(); });
     canvas.focus();
+    escapeWhenTheBrowserFreesTheMouse();
+    lockOnTheNextClick();
     Module.callMain(commandLine(scriptPath));
   }
+
+  // Escape frees a locked mouse in the browser itself, which may keep the key from the page;
+  // the game then hears it anyway, so a hunt pauses as it does on the desktop. A release the
+  // game asked for, or the window losing the focus (the game pauses for that itself), is not
+  // an Escape.
+  function escapeWhenTheBrowserFreesTheMouse() {
+    let held = false, gameReleased = false, lastEscape = -1e9;
+    const exit = document.exitPointerLock.bind(document);
+    document.exitPointerLock = () => {
+      if (document.pointerLockElement) gameReleased = true;
+      exit();
+    };
+    addEventListener('keydown', (e) => {
+      if (e.key === 'Escape' && e.isTrusted) lastEscape = performance.now();
+    }, true);
+    document.addEventListener('pointerlockchange', () => {
+      const was = held;
+      held = Boolean(document.pointerLockElement);
+      if (held || !was) return;
+      if (gameReleased) { gameReleased = false; return; }
+      setTimeout(() => {
+        if (!document.hasFocus() || document.hidden) return;
+        if (performance.now() - lastEscape < 400) return; // the game had the key itself
+        const init = { key: 'Escape', code: 'Escape', keyCode: 27, which: 27, bubbles: true,
+          cancelable: true };
+        dispatchEvent(new KeyboardEvent('keydown', init));
+        dispatchEvent(new KeyboardEvent('keyup', init));
+      }, 50);
+    });
+  }
+
+  // The browser gives the pointer lock only inside a click or a key press. While the game
+  // holds the mouse but has no lock yet, the page says so, and the click that takes the
+  // lock is not also a shot.
+  function lockOnTheNextClick() {
+    const hint = document.getElementById('lock-hint');
+    let grabbing = false;
+    const wanted = () => hunt.started && hunt.exitCode === null && Module._hunt_holds_mouse() &&
+      !document.pointerLockElement;
+    setInterval(() => { hint.hidden = !wanted() || !buttonsHidden(); }, 200);
+    const take = (e) => {
+      if (e.button !== 0 || !e.isTrusted || !wanted()) return;
+      canvas.requestPointerLock();
+      grabbing = true;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+    };
+    const swallowUp = (e) => {
+      if (!grabbing || e.button !== 0) return;
+      grabbing = false;
+      e.stopImmediatePropagation();
+    };
+    addEventListener('mousedown', take, true);
+    addEventListener('mouseup', swallowUp, true);
+  }
+  // Touch play shows its own buttons and never holds the mouse.
+  const buttonsHidden = () => document.getElementById('touch-buttons').hidden;
 
   function load() {
     say('Loading…');

@@ -1,16 +1,27 @@
 // Touch play: the game draws its own stick (left) and fire button (right) and takes drags on
 // the view as looking; these two page buttons add aiming (held like the right mouse button)
-// and pausing (the back key). They show once the player touches the screen.
+// and pausing (the back key). They show while a hunt is in play for a player who has touched
+// the screen, and never over the menus' own controls.
 'use strict';
 (function () {
   const buttons = document.getElementById('touch-buttons');
   const canvas = () => document.getElementById('canvas');
+  let touched = false;
 
-  addEventListener('touchstart', () => { buttons.hidden = false; }, { capture: true, passive: true });
+  const inPlay = () => Boolean(window.hunt && hunt.started && hunt.exitCode === null &&
+    window.Module && Module._hunt_in_play && Module._hunt_in_play());
+  const update = () => {
+    const show = touched && inPlay();
+    if (buttons.hidden === show) buttons.hidden = !show;
+  };
+  setInterval(update, 200);
+  addEventListener('touchstart', () => { touched = true; update(); }, { capture: true, passive: true });
   addEventListener('mousemove', (e) => {
     // A real mouse moving means no thumb needs these.
-    if (e.isTrusted && (e.movementX || e.movementY) && !e.sourceCapabilities?.firesTouchEvents)
-      buttons.hidden = true;
+    if (e.isTrusted && (e.movementX || e.movementY) && !e.sourceCapabilities?.firesTouchEvents) {
+      touched = false;
+      update();
+    }
   }, { passive: true });
 
   function mouse(type, target) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "animals/positions.h"
 #include "animals/waypoint_wander.h"
 #include "platform/engine/world.h"
 
 namespace {
 
 using namespace hunt;
+using namespace ::platform;
 
 // The wander part of an animal's frame, with the navigation agent replaced by a straight walk.
 class WanderOnly : public Component {
@@ -26,11 +26,11 @@ public:
     Vec3 destination{0, 0, 0};
     float speed = 0;
 
-    Vec3 here() const { return worldPosition(object()); }
+    Vec3 here() const { return object().position(); }
     bool waypoint(int i, Vec3& at) const {
         SceneObject* w = WayPoints[size_t(i)].get();
         if (!w) return false;
-        at = worldPosition(*w);
+        at = w->position();
         return true;
     }
     void goTo(Vec3 p) { destination = p; }
@@ -39,7 +39,7 @@ public:
 
     void onUpdate() override {
         const float dt = world().deltaTime();
-        PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*MainCam));
+        PlayerDistance = glm::distance(here(), MainCam->position());
         static const wander::Rule rule{5, 20, wander::Arrival::Inside, true};
         wander::step(*this, rule, AnimTime, index, dt, world().random());
     }
@@ -55,7 +55,7 @@ public:
         for (WanderOnly* a : animals) {
             if (a->speed == 0) continue;
             SceneObject& o = a->object();
-            Vec3 at = worldPosition(o);
+            Vec3 at = o.position();
             Vec3 to = a->destination - at;
             float len = glm::length(to);
             float stepLen = a->speed * dt;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "animals/platform_parts.h"
-#include "animals/positions.h"
 #include "hunt/kill_cue.h"
 #include "hunt/threat_cue.h"
 #include "platform/engine/bounds.h"
@@ -11,14 +10,14 @@
 namespace hunt {
 
 Vec3 AnimalBehaviour::here() const {
-    return worldPosition(object());
+    return object().position();
 }
 
 bool AnimalBehaviour::waypoint(int i, Vec3& at) const {
     if (i < 0 || size_t(i) >= WayPoints.size()) return false;
     SceneObject* w = WayPoints[size_t(i)].get();
     if (!w) return false;
-    at = waypointAt_.of(*w);
+    at = w->position();
     return true;
 }
 
@@ -228,7 +227,7 @@ void AnimalBehaviour::reportOnce(const std::string& key, const std::string& prob
 std::optional<float> TargetAnimal::measurePlayer() {
     SceneObject* cam = MainCam.get();
     if (!cam) return std::nullopt;
-    PlayerDistance = glm::distance(here(), CameraPoint::shared().of(*cam));
+    PlayerDistance = glm::distance(here(), cam->position());
     return PlayerDistance;
 }
 
@@ -248,11 +247,11 @@ FighterMode TargetAnimal::fighterFrame(float d) {
             Motion::Walk, Motion::Idle1);
         break;
     case FighterMode::Chase:
-        goTo(CameraPoint::shared().of(*MainCam));
+        goTo(MainCam->position());
         move(Motion::Run);
         break;
     case FighterMode::Attack:
-        goTo(CameraPoint::shared().of(*MainCam));
+        goTo(MainCam->position());
         move(Motion::Attack);
         break;
     case FighterMode::Nothing:

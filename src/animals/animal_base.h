@@ -10,7 +10,6 @@
 
 #include "animals/animal_rows.h"
 #include "animals/frame_rules.h"
-#include "animals/positions.h"
 #include "animals/waypoint_wander.h"
 #include "platform/engine/world.h"
 
@@ -89,8 +88,6 @@ private:
 
     const AnimalRows& rows_;
     std::vector<std::string> reported_;
-    // The world position of the waypoint last asked for (the one walked to, frame after frame).
-    mutable KeptPosition waypointAt_;
 };
 
 // A target animal of the level: it measures the player's distance, has a head, runs and idles

@@ -190,7 +190,27 @@ std::unique_ptr<Watchdog> watchFrames(World& world, std::ostream& out, std::ostr
             out.flush();
             std::_Exit(2);
         },
-        limits);
+        limits, stopRequested);
+}
+
+// The world of a run with its start scene loaded; empty, and said on `err`, when either fails.
+std::unique_ptr<World> startWorld(const Launch& launch, const ModuleHooks& hooks,
+                                  std::ostream& err) {
+    // Heeded from the start: a start-up stalled on its output still ends when asked.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    std::string why;
+    auto world = makeWorld(launch, hooks, &why);
+    if (!world) {
+        err << "hunt: " << why << "\n";
+        return nullptr;
+    }
+    if (!loadStartScene(*world, &why)) {
+        err << "hunt: " << why << "\n";
+        world->quit();
+        return nullptr;
+    }
+    return world;
 }
 
 int runScript(const Launch& launch, const std::string& scriptPath, const ModuleHooks& hooks,
@@ -201,20 +221,8 @@ int runScript(const Launch& launch, const std::string& scriptPath, const ModuleH
         err << bad << "\n";
         return 2;
     }
-    // Heeded from the start: a start-up stalled on its output still ends when asked.
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::string why;
-    auto world = makeWorld(launch, hooks, &why);
-    if (!world) {
-        err << "hunt: " << why << "\n";
-        return 2;
-    }
-    if (!loadStartScene(*world, &why)) {
-        err << "hunt: " << why << "\n";
-        world->quit();
-        return 2;
-    }
+    auto world = startWorld(launch, hooks, err);
+    if (!world) return 2;
     auto watchdog = watchFrames(*world, out, err);
     HeadlessRunner runner(*world, launch.options.dt);
     ScriptDriver driver(runner, out, err);
@@ -232,19 +240,8 @@ int runPlay(const Launch& launch, double seconds, int autoplayLevels, const Modu
                "the built-in player)\n";
         return 2;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::string why;
-    auto world = makeWorld(launch, hooks, &why);
-    if (!world) {
-        err << "hunt: " << why << "\n";
-        return 2;
-    }
-    if (!loadStartScene(*world, &why)) {
-        err << "hunt: " << why << "\n";
-        world->quit();
-        return 2;
-    }
+    auto world = startWorld(launch, hooks, err);
+    if (!world) return 2;
     auto watchdog = watchFrames(*world, out, err);
     int code = launch.options.headless
                    ? runHeadlessPlay(*world, launch.options, seconds, out, err, autoplayLevels)

@@ -50,22 +50,23 @@ std::string kindOf(const Value& v) {
     return std::visit(Visitor{}, v.v);
 }
 
-Cursor objectCursor(SceneObject* o, std::string where) {
+// An object or a component itself: read as itself, never written whole.
+template <class T> Cursor fixedCursor(T* target, std::string where, const char* readOnly) {
     Cursor c;
-    c.value = Value(o);
-    c.get = [o] { return Value(o); };
-    c.readOnly = "an object cannot be replaced; set one of its fields";
+    c.value = Value(target);
+    c.get = [target] { return Value(target); };
+    c.readOnly = readOnly;
     c.where = std::move(where);
     return c;
 }
 
+Cursor objectCursor(SceneObject* o, std::string where) {
+    return fixedCursor(o, std::move(where), "an object cannot be replaced; set one of its fields");
+}
+
 Cursor componentCursor(Component* comp, std::string where) {
-    Cursor c;
-    c.value = Value(comp);
-    c.get = [comp] { return Value(comp); };
-    c.readOnly = "a component cannot be replaced; set one of its fields";
-    c.where = std::move(where);
-    return c;
+    return fixedCursor(comp, std::move(where),
+                       "a component cannot be replaced; set one of its fields");
 }
 
 Cursor staticCursor(const StaticInfo& s, std::string where) {
@@ -75,6 +76,17 @@ Cursor staticCursor(const StaticInfo& s, std::string where) {
     c.set = s.set;
     c.where = std::move(where);
     return c;
+}
+
+// A component's enabled flag, read and written.
+void enabledOf(Component* comp, Cursor& c) {
+    c.value = comp->enabled();
+    c.get = [comp] { return Value(comp->enabled()); };
+    c.set = [comp](const Value& v) -> std::string {
+        if (!v.is<bool>()) return "expected true or false";
+        comp->setEnabled(v.as<bool>());
+        return {};
+    };
 }
 
 // `.name` on an object: its own state, its widgets, or one of its components by type.
@@ -116,13 +128,7 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
         if (!comp)
             return fail(error, o->path() + ".enabled: name the component (" + o->path() +
                                    ".Type.enabled)");
-        c.value = comp->enabled();
-        c.get = [comp] { return Value(comp->enabled()); };
-        c.set = [comp](const Value& v) -> std::string {
-            if (!v.is<bool>()) return "expected true or false";
-            comp->setEnabled(v.as<bool>());
-            return {};
-        };
+        enabledOf(comp, c);
     } else if (name == "name" || name == "tag") {
         c.value = name == "name" ? o->name() : o->tag();
         c.get = [o, name] { return Value(name == "name" ? o->name() : o->tag()); };
@@ -141,16 +147,21 @@ bool objectMember(SceneObject* o, const std::string& name, Cursor& out, std::str
     return true;
 }
 
+// `.name` of a component's object, reached through the component.
+bool onItsObject(Component* comp, const std::string& name, Cursor& out, std::string* error) {
+    Cursor objectSide = objectCursor(&comp->object(), out.where);
+    if (!objectMember(&comp->object(), name, objectSide, error)) return false;
+    out = std::move(objectSide);
+    return true;
+}
+
 bool componentMember(Component* comp, const std::string& name, Cursor& out, std::string* error) {
     const TypeInfo& t = comp->type();
     std::string where = out.where + "." + name;
     const bool widgetState = name == "text" || name == "value" || name == "fill";
     if (widgetState && driver_access::isWidget(*comp)) {
         // Through the widget, so that a slider's listeners run on a write.
-        Cursor objectSide = objectCursor(&comp->object(), out.where);
-        if (!objectMember(&comp->object(), name, objectSide, error)) return false;
-        out = std::move(objectSide);
-        return true;
+        return onItsObject(comp, name, out, error);
     }
     if (const FieldInfo* f = t.field(name)) {
         Cursor c;
@@ -177,22 +188,13 @@ bool componentMember(Component* comp, const std::string& name, Cursor& out, std:
     if (name == "enabled") {
         Cursor c;
         c.where = where;
-        c.value = comp->enabled();
-        c.get = [comp] { return Value(comp->enabled()); };
-        c.set = [comp](const Value& v) -> std::string {
-            if (!v.is<bool>()) return "expected true or false";
-            comp->setEnabled(v.as<bool>());
-            return {};
-        };
+        enabledOf(comp, c);
         out = std::move(c);
         return true;
     }
     if (name == "active" || name == "position" || name == "text" || name == "value" ||
         name == "fill" || name == "name" || name == "tag") {
-        Cursor objectSide = objectCursor(&comp->object(), out.where);
-        if (!objectMember(&comp->object(), name, objectSide, error)) return false;
-        out = std::move(objectSide);
-        return true;
+        return onItsObject(comp, name, out, error);
     }
     return fail(error, t.name + " has no field, property or static field '" + name + "'");
 }

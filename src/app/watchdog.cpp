@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/runner.h"
 #include "platform/engine/frame_trace.h"
 
 namespace hunt {
@@ -37,9 +36,9 @@ Watchdog::Busy::~Busy() {
     if (--busyDepth == 0) busySince.store(0, std::memory_order_relaxed);
 }
 
-Watchdog::Watchdog(Ending end, Ending abandon, Limits limits)
-    : end_(std::move(end)), abandon_(std::move(abandon)), limits_(limits),
-      thread_([this] { watch(); }) {}
+Watchdog::Watchdog(Ending end, Ending abandon, Limits limits, std::function<bool()> stopAsked)
+    : end_(std::move(end)), abandon_(std::move(abandon)), stopAsked_(std::move(stopAsked)),
+      limits_(limits), thread_([this] { watch(); }) {}
 
 Watchdog::~Watchdog() {
     {
@@ -61,21 +60,26 @@ void Watchdog::watch() {
         if (!since) continue;
         const double busy = double(now() - since) * 1e-9;
         std::string why;
-        if (stopRequested() && busy >= limits_.stopSeconds)
+        if (stopAsked_() && busy >= limits_.stopSeconds)
             why = "stopped by a signal while a frame ran for " + seconds(busy) + " s";
         else if (busy >= limits_.frameSeconds)
             why = "a frame ran for " + seconds(busy) + " s, over the limit of " +
                   seconds(limits_.frameSeconds) + " s";
         if (why.empty()) continue;
-        why += "; it was running " + frame_trace::describe() + "; ending the run";
-        endOnMain_ = [this, why] { end_(why); };
+        // What the frame was running when it went over; the main thread names it in full.
+        const frame_trace::Snapshot seen = frame_trace::published();
+        endOnMain_ = [this, why, seen] {
+            end_(why + "; it was running " + frame_trace::describeOnMain(seen) +
+                 "; ending the run");
+        };
         frame_trace::handOver(&endOnMain_);
         if (doneWithin(lock, limits_.handOverSeconds)) {
             frame_trace::withdrawHandOver();
             return;
         }
         if (frame_trace::withdrawHandOver()) {
-            abandon_(why + "; the frame reached no point where it could stop within " +
+            abandon_(why + "; it was running " + frame_trace::describe(seen) +
+                     "; ending the run; the frame reached no point where it could stop within " +
                      seconds(limits_.handOverSeconds) + " s, so its quit moments were skipped");
             return;
         }

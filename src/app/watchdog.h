@@ -5,7 +5,9 @@
 // close, the exit) at its next mark, between two steps of the world's own, since touching the
 // world from here while the frame runs would race with it. A main thread that reaches no mark
 // in time, or whose ending hangs, is given up: `abandon` ends the process from this thread
-// without touching the world (what the store committed is on disk already).
+// without touching the world (what the store committed is on disk already). The watchdog reads
+// only what the main thread publishes for it (see frame_trace): the frame is named in full by
+// the main thread when it takes the hand-over, in words only when the watchdog gives it up.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -24,7 +26,8 @@ public:
         double endingSeconds = 3;     // and then to get through the quit moments
     };
     using Ending = std::function<void(const std::string& why)>;
-    Watchdog(Ending end, Ending abandon, Limits limits);
+    // `stopAsked` tells whether a stop signal has come (read from the watchdog's thread).
+    Watchdog(Ending end, Ending abandon, Limits limits, std::function<bool()> stopAsked);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
@@ -44,6 +47,7 @@ private:
     bool doneWithin(std::unique_lock<std::mutex>& lock, double seconds);
 
     Ending end_, abandon_;
+    std::function<bool()> stopAsked_;
     std::function<void()> endOnMain_; // what the main thread is asked to run
     Limits limits_;
     std::mutex mutex_;

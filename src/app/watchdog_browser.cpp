@@ -7,8 +7,9 @@ namespace hunt {
 Watchdog::Busy::Busy() {}
 Watchdog::Busy::~Busy() {}
 
-Watchdog::Watchdog(Ending end, Ending abandon, Limits limits)
-    : end_(std::move(end)), abandon_(std::move(abandon)), limits_(limits) {}
+Watchdog::Watchdog(Ending end, Ending abandon, Limits limits, std::function<bool()> stopAsked)
+    : end_(std::move(end)), abandon_(std::move(abandon)), stopAsked_(std::move(stopAsked)),
+      limits_(limits) {}
 
 Watchdog::~Watchdog() {
     done_ = true;

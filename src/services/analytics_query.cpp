@@ -38,14 +38,16 @@ bool escapedMark(unsigned char c) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The values sent as held keep every printable character, separators included; only bytes
-// that no address can carry (blank, control, non-ASCII) are percent-encoded, since an address
-// holding them is refused outright and the view would be lost.
-std::string asHeld(std::string_view text) {
+// `text` with every byte that `escaped` picks percent-encoded, and a blank as '+' where
+// `spaceAsPlus` asks for the form encoding.
+template <class Pick>
+std::string percentEncoded(std::string_view text, bool spaceAsPlus, Pick escaped) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c <= 32 || c > 126) {
+        if (spaceAsPlus && c == ' ') {
+            out += '+';
+        } else if (escaped(c)) {
             out += '%';
             out += kHex[c >> 4];
             out += kHex[c & 15];
@@ -56,23 +58,18 @@ std::string asHeld(std::string_view text) {
     return out;
 }
 
+// The values sent as held keep every printable character, separators included; only bytes
+// that no address can carry (blank, control, non-ASCII) are percent-encoded, since an address
+// holding them is refused outright and the view would be lost.
+std::string asHeld(std::string_view text) {
+    return percentEncoded(text, false, [](unsigned char c) { return c <= 32 || c > 126; });
+}
+
 } // namespace
 
 std::string analyticsEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c == ' ') {
-            out += '+';
-        } else if (c < 32 || c > 126 || escapedMark(c)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
+    return percentEncoded(text, true,
+                          [](unsigned char c) { return c < 32 || c > 126 || escapedMark(c); });
 }
 
 std::string screenViewQuery(const ScreenViewFields& f, std::string_view title) {

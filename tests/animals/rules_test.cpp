@@ -7,42 +7,12 @@
 
 #include "animals/clip_names.h"
 #include "animals/frame_rules.h"
-#include "animals/positions.h"
 #include "animals/waypoint_wander.h"
 #include "platform/engine/world.h"
 
 namespace hunt {
 using namespace ::platform;
 namespace {
-
-// The camera's and a waypoint's kept positions follow every move of the object or of anything
-// above it, and stay as they are while only other objects move.
-TEST(KeptPositions, FollowTheObjectAndItsParentsOnly) {
-    World world;
-    SceneObject* player = world.createObject("Player");
-    SceneObject* head = world.createObject("Head", player);
-    SceneObject* camera = world.createObject("Camera", head);
-    SceneObject* other = world.createObject("Animal");
-    head->setLocalPosition(Vec3(0, 1.6f, 0));
-    camera->setLocalPosition(Vec3(0, 0, 0.2f));
-    CameraPoint point;
-    EXPECT_EQ(point.of(*camera), Vec3(0, 1.6f, 0.2f));
-    other->setPosition(Vec3(40, 0, 3)); // something else moved
-    EXPECT_EQ(point.of(*camera), Vec3(0, 1.6f, 0.2f));
-    player->setPosition(Vec3(10, 0, -5)); // the player walked: the camera went along
-    EXPECT_EQ(point.of(*camera), Vec3(10, 1.6f, -4.8f));
-    head->setLocalRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
-    Vec3 turned = point.of(*camera);
-    EXPECT_NEAR(turned.x, 10.2f, 1e-4f);
-    EXPECT_NEAR(turned.z, -5.f, 1e-4f);
-    camera->setParent(nullptr); // kept where it is in the world, now a root
-    camera->setLocalPosition(Vec3(1, 2, 3));
-    EXPECT_EQ(point.of(*camera), Vec3(1, 2, 3));
-    // Another object asked of the same keeper is worked out afresh.
-    KeptPosition kept;
-    EXPECT_EQ(kept.of(*head), Vec3(10, 1.6f, -5));
-    EXPECT_EQ(kept.of(*other), Vec3(40, 0, 3));
-}
 
 TEST(FighterRules, DistanceAndFlagsPickTheMode) {
     struct Case {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -444,24 +448,74 @@ PoseChanges poseChangesOf(SceneObject* a, SceneObject* b) {
     };
 }
 
-// A pose stamp moves with the object's own pose and parent changes only, and a new object's is
-// above every version reached before it, so a pose worked out earlier never passes for it.
-TEST(EngineLookups, PoseStampsFollowOwnPoseAndParentChanges) {
+// The world pose worked out from the locals alone, walking up to the root each time.
+Mat4 freshWorldMatrix(const SceneObject& o) {
+    Mat4 local = glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()) *
+                 glm::scale(Mat4(1), o.localScale());
+    return o.parent() ? freshWorldMatrix(*o.parent()) * local : local;
+}
+Quat freshRotation(const SceneObject& o) {
+    return o.parent() ? freshRotation(*o.parent()) * o.localRotation() : o.localRotation();
+}
+
+// Kept world poses follow every change of the object and of anything above it, however deep,
+// while poses of objects the change does not reach keep what they were; each pose is read
+// before every change, so a kept pose that was not marked stale shows as the old one.
+TEST(WorldPoses, FollowEveryChangeAboveAndNothingElse) {
     World world;
-    SceneObject* a = world.createObject("a");
-    SceneObject* b = world.createObject("b");
-    EXPECT_GT(a->poseStamp(), uint64_t(0));
-    const PoseChanges changes = poseChangesOf(a, b);
+    SceneObject* root = world.createObject("root");
+    SceneObject* mid = world.createObject("mid", root);
+    SceneObject* leaf = world.createObject("leaf", mid);
+    SceneObject* other = world.createObject("other");
+    SceneObject* otherChild = world.createObject("otherChild", other);
+    root->setLocalPosition(Vec3(1, 2, 3));
+    mid->setLocalPosition(Vec3(0, 1, 0));
+    leaf->setLocalPosition(Vec3(0, 0, 2));
+    other->setLocalPosition(Vec3(-5, 0, 0));
+    otherChild->setLocalRotation(eulerDegrees(Vec3(0, 45, 0)));
+    const std::vector<SceneObject*> all{root, mid, leaf, other, otherChild};
+    auto check = [&](const char* what) {
+        for (SceneObject* o : all) {
+            const Mat4 want = freshWorldMatrix(*o);
+            const Mat4 got = o->worldMatrix();
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    ASSERT_NEAR(got[c][r], want[c][r], 1e-4f) << what << ": " << o->name();
+            const Vec3 at = o->position();
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(at[k], want[3][k], 1e-4f) << what << ": " << o->name();
+            EXPECT_NEAR(std::abs(glm::dot(o->rotation(), freshRotation(*o))), 1.f, 1e-5f)
+                << what << ": " << o->name();
+        }
+    };
+    const PoseChanges changes = {
+        {"root moves", [&] { root->setLocalPosition(Vec3(4, 0, 0)); }},
+        {"root turns", [&] { root->setLocalRotation(eulerDegrees(Vec3(0, 90, 0))); }},
+        {"root scales", [&] { root->setLocalScale(Vec3(2, 1, 1)); }},
+        {"mid placed in the world", [&] { mid->setPosition(Vec3(0, 5, 0)); }},
+        {"mid turned in the world", [&] { mid->setRotation(eulerDegrees(Vec3(30, 0, 0))); }},
+        {"leaf moves itself", [&] { leaf->setLocalPosition(Vec3(1, 1, 1)); }},
+        {"mid to other, kept pose", [&] { mid->setParent(other); }},
+        {"other moves, carrying mid", [&] { other->setLocalPosition(Vec3(0, -3, 7)); }},
+        {"mid to root, locals kept", [&] { mid->setParent(root, false); }},
+        {"leaf to the top", [&] { leaf->setParent(nullptr, false); }},
+        {"root moves without leaf", [&] { root->setLocalPosition(Vec3(9, 9, 9)); }},
+        {"leaf under otherChild", [&] { leaf->setParent(otherChild); }},
+        {"other turns", [&] { other->setLocalRotation(eulerDegrees(Vec3(0, 0, 60))); }},
+    };
+    check("start");
     for (const auto& [what, change] : changes) {
-        uint64_t before = SceneObject::transformVersion();
-        uint64_t other = b->poseStamp();
         change();
-        EXPECT_GT(a->poseStamp(), before) << what;
-        EXPECT_LE(a->poseStamp(), SceneObject::transformVersion()) << what;
-        EXPECT_EQ(b->poseStamp(), other) << what;
+        check(what);
+        // A second change before anything reads the poses.
+        other->setLocalPosition(other->localPosition() + Vec3(0.5f, 0, 0));
+        root->setLocalRotation(root->localRotation() * eulerDegrees(Vec3(0, 10, 0)));
+        check(what);
     }
-    uint64_t reached = SceneObject::transformVersion();
-    EXPECT_GT(world.createObject("c")->poseStamp(), reached);
+    // Kept across a setParent with the pose kept: the world pose stays where it was.
+    const Vec3 before = leaf->position();
+    leaf->setParent(root);
+    EXPECT_NEAR(glm::distance(leaf->position(), before), 0.f, 1e-4f);
 }
 
 // The journal names each watched object that changed once, and only those; one destroyed
@@ -504,6 +558,47 @@ TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
     b->setPoseWatch(0);
     b->setPosition(Vec3(0, 0, 0));
     EXPECT_EQ(take(), List{});
+}
+
+// A watched object hears of every move above it, once a round even when nobody read its pose
+// in between, and of a parent change anywhere above it (what it hangs from may differ).
+TEST(PoseJournal, NamesWatchedObjectsBeneathWhatMoved) {
+    World world;
+    SceneObject* top = world.createObject("top");
+    SceneObject* mid = world.createObject("mid", top);
+    SceneObject* leaf = world.createObject("leaf", mid);
+    SceneObject* side = world.createObject("side", top);
+    SceneObject* elsewhere = world.createObject("elsewhere");
+    leaf->setPoseWatch(3);
+    side->setPoseWatch(4);
+    auto take = [&] {
+        std::vector<PoseNote> notes;
+        world.takeJournal(notes);
+        std::string out;
+        for (const PoseNote& n : notes)
+            out += n.object->name() + (n.parentChanged ? "^" : "") + "=" + std::to_string(n.watch) +
+                   " ";
+        return out;
+    };
+    mid->setLocalPosition(Vec3(1, 0, 0));
+    top->setLocalPosition(Vec3(0, 2, 0));
+    mid->setLocalRotation(eulerDegrees(Vec3(0, 20, 0)));
+    EXPECT_EQ(take(), "leaf=3 side=4 ");
+    // Nobody read the poses since: the next round still hears of the next move.
+    mid->setLocalPosition(Vec3(2, 0, 0));
+    EXPECT_EQ(take(), "leaf=3 ");
+    elsewhere->setLocalPosition(Vec3(1, 1, 1));
+    EXPECT_EQ(take(), "");
+    mid->setLocalPosition(Vec3(3, 0, 0));
+    mid->setParent(elsewhere);
+    EXPECT_EQ(take(), "leaf^=3 ");
+    // Watched while already stale from a change this round: the next change still reaches it.
+    SceneObject* late = world.createObject("late", mid);
+    elsewhere->setLocalPosition(Vec3(0, 0, 5));
+    late->setPoseWatch(5);
+    elsewhere->setLocalPosition(Vec3(0, 0, 6));
+    EXPECT_EQ(take(), "leaf=3 late=5 ");
+    EXPECT_NEAR(late->position().z, freshWorldMatrix(*late)[3].z, 1e-5f);
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "platform/engine/frame_trace.h"
+#include "platform/engine/service.h"
+#include "test_components.h"
 
 namespace hunt {
 using namespace ::platform;
@@ -53,6 +58,82 @@ TEST(FrameTraceTest, AHandOverRunsOnceAtTheNextMarkUnlessWithdrawn) {
         frame_trace::handOver(&end);
     }
     EXPECT_EQ(ran, 2);
+}
+
+struct Tide : Service {};
+
+TEST(FrameTraceTest, TheMainThreadNamesTheObjectAWatcherOnlyTheWords) {
+    test::registerTestTypes();
+    World world;
+    SceneObject* panel = world.createObject("Panel");
+    Component* wheel = world.createObject("Wheel", panel)->add<test::Recorder>();
+    Tide tide;
+
+    auto fromWatcher = [] {
+        std::string said;
+        std::thread([&] { said = frame_trace::describe(frame_trace::published()); }).join();
+        return said;
+    };
+    frame_trace::Snapshot seen;
+    {
+        Mark load(none, "the scene load");
+        {
+            Mark step(wheel, "frame step");
+            EXPECT_EQ(frame_trace::describe(),
+                      "Recorder on /Panel/Wheel (frame step), within the scene load");
+            EXPECT_EQ(fromWatcher(), "Recorder (frame step), within the scene load");
+            seen = frame_trace::published();
+            EXPECT_EQ(frame_trace::describeOnMain(seen), frame_trace::describe());
+        }
+        // The mark seen has closed: its component may be gone, so only its words are said.
+        EXPECT_EQ(frame_trace::describeOnMain(seen),
+                  "Recorder (frame step), within the scene load");
+        Mark again(wheel, "frame step");
+        EXPECT_EQ(frame_trace::describeOnMain(seen), "Recorder (frame step), within the scene load")
+            << "another mark at the same depth is not the one seen";
+        EXPECT_EQ(frame_trace::describe(),
+                  "Recorder on /Panel/Wheel (frame step), within the scene load");
+    }
+    {
+        Mark stage(&tide, "physics step");
+        const std::string said = fromWatcher();
+        EXPECT_NE(said.find("Tide (physics step)"), std::string::npos) << said;
+        EXPECT_EQ(said.find("within"), std::string::npos) << said;
+    }
+    EXPECT_EQ(fromWatcher(), "nothing marked");
+}
+
+// A watcher reading while the main thread opens marks on objects it renames, moves and destroys:
+// what the watcher gets is always whole, and it never follows an object (the sanitizer build
+// reports any read of one).
+TEST(FrameTraceTest, AWatcherReadsWholeMarksWhileTheMainThreadChangesTheScene) {
+    test::registerTestTypes();
+    World world;
+    std::atomic<bool> done{false};
+    std::set<std::string> heard;
+    std::thread watcher([&] {
+        while (!done.load()) heard.insert(frame_trace::describe(frame_trace::published()));
+    });
+    SceneObject* root = world.createObject("Root");
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject* o = world.createObject("Animal" + std::to_string(i), root);
+        Component* c = o->add<test::Recorder>();
+        {
+            Mark frame(none, "frame step");
+            Mark step(c, "after-update step");
+            o->setName("Renamed" + std::to_string(i));
+        }
+        world.destroy(o);
+        world.step(0.01f);
+        if (i % 100 == 99) std::this_thread::yield();
+    }
+    done = true;
+    watcher.join();
+    // A type and a moment, or a moment, within another: never an object's name or path.
+    const std::string one = R"(([A-Za-z]+ \([a-z -]+\)|[a-z -]+))";
+    const std::regex whole("nothing marked|" + one + "(, within " + one + ")?");
+    EXPECT_FALSE(heard.empty());
+    for (const std::string& h : heard) EXPECT_TRUE(std::regex_match(h, whole)) << h;
 }
 
 } // namespace

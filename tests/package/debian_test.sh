@@ -26,8 +26,11 @@ dsc=$tmp/hunt_${version}.dsc
 [ -f "$dsc" ] || fail "no $(basename "$dsc"): $(ls "$tmp")"
 
 # The tests of the tree run in the project's own test run; here the package is built once.
+# The export's folder is new each time: ccache takes paths below it as relative (Debian's flags
+# map it to "." in the objects), so a run after an earlier one compiles only what changed.
 launcher=()
-command -v ccache >/dev/null && launcher=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache)
+command -v ccache >/dev/null && launcher=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+                                          CCACHE_BASEDIR="$tmp/hunt")
 (cd "$tmp/hunt" && env "${launcher[@]}" DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
    dpkg-buildpackage -us -uc -b >"$tmp/build.log" 2>&1) || { tail -60 "$tmp/build.log"; fail "dpkg-buildpackage"; }
 arch=$(dpkg --print-architecture)

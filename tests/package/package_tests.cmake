@@ -17,7 +17,7 @@ if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ)
   add_test(NAME package/deb
     COMMAND bash ${pkg_dir}/deb_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
             ${PROJECT_VERSION} ${HUNT_APP_ID} "$<TARGET_EXISTS:hunt_window>")
-  set_tests_properties(package/deb PROPERTIES LABELS package TIMEOUT 900)
+  set_tests_properties(package/deb PROPERTIES LABELS package TIMEOUT 900 COST 100)
   if(TARGET hunt_window)
     add_test(NAME package/imgui-check
       COMMAND bash ${pkg_dir}/imgui_check_test.sh ${CMAKE_SOURCE_DIR})
@@ -34,5 +34,6 @@ set_tests_properties(package/install-deps PROPERTIES LABELS package TIMEOUT 60)
 if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ AND TARGET hunt_window)
   add_test(NAME package/debian
     COMMAND bash ${pkg_dir}/debian_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${HUNT_APP_ID})
-  set_tests_properties(package/debian PROPERTIES LABELS package TIMEOUT 1800)
+  # Second only to the soak: started first, beside the rest (see tests/app/CMakeLists.txt).
+  set_tests_properties(package/debian PROPERTIES LABELS package TIMEOUT 1800 COST 900)
 endif()

@@ -202,6 +202,21 @@ class Browser {
       touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 8, radiusY: 8, force: 1 })) });
   }
 
+  // One synthetic mouse event at (x, y) in CSS pixels; `button` is 'left', 'right' or 'none'.
+  mouse(type, x, y, button = 'left') {
+    return this.page('Input.dispatchMouseEvent', { type, x, y, button,
+      buttons: type === 'mousePressed' ? (button === 'right' ? 2 : 1) : 0, clickCount: 1 });
+  }
+
+  // One key going down or up ('keyDown' / 'keyUp'); `code` as KeyboardEvent.code has it.
+  key(type, code) {
+    const keys = { KeyW: ['w', 87], KeyA: ['a', 65], KeyS: ['s', 83], KeyD: ['d', 68],
+      Escape: ['Escape', 27], Space: [' ', 32], ShiftLeft: ['Shift', 16] };
+    const [key, vk] = keys[code];
+    return this.page('Input.dispatchKeyEvent', { type, code, key,
+      windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk });
+  }
+
   async close() {
     try { await this.send('Browser.close'); } catch (e) { /* already gone */ }
     await new Promise((r) => { if (this.proc.exitCode !== null) r(); else this.proc.on('exit', r); setTimeout(r, 3000); });

@@ -9,13 +9,14 @@ const { decode } = require('./png.js');
 const site = process.env.HUNT_WEB_SITE || path.resolve(__dirname, '../../build/web/site');
 const shots = process.env.HUNT_WEB_SHOTS || path.join(require('os').tmpdir(), 'hunt-web-shots');
 
-async function start({ touch = false } = {}) {
+// `touch`: a phone's screen of width x height CSS pixels at `scale` device pixels each.
+async function start({ touch = false, width = 1280, height = 720, scale = 1 } = {}) {
   if (!fs.existsSync(path.join(site, 'hunt.wasm')))
     throw new Error('no built site in ' + site + ' (scripts/web --build makes it)');
   const server = await serve({ '/scripts/': path.join(__dirname, 'scripts'), '/': site });
-  const browser = await Browser.launch();
+  const browser = await Browser.launch({ width, height });
   await browser.page('Emulation.setDeviceMetricsOverride',
-    { width: 1280, height: 720, deviceScaleFactor: 1, mobile: touch });
+    { width, height, deviceScaleFactor: scale, mobile: touch });
   if (touch) await browser.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const stop = async () => { await browser.close(); server.close(); };
   return { server, browser, stop };
@@ -59,4 +60,49 @@ async function screenshot(browser, name) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { start, open, play, screenshot, sleep, site };
+// The running game as the page shows it: its state by the driver's paths, waits for a value,
+// and where a widget is drawn (CSS pixels), for clicks and taps where a player makes them.
+function game(browser) {
+  const read = (p) => browser.eval('hunt.read(' + JSON.stringify(p) + ')');
+  const until = async (p, value, seconds) => {
+    try {
+      await browser.waitFor('hunt.read(' + JSON.stringify(p) + ') === ' + JSON.stringify(value),
+        seconds, p + ' = ' + value);
+    } catch (e) {
+      throw new Error(e.message + ' (it is ' + (await read(p)) + ')');
+    }
+  };
+  const center = async (p) => {
+    const r = await browser.eval('hunt.rect(' + JSON.stringify(p) + ')');
+    if (typeof r === 'string') throw new Error(p + ': ' + r);
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  };
+  // A position path's value as numbers ("(1, 2, 3)").
+  const position = async (p) => {
+    const text = await read(p);
+    const m = /^\(([-\d.e]+), ([-\d.e]+), ([-\d.e]+)\)$/.exec(text);
+    if (!m) throw new Error(p + ' is not a position: ' + text);
+    return m.slice(1).map(Number);
+  };
+  return { read, until, center, position };
+}
+
+// From the menu to Zebra's level 1 with the first gun, each control pressed by `press(path)`
+// where it is drawn.
+async function menusToHunt({ until }, press) {
+  await until('scene', 'Menu', 40);
+  await until('/UI/Menupanel.active', 'true', 10);
+  await press('/UI/Menupanel/Play');
+  await until('/UI/AnimalSelectionPanel.active', 'true', 5);
+  await press('/UI/AnimalSelectionPanel/AnimalList/Content/Animal1');
+  await press('/UI/AnimalSelectionPanel/Go');
+  await until('/UI/GunSlectionPanel.active', 'true', 5);
+  await press('/UI/GunSlectionPanel/GunList/Content/Gun1');
+  await press('/UI/GunSlectionPanel/Permission');
+  await until('/UI/LevelSelectionPanel.active', 'true', 5);
+  await press('/UI/LevelSelectionPanel/ZebraLevels/Level1');
+  await until('scene', 'Jungle', 40);
+  await until('/HuntCanvas/GamePanel.active', 'true', 20);
+}
+
+module.exports = { start, open, play, screenshot, sleep, site, game, menusToHunt };

@@ -13,21 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command, int& code) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
+using window_tests::shell;
 
 struct Coverage {
     int width = 0, height = 0;
@@ -69,11 +61,9 @@ Coverage coverage(const fs::path& file) {
 TEST(Gallery, EveryAnimalAndGunIsPicturedWhole) {
     fs::path dir = fs::temp_directory_path() / ("hunt_gallery_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    int code = -1;
-    std::string out = run("SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
-                          "'-screen 0 1280x720x24 -noreset' " HUNT_EXE " gallery " +
-                              dir.string() + " --save " + (dir.string() + ".db"),
-                          code);
+    auto [code, out] = shell("SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
+                             "'-screen 0 1280x720x24 -noreset' " HUNT_EXE " gallery " +
+                             dir.string() + " --save " + (dir.string() + ".db"));
     ASSERT_EQ(code, 0) << out;
 
     const std::vector<std::string> animals{

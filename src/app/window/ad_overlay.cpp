@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/imgui_vec.h"
 #include "app/window/ui_painter.h"
 
 namespace hunt::window {
@@ -166,12 +167,6 @@ bool AdOverlay::padPress(bool accept, Vec2 s, bool* exit) {
     press(r.center(), s, exit);
     return true;
 }
-
-namespace {
-ImVec2 iv(Vec2 v) {
-    return {v.x, v.y};
-}
-} // namespace
 
 void AdOverlay::paint(ImDrawList* dl, UiPainter& painter, Vec2 s, double now) const {
     Rect whole{{0, 0}, s};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "app/window/imgui_vec.h"
 #include "app/window/ui_painter.h"
 #include "platform/render/effect.h"
 #include "platform/render/screen_feedback.h"
@@ -18,10 +19,6 @@ using namespace ::platform;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-ImVec2 iv(Vec2 v) {
-    return {v.x, v.y};
-}
 
 // -180..180: how far `bearing` lies to the right of `heading`.
 float relative(float bearing, float heading) {

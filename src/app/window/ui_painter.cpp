@@ -7,6 +7,7 @@
 
 #include "app/window/fonts.h"
 #include "app/window/glyphs.h"
+#include "app/window/imgui_vec.h"
 #include "platform/render/screen_feedback.h"
 
 namespace hunt::window {
@@ -15,10 +16,6 @@ using namespace ::platform;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-ImVec2 iv(Vec2 v) {
-    return {v.x, v.y};
-}
 
 Color scaled(Color c, float k) {
     return {std::clamp(c.r * k, 0.f, 1.f), std::clamp(c.g * k, 0.f, 1.f),

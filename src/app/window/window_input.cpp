@@ -256,7 +256,12 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         if (e.button.which == SDL_TOUCH_MOUSEID) return;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         padUsed_ = false;
-        const std::string button = "mouse" + std::to_string(int(e.button.button));
+        // The bindings' names: mouse1 left, mouse2 right, mouse3 middle (SDL numbers the
+        // middle button 2 and the right one 3).
+        const int number = e.button.button == SDL_BUTTON_RIGHT    ? 2
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 3
+                                                                  : int(e.button.button);
+        const std::string button = "mouse" + std::to_string(number);
         // Waiting for a key to bind, or held by the hunt: every button is a key.
         if (input_.capturing() && down) {
             input_.setKey(button, true);
@@ -297,6 +302,8 @@ void WindowInput::handle(const SDL_Event& e, Vec2 s) {
         bool uiBusy = std::any_of(fingers_.begin(), fingers_.end(),
                                   [](const Finger& g) { return g.drag == Drag::Ui; });
         f.drag = uiBusy ? Drag::None : press(p, s, true);
+        // Pressed now, so a tap shorter than a frame still fires.
+        if (f.drag == Drag::Fire) input_.setKey("fire", true);
         fingers_.push_back(f);
         return;
     }

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "app/window/window_platform.h"
 
@@ -25,6 +26,25 @@ EM_ASYNC_JS(void, hunt_wait_for_animation_frame, (), {
     if (h) h.resumedAt = performance.now();
 });
 // clang-format on
+
+// The page sizes the canvas (it fills the browser's window), so the game's window follows it
+// and the device pixel ratio, whatever size the settings ask for; the browser's own resize
+// event is missed at start-up and when only the ratio changes.
+void followCanvas(SDL_Window* window) {
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const int width = int(cssWidth), height = int(cssHeight);
+    if (width <= 0 || height <= 0) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    int w = 0, h = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    emscripten_get_canvas_element_size("#canvas", &pixelWidth, &pixelHeight);
+    if (w != width || h != height || pixelWidth != int(width * ratio) ||
+        pixelHeight != int(height * ratio))
+        SDL_SetWindowSize(window, width, height);
+}
 } // namespace
 
 bool displayReachable(std::string*) {
@@ -44,6 +64,7 @@ void askForContext() {
 void presentFrame(SDL_Window* window) {
     SDL_GL_SwapWindow(window);
     hunt_wait_for_animation_frame();
+    followCanvas(window);
 }
 
 } // namespace hunt::window

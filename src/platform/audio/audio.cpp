@@ -38,6 +38,11 @@ Audio& Audio::of(World& world) {
     return *world.addService(std::make_unique<Audio>(world.config().seed));
 }
 
+void Audio::prefetch(std::vector<std::string> names) {
+    prefetch_.reset();
+    prefetch_ = std::make_unique<SoundPrefetch>(std::move(names));
+}
+
 uint64_t Audio::nextSeed() {
     uint64_t x = seed_ * 0x9e3779b97f4a7c15ull + ++started_;
     x = (x ^ (x >> 31)) * 0xbf58476d1ce4e5b9ull;

@@ -202,12 +202,17 @@ public:
     // so a replayed session hears the same (the game's own random draws are left alone).
     uint64_t nextSeed();
 
+    // Makes these clips ahead on a worker the service owns (see SoundPrefetch); a later call
+    // stops the earlier worker first. The worker stops when the service goes.
+    void prefetch(std::vector<std::string> names);
+
 private:
     uint64_t seed_;
     uint64_t started_ = 0;
     std::vector<AudioSource*> sources_;
     std::vector<uint64_t> stopped_;
     AudioMixer mixer_;
+    std::unique_ptr<SoundPrefetch> prefetch_;
 };
 
 // The gain of a source at `distance` metres: 1 within minDistance, then minDistance /

@@ -12,11 +12,11 @@ void registerTypes() {
 }
 
 void install(World& world) {
-    Audio::of(world);
+    Audio& audio = Audio::of(world);
     // With a disk cache (the game, not tests), every sound the scenes name is made on a worker
     // from the start, so the first hunt's load finds them ready.
     if (!file_cache::directory().empty())
-        prefetchSounds(soundNamesInScenes(world.config().sceneDir.string()));
+        audio.prefetch(soundNamesInScenes(world.config().sceneDir.string()));
 }
 
 } // namespace platform::audio_module

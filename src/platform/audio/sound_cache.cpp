@@ -200,51 +200,15 @@ std::shared_ptr<const SoundClip> make(const std::string& name) {
     return clip;
 }
 
-// One maker per name: later askers share the first one's result. Never destroyed: a prefetch
-// still making a sound when the process exits must not find it gone.
+// One maker per name: later askers share the first one's result. Every thread that asks is
+// joined before the process exits (see SoundPrefetch), so the table may go with the statics.
 struct Works {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_future<std::shared_ptr<const SoundClip>>> made;
 };
 Works& works() {
-    static Works* w = new Works;
-    return *w;
-}
-
-// The prefetch worker runs at the lowest priority, so it takes only what the frames and the
-// navigation bake leave over, and it does not hold up the exit: a process that quits while it
-// is making a sound leaves without it (the cache file is written whole or not at all).
-struct PrefetchState {
-    std::mutex mutex; // held while a made sound goes into the asset table
-    bool stop = false;
-};
-PrefetchState& prefetchState() {
-    static PrefetchState* s = new PrefetchState;
-    return *s;
-}
-
-struct PrefetchStopper {
-    ~PrefetchStopper() {
-        std::lock_guard lock(prefetchState().mutex);
-        prefetchState().stop = true;
-    }
-};
-
-void prefetchWork(std::vector<std::string> names) {
-#ifndef __EMSCRIPTEN__
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
-#endif
-    PrefetchState& st = prefetchState();
-    for (const std::string& n : names) {
-        {
-            std::lock_guard lock(st.mutex);
-            if (st.stop) return;
-        }
-        auto clip = obtainSound(n);
-        std::lock_guard lock(st.mutex);
-        if (st.stop) return;
-        if (clip) Assets<SoundClip>::add(n, clip);
-    }
+    static Works w;
+    return w;
 }
 
 } // namespace
@@ -291,17 +255,40 @@ void installSoundMaker() {
     Assets<SoundClip>::setMaker([](const std::string& name) { return obtainSound(name); });
 }
 
-void prefetchSounds(std::vector<std::string> names) {
-    // Made before the stopper, the asset table is destroyed after it has stopped the worker.
+SoundPrefetch::SoundPrefetch(std::vector<std::string> names) {
+    // Made first, the tables the worker fills outlive even a prefetch that a static holds.
+    works();
     Assets<SoundClip>::all();
-    static PrefetchStopper stopper;
 #ifdef __EMSCRIPTEN__
     // No threads in a browser: each sound is made when first played (or read from the cache).
     (void)names;
-    (void)&prefetchWork;
 #else
-    std::thread(prefetchWork, std::move(names)).detach();
+    worker_ = std::thread(&SoundPrefetch::work, this, std::move(names));
 #endif
+}
+
+SoundPrefetch::~SoundPrefetch() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+void SoundPrefetch::work(std::vector<std::string> names) {
+#ifndef __EMSCRIPTEN__
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+#endif
+    for (const std::string& n : names) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) return;
+        }
+        auto clip = obtainSound(n);
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        if (clip) Assets<SoundClip>::add(n, clip);
+    }
 }
 
 std::vector<std::string> soundNamesInScenes(const std::string& sceneDir) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -143,10 +145,26 @@ std::shared_ptr<const SoundClip>
 soundFromEntry(const std::string& name, const std::vector<unsigned char>& bytes, std::string* why);
 // Makes named sound clips come into being the first time a name is looked up.
 void installSoundMaker();
-// Makes these clips on a worker thread, one after another, so that a scene load later finds
-// them made (a load that asks for one still being made waits for it instead of making it too).
-// Returns at once; the worker stops between two clips when the process exits.
-void prefetchSounds(std::vector<std::string> names);
+// Makes these clips on a worker thread of its own, one after another, so that a scene load later
+// finds them made (a load that asks for one still being made waits for it instead of making it
+// too). The worker runs at the lowest priority, so it takes only what the frames and the
+// navigation bake leave over. Destroying the prefetch stops the worker between two clips and
+// waits for it, which is at most the one clip being made (milliseconds).
+class SoundPrefetch {
+public:
+    explicit SoundPrefetch(std::vector<std::string> names);
+    ~SoundPrefetch();
+    SoundPrefetch(const SoundPrefetch&) = delete;
+    SoundPrefetch& operator=(const SoundPrefetch&) = delete;
+
+private:
+    void work(std::vector<std::string> names);
+
+    std::mutex mutex_; // held while a made sound goes into the asset table
+    bool stop_ = false;
+    std::thread worker_;
+};
+
 // Every text in the scene files of `sceneDir` (and its templates/) naming a sound clip, that is
 // starting with "sounds/", each once: the music and ambience first, then the rest, each part
 // in name order.

@@ -6,38 +6,13 @@ namespace platform::layers {
 namespace {
 // The engine's and the kit's layers; the game names its own in the free slots.
 std::array<std::string, kCount>& table() {
-    static std::array<std::string, kCount> t = {"Default",
-                                                "TransparentFX",
-                                                "Ignore Raycast",
-                                                "",
-                                                "Water",
-                                                "UI",
-                                                "",
-                                                "",
-                                                "",
-                                                "Liquid Collision",
-                                                "World Collision",
-                                                "",
-                                                "Player",
-                                                "Weapon",
-                                                "Terrain",
-                                                "Pickup",
-                                                "Projectile",
-                                                "Effects",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                "",
-                                                ""};
+    // Slot by slot, eight to a line; the slots after the last name are free.
+    // clang-format off
+    static std::array<std::string, kCount> t = {
+        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
+        "", "Liquid Collision", "World Collision", "", "Player", "Weapon", "Terrain", "Pickup",
+        "Projectile", "Effects"};
+    // clang-format on
     return t;
 }
 } // namespace

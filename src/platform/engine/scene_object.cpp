@@ -10,11 +10,60 @@ SceneObject::~SceneObject() {
     if (journalRound_ == world_->journalRound_) world_->journal_[journalAt_].object = nullptr;
 }
 
-void SceneObject::journal() {
-    if (journalRound_ == world_->journalRound_) return;
+void SceneObject::journal(bool parentChanged) {
+    if (journalRound_ == world_->journalRound_) {
+        if (parentChanged) world_->journal_[journalAt_].parentChanged = true;
+        return;
+    }
     journalRound_ = world_->journalRound_;
     journalAt_ = uint32_t(world_->journal_.size());
-    world_->journal_.push_back({this, poseWatch_});
+    world_->journal_.push_back({this, poseWatch_, parentChanged});
+}
+
+void SceneObject::setPoseWatch(uint32_t tag) {
+    poseWatch_ = tag;
+    // Worked out now, so that the next change above reaches it (a stale object marked in this
+    // round stops the marking, and it was not watched when it was marked).
+    if (tag) cachedPose();
+}
+
+void SceneObject::markStale(bool parentChanged) {
+    const uint32_t round = world_->journalRound_;
+    stale_ = true;
+    staleRound_ = round;
+    if (poseWatch_) journal(parentChanged);
+    // Depth first without recursion: a subtree already marked in this round is stale to its
+    // leaves and its watched objects are in the journal, unless a parent changed, which every
+    // watched object beneath must hear of.
+    std::vector<SceneObject*>& stack = world_->markStack_;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    while (stack.size() > base) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!parentChanged && o->stale_ && o->staleRound_ == round) continue;
+        o->stale_ = true;
+        o->staleRound_ = round;
+        if (o->poseWatch_) o->journal(parentChanged);
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+void SceneObject::refreshWorld() const {
+    WorldPose& w = worldPose_;
+    const Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) *
+                       glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        const WorldPose& up = parent_->cachedPose();
+        w.matrix = up.matrix * local;
+        w.rotation = up.rotation * localRot_;
+        w.scale = up.scale * localScale_;
+    } else {
+        w.matrix = local;
+        w.rotation = localRot_;
+        w.scale = localScale_;
+    }
+    stale_ = false;
 }
 
 const TypeInfo& SceneObject::unregistered() {
@@ -35,15 +84,16 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     Vec3 p = position();
     Quat r = rotation();
     Vec3 s = lossyScale();
-    posed();
+    // Marked first: the moments the move runs (enable, disable) may read poses already.
+    markStale(true);
     world_->reparent(*this, parent);
     if (keepWorldPose) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        posed();
         localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                            ps.z != 0 ? s.z / ps.z : s.z);
+        moved();
     }
 }
 
@@ -89,37 +139,14 @@ bool SceneObject::isDescendantOf(const SceneObject* other) const {
     return false;
 }
 
-Mat4 SceneObject::worldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) *
-                 glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
-}
-
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPos_;
-    return Vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1));
-}
-
 void SceneObject::setPosition(Vec3 p) {
-    posed();
-    if (!parent_) {
-        localPos_ = p;
-        return;
-    }
-    localPos_ = Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1));
-}
-
-Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRot_ : localRot_;
+    localPos_ = parent_ ? Vec3(glm::inverse(parent_->cachedPose().matrix) * glm::vec4(p, 1)) : p;
+    moved();
 }
 
 void SceneObject::setRotation(Quat q) {
-    posed();
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
-}
-
-Vec3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    moved();
 }
 
 void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {

@@ -14,10 +14,12 @@ namespace platform {
 class World;
 class SceneObject;
 
-// A journal entry: the object and its watcher's tag when it changed.
+// A journal entry: the object and its watcher's tag when it changed; `parentChanged` when it
+// or an ancestor was reparented (what it hangs from may differ).
 struct PoseNote {
     SceneObject* object = nullptr;
     uint32_t watch = 0;
+    bool parentChanged = false;
 };
 
 // A node of a scene: name, tag, layer, active flag, transform and components. Objects are
@@ -60,52 +62,36 @@ public:
     std::string path() const;
     bool isDescendantOf(const SceneObject* other) const;
 
-    // ---- transform ---------------------------------------------------------------------------
+    // ---- transform ----------------------------------------------------------------------------
+    // World poses are kept with the object and worked out again only after it or an ancestor
+    // moved, turned, scaled or changed parent: such a change marks its whole subtree.
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        posed();
+        moved();
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q) {
         localRot_ = q;
-        posed();
+        moved();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        posed();
+        moved();
     }
-    // Grows with every pose or parent change of any object (main thread only), so caches of
-    // world poses (physics) can tell cheaply that nothing moved.
-    static uint64_t transformVersion() { return transformVersion_; }
-    // Grows whenever an object of any world changes its parent or leaves its parent on being
-    // torn down (main thread only): what was found of an object's chain of ancestors holds while
-    // it stays the same.
-    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
-    // The version of this object's own last pose or parent change (above the version at its
-    // creation): a world pose worked out at version V still holds while no object from here up
-    // to the root has a stamp above V.
-    uint64_t poseStamp() const { return poseStamp_; }
-    // Whether this object or an ancestor has moved since transform version `version`, that is,
-    // whether a world pose worked out then may no longer hold.
-    bool movedSince(uint64_t version) const {
-        for (const SceneObject* p = this; p; p = p->parent_)
-            if (p->poseStamp_ > version) return true;
-        return false;
-    }
-    // A watcher's own tag for this object (0: unwatched). A watched object that moves, is
-    // reparented or changes layer goes into its world's journal with its tag (World::takeJournal),
-    // once until the journal is taken, so the watcher visits only what changed instead of every
-    // object.
+    // A watcher's own tag for this object (0: unwatched). A watched object whose world pose
+    // changes (it or an ancestor moved, or it was reparented) or whose layer changes goes into
+    // its world's journal with its tag (World::takeJournal), once until the journal is taken,
+    // so the watcher visits only what changed instead of every object.
     uint32_t poseWatch() const { return poseWatch_; }
-    void setPoseWatch(uint32_t tag) { poseWatch_ = tag; }
-    Vec3 position() const;
+    void setPoseWatch(uint32_t tag);
+    Vec3 position() const { return Vec3(cachedPose().matrix[3]); }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return cachedPose().rotation; }
     void setRotation(Quat q);
-    Vec3 lossyScale() const;
-    Mat4 worldMatrix() const;
+    Vec3 lossyScale() const { return cachedPose().scale; }
+    Mat4 worldMatrix() const { return cachedPose().matrix; }
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -158,15 +144,22 @@ private:
     explicit SceneObject(World& w) : world_(&w) {}
     static const TypeInfo& unregistered();
     void recomputeActive(bool parentActive);
-    void posed() {
-        poseStamp_ = ++transformVersion_;
-        if (poseWatch_) journal();
+    // The world pose, kept until a change above marks it stale.
+    struct WorldPose {
+        Mat4 matrix{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+    };
+    const WorldPose& cachedPose() const {
+        if (stale_) refreshWorld();
+        return worldPose_;
     }
-    void journal();
+    void refreshWorld() const;
+    // Its own pose changed (or its parent): it and what hangs beneath it are stale.
+    void moved() { markStale(false); }
+    void markStale(bool parentChanged);
+    void journal(bool parentChanged = false);
     void refreshComponents();
-
-    inline static uint64_t transformVersion_ = 0;
-    inline static uint64_t hierarchyVersion_ = 1;
 
     World* world_;
     std::string name_;
@@ -178,14 +171,18 @@ private:
     bool live_ = false;
     bool dying_ = false;
     bool survives_ = false;
-    // Read together for every position (the parent decides whether the local one is it).
     SceneObject* parent_ = nullptr;
-    uint64_t poseStamp_ = transformVersion_ + 1;
+    // The cached world pose is out of date; `staleRound_` is the journal round in which a
+    // change last marked it: while that round lasts, everything beneath it is stale and its
+    // watched objects are in the journal, so a further change above stops here.
+    mutable bool stale_ = true;
+    uint32_t staleRound_ = 0;
     uint32_t poseWatch_ = 0;
     // The journal round it was last entered in (the world's round: in the journal now) and its
     // place there; taking the journal starts a new round without touching the objects.
     uint32_t journalRound_ = 0;
     uint32_t journalAt_ = 0;
+    mutable WorldPose worldPose_;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -135,7 +135,6 @@ void World::setEnabled(Component& c, bool on) {
 }
 
 void World::reparent(SceneObject& o, SceneObject* parent) {
-    ++SceneObject::hierarchyVersion_;
     if (o.parent_) {
         auto& sib = o.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
@@ -212,7 +211,7 @@ void World::teardown(SceneObject* o) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         o->parent_ = nullptr;
-        ++SceneObject::hierarchyVersion_;
+        o->stale_ = true;
     } else {
         removeRoot(o);
     }

@@ -156,8 +156,9 @@ public:
     void setActive(SceneObject& o, bool on);
     void setEnabled(Component& c, bool on);
     void reparent(SceneObject& o, SceneObject* parent);
-    // The watched objects that moved, were reparented or changed layer since the last call
-    // (SceneObject::poseWatch), each once, appended to `into`; the journal starts over.
+    // The watched objects whose world pose changed (they or an ancestor moved or were
+    // reparented) or that changed layer since the last call (SceneObject::poseWatch), each
+    // once, appended to `into`; the journal starts over.
     void takeJournal(std::vector<PoseNote>& into);
     SceneObject* copyTree(const SceneObject& source, RemapTable& map, bool asTemplate);
     void discardInert(SceneObject* root);
@@ -219,6 +220,7 @@ private:
     friend class SceneObject;
     std::vector<PoseNote> journal_; // outlives the objects, which null their entries
     uint32_t journalRound_ = 1;
+    std::vector<SceneObject*> markStack_; // SceneObject::markStale's, kept for its storage
     std::vector<std::unique_ptr<SceneObject>> objects_; // every live and inert object
     std::unordered_map<SceneObject*, size_t> objectSlot_;
     std::vector<SceneObject*> roots_;

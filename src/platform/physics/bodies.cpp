@@ -130,8 +130,8 @@ void Physics::Impl::relocate(const ColliderSlot* from, ColliderSlot& to) {
     if (to.standalone) to.standalone->setUserPointer(&to);
     if (to.body) repoint(to.body->children);
     if (to.key.kind == ShapeKind::Terrain) repoint(terrains);
-    for (const Watching& at : to.watching)
-        if (watches[at.tag - 1].object == at.object) repoint(watches[at.tag - 1].colliders);
+    if (const Watching& at = to.watching; at.tag && watches[at.tag - 1].object == at.object)
+        repoint(watches[at.tag - 1].colliders);
     if (to.dirtyAt) dirtyColliders[to.dirtyAt - 1] = &to;
 }
 

@@ -8,22 +8,6 @@ namespace platform {
 
 using namespace physics_detail;
 
-namespace physics_detail {
-Pose worldPose(const SceneObject& o) {
-    Pose p;
-    p.pos = o.localPosition();
-    p.rot = o.localRotation();
-    p.scale = o.localScale();
-    if (const SceneObject* parent = o.parent()) {
-        Pose up = worldPose(*parent);
-        p.pos = up.pos + up.rot * (up.scale * p.pos);
-        p.rot = up.rot * p.rot;
-        p.scale = up.scale * p.scale;
-    }
-    return p;
-}
-} // namespace physics_detail
-
 SceneObject& RaycastHit::object() const {
     return collider->object();
 }

@@ -39,13 +39,17 @@ inline Quat glmq(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
 
-// A world pose without shear: what colliders and bodies follow.
+// A world pose: what colliders and bodies follow.
 struct Pose {
     Vec3 pos{0, 0, 0};
     Quat rot{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
+    bool operator==(const Pose&) const = default;
 };
-Pose worldPose(const SceneObject& o);
+// The object keeps its world pose until something above it moves, so this is a few reads.
+inline Pose worldPose(const SceneObject& o) {
+    return {o.position(), o.rotation(), o.lossyScale()};
+}
 
 // What a collider's Bullet shape was built from; a difference means a rebuild.
 struct ShapeKey {
@@ -73,7 +77,8 @@ public:
     }
 };
 
-// An object a slot follows, with the tag the physics gave it (SceneObject::poseWatch).
+// The object a slot follows, with the tag the physics gave it (SceneObject::poseWatch); the
+// world's journal names it when its world pose changes, whatever above it moved.
 struct Watching {
     const SceneObject* object = nullptr;
     uint32_t tag = 0;
@@ -109,19 +114,17 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity(); // pose within its body's compound
     bool reportedNoTerrain = false;
     bool reportedFar = false; // its object was out of the physics' reach
-    // The object's world pose as last worked out by a sync, the transform version then and the
-    // collider's centre then (with `pose` from them): still right while no object from the
-    // collider's up to the root has moved since. Forgotten whenever the slot is placed anew.
+    // The object's world pose and the collider's centre as last synced (with `pose` from
+    // them). Forgotten whenever the slot is placed anew.
     Pose knownPose;
-    uint64_t knownAt = 0;
     Vec3 knownCenter{0, 0, 0};
     bool hasKnown = false;
-    bool stillInPass = false;       // the current sync found its pose and centre as they were
-    int layer = 0;                  // its object's layer when last synced
-    uint64_t passAt = 0;            // the last sync that looked at it
-    uint32_t dirtyAt = 0;           // its place in Impl::dirtyColliders plus one (0: not in it)
-    std::vector<Watching> watching; // the objects whose changes it hears of (its chain)
-    uint64_t chainAt = 0;           // the hierarchy version `watching` was last found right at
+    bool stillInPass = false; // the current sync found its pose and centre as they were
+    int layer = 0;            // its object's layer when last synced
+    uint64_t passAt = 0;      // the last sync that looked at it
+    uint32_t dirtyAt = 0;     // its place in Impl::dirtyColliders plus one (0: not in it)
+    Watching watching;        // its object, whose changes it hears of
+    bool rehomed = false;     // its object or an ancestor changed parent: placed anew at the sync
 };
 
 struct BodySlot {
@@ -141,14 +144,11 @@ struct BodySlot {
     // The object's pose as last read or written, to tell a teleport from our own write.
     Vec3 knownPos{0, 0, 0};
     Quat knownRot{1, 0, 0, 0};
-    // The transform version of the last sync that set the Bullet pose from the object.
-    uint64_t knownAt = 0;
-    bool hasKnown = false;
-    uint32_t layers = ~0u;          // its object's layer and its parts', when last synced
-    bool reportedFar = false;       // its object was out of the physics' reach
-    uint32_t dirtyAt = 0;           // its place in Impl::dirtyBodies plus one (0: not in it)
-    std::vector<Watching> watching; // its object and the object's ancestors
-    uint64_t chainAt = 0;           // the hierarchy version `watching` was last found right at
+    bool hasKnown = false;    // a sync set the Bullet pose from the object
+    uint32_t layers = ~0u;    // its object's layer and its parts', when last synced
+    bool reportedFar = false; // its object was out of the physics' reach
+    uint32_t dirtyAt = 0;     // its place in Impl::dirtyBodies plus one (0: not in it)
+    Watching watching;        // its object
 };
 
 // What the collider's shape is built from at pose p; a terrain collider without its terrain
@@ -205,18 +205,17 @@ struct Physics::Impl {
     // A cast passes its layer mask: poses of colliders on other layers, which it cannot hit,
     // may wait for the next sync (the player's ground rays leave the creatures alone).
     void sync(bool full, uint32_t layers = ~0u);
-    void syncCollider(ColliderSlot& s, bool structural, uint64_t syncVersion);
-    void syncBody(BodySlot& b, bool full, bool partial, uint64_t syncVersion);
+    void syncCollider(ColliderSlot& s, bool structural);
+    void syncBody(BodySlot& b, bool full, bool partial);
     // A placed collider whose fields (trigger, centre, shape) differ from what it was placed
     // with: written straight into the component.
     bool fieldsChanged(ColliderSlot& s);
 
     // ---- what changed (sync.cpp) ----
-    // Slots hear of their chain's objects through the world's journal; a sync visits those
-    // marked, not every slot.
-    void watch(std::vector<physics_detail::Watching>& list, const SceneObject& o, ColliderSlot* c,
-               BodySlot* b);
-    void unwatch(std::vector<physics_detail::Watching>& list, ColliderSlot* c, BodySlot* b);
+    // Slots hear of their objects through the world's journal; a sync visits those marked,
+    // not every slot.
+    void watch(physics_detail::Watching& w, const SceneObject& o, ColliderSlot* c, BodySlot* b);
+    void unwatch(physics_detail::Watching& w, ColliderSlot* c, BodySlot* b);
     void drainJournal();
     void markDirty(ColliderSlot& s);
     void markDirty(BodySlot& b);

@@ -1,6 +1,7 @@
 // Bullet brought up to date with the scene, looking only at what changed: every slot follows
-// the objects of its chain (its object and the ancestors) through the world's journal, and a
-// sync visits the slots marked since, not every collider of the scene.
+// its object through the world's journal, which names a watched object whenever its world pose
+// changes (whatever above it moved), and a sync visits the slots marked since, not every
+// collider of the scene.
 #include <algorithm>
 
 #include "platform/engine/log.h"
@@ -12,31 +13,8 @@ using namespace physics_detail;
 
 namespace {
 
-// True when the objects followed are still `o` and its ancestors, in order.
-bool sameChain(const SceneObject& o, const std::vector<Watching>& chain) {
-    size_t i = 0;
-    for (const SceneObject* p = &o; p; p = p->parent(), ++i)
-        if (i >= chain.size() || chain[i].object != p) return false;
-    return i == chain.size();
-}
-
-// The same, walked only when some object's parent changed since the last walk found it so:
-// thousands of slots are synced every frame, and each walk is a chain of reads far apart.
-bool chainHolds(const SceneObject& o, const std::vector<Watching>& chain, uint64_t& checkedAt) {
-    const uint64_t now = SceneObject::hierarchyVersion();
-    if (checkedAt == now && !chain.empty()) return true;
-    if (!sameChain(o, chain)) return false;
-    checkedAt = now;
-    return true;
-}
-
-bool knownPoseHolds(const ColliderSlot& s, const SceneObject& o) {
-    return s.hasKnown && !o.movedSince(s.knownAt);
-}
-
 // A part this sync did not look at has not moved.
-bool bodyStill(const BodySlot& b, uint64_t pass) {
-    if (!b.hasKnown || b.body->object().movedSince(b.knownAt)) return false;
+bool partsStill(const BodySlot& b, uint64_t pass) {
     for (const ColliderSlot* child : b.children)
         if (child->passAt == pass && !child->stillInPass) return false;
     return true;
@@ -53,50 +31,37 @@ uint32_t layerBitOf(int layer) {
     return 1u << unsigned(layer & 31);
 }
 
-// Asks for memory a few items ahead of the one at hand: the passes below go from slots to
-// components to objects, scattered over memory, and with thousands of creatures each step would
-// otherwise wait for its memory in turn (most of a sync's time, measured).
-void ahead(const void* p, int lines) {
-    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
-}
-constexpr size_t kFar = 8, kMid = 4, kNear = 2; // items ahead: the slot, what it points at, next
-
 } // namespace
 
 // ---- watches ---------------------------------------------------------------------------------
 
-void Physics::Impl::watch(std::vector<Watching>& list, const SceneObject& o, ColliderSlot* c,
-                          BodySlot* b) {
-    uint64_t* checkedAt = c ? &c->chainAt : b ? &b->chainAt : nullptr;
-    if (checkedAt ? chainHolds(o, list, *checkedAt) : sameChain(o, list)) return;
-    unwatch(list, c, b);
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        uint32_t tag = p->poseWatch();
-        if (!tag || tag > watches.size() || watches[tag - 1].object != p) {
-            if (!freeWatches.empty()) {
-                tag = freeWatches.back() + 1;
-                freeWatches.pop_back();
-            } else {
-                watches.emplace_back();
-                tag = uint32_t(watches.size());
-            }
-            watches[tag - 1].object = p;
-            // The tag is the physics' own; objects are not the physics' to change otherwise.
-            const_cast<SceneObject*>(p)->setPoseWatch(tag);
+void Physics::Impl::watch(Watching& at, const SceneObject& o, ColliderSlot* c, BodySlot* b) {
+    if (at.object == &o && at.tag && watches[at.tag - 1].object == &o) return;
+    unwatch(at, c, b);
+    uint32_t tag = o.poseWatch();
+    if (!tag || tag > watches.size() || watches[tag - 1].object != &o) {
+        if (!freeWatches.empty()) {
+            tag = freeWatches.back() + 1;
+            freeWatches.pop_back();
+        } else {
+            watches.emplace_back();
+            tag = uint32_t(watches.size());
         }
-        Watch& w = watches[tag - 1];
-        if (c) w.colliders.push_back(c);
-        if (b) w.bodies.push_back(b);
-        list.push_back({p, tag});
+        watches[tag - 1].object = &o;
+        // The tag is the physics' own; objects are not the physics' to change otherwise.
+        const_cast<SceneObject&>(o).setPoseWatch(tag);
     }
-    if (checkedAt) *checkedAt = SceneObject::hierarchyVersion();
+    Watch& w = watches[tag - 1];
+    if (c) w.colliders.push_back(c);
+    if (b) w.bodies.push_back(b);
+    at = {&o, tag};
 }
 
-// Objects are not looked at here: an ancestor the slot followed may be gone already.
-void Physics::Impl::unwatch(std::vector<Watching>& list, ColliderSlot* c, BodySlot* b) {
-    for (const Watching& at : list) {
-        Watch& w = watches[at.tag - 1];
-        if (w.object != at.object) continue;
+// The object is not looked at here: it may be gone already.
+void Physics::Impl::unwatch(Watching& at, ColliderSlot* c, BodySlot* b) {
+    if (!at.tag) return;
+    Watch& w = watches[at.tag - 1];
+    if (w.object == at.object) {
         if (c) dropFrom(w.colliders, c);
         if (b) dropFrom(w.bodies, b);
         if (w.colliders.empty() && w.bodies.empty()) {
@@ -109,28 +74,14 @@ void Physics::Impl::unwatch(std::vector<Watching>& list, ColliderSlot* c, BodySl
             freeWatches.push_back(at.tag - 1);
         }
     }
-    list.clear();
+    at = {};
 }
 
 void Physics::Impl::drainJournal() {
     if (!world) return;
     journal.clear();
     world->takeJournal(journal);
-    auto watchAt = [&](size_t i) -> const Watch* {
-        const uint32_t tag = i < journal.size() ? journal[i].watch : 0;
-        return tag && tag <= watches.size() ? &watches[tag - 1] : nullptr;
-    };
-    for (size_t i = 0; i < journal.size(); ++i) {
-        if (const Watch* w = watchAt(i + kFar)) ahead(w, 1);
-        if (const Watch* w = watchAt(i + kMid)) {
-            if (!w->colliders.empty()) ahead(w->colliders.data(), 1);
-            if (!w->bodies.empty()) ahead(w->bodies.data(), 1);
-        }
-        if (const Watch* w = watchAt(i + kNear)) {
-            for (const ColliderSlot* c : w->colliders) ahead(c, 1);
-            for (const BodySlot* b : w->bodies) ahead(b, 1);
-        }
-        const PoseNote& n = journal[i];
+    for (const PoseNote& n : journal) {
         const uint32_t tag = n.watch;
         if (!tag) continue;
         if (tag > watches.size() || watches[tag - 1].object != n.object) {
@@ -138,7 +89,11 @@ void Physics::Impl::drainJournal() {
             continue;
         }
         const Watch& w = watches[tag - 1];
-        for (ColliderSlot* c : w.colliders) markDirty(*c);
+        for (ColliderSlot* c : w.colliders) {
+            // What it hangs from may have changed: a body's part, a trigger riding one, alone.
+            if (n.parentChanged) c->rehomed = true;
+            markDirty(*c);
+        }
         for (BodySlot* b : w.bodies) markDirty(*b);
     }
 }
@@ -180,20 +135,21 @@ bool Physics::Impl::fieldsChanged(ColliderSlot& s) {
     return !(shapeKeyOf(c, s.knownPose, terrain) == s.key);
 }
 
-void Physics::Impl::syncCollider(ColliderSlot& s, bool structural, uint64_t syncVersion) {
+void Physics::Impl::syncCollider(ColliderSlot& s, bool structural) {
     Collider& c = *s.collider;
     s.layer = c.object().layer() & 31;
     s.stillInPass = false;
     s.passAt = pass;
     bool placed = s.standalone || s.body;
     bool trigChanged = placed && (s.body ? c.trigger : c.trigger != s.placedTrigger);
-    if (structural || !placed || trigChanged || !chainHolds(c.object(), s.watching, s.chainAt)) {
+    if (structural || !placed || trigChanged || s.rehomed) {
+        s.rehomed = false;
         place(s);
         if (!(s.standalone || s.body)) return;
     }
-    // Most colliders stand still (rocks, trees, zones): their pose is not worked out again.
-    bool still = knownPoseHolds(s, c.object());
-    Pose p = still ? s.knownPose : worldPose(c.object());
+    // Most colliders stand still (rocks, trees, zones): their shape pose is not worked out again.
+    Pose p = worldPose(c.object());
+    bool still = s.hasKnown && p == s.knownPose;
     BodySlot* rider = s.body ? s.body : s.ownerBody;
     if (!still && outOfReach(p.pos, c.object(), rider ? rider->reportedFar : s.reportedFar)) {
         unplace(s);
@@ -214,12 +170,11 @@ void Physics::Impl::syncCollider(ColliderSlot& s, bool structural, uint64_t sync
     }
     s.stillInPass = still && c.center == s.knownCenter;
     s.knownPose = p;
-    s.knownAt = syncVersion;
     s.knownCenter = c.center;
     s.hasKnown = true;
 }
 
-void Physics::Impl::syncBody(BodySlot& b, bool full, bool partial, uint64_t syncVersion) {
+void Physics::Impl::syncBody(BodySlot& b, bool full, bool partial) {
     if (!partial) {
         b.layers = layerBitOf(b.body->object().layer());
         for (const ColliderSlot* child : b.children) b.layers |= layerBitOf(child->layer);
@@ -229,11 +184,10 @@ void Physics::Impl::syncBody(BodySlot& b, bool full, bool partial, uint64_t sync
         rebuildBody(b);
         return;
     }
-    watch(b.watching, b.body->object(), nullptr, &b); // kept when the chain is the same
     // A body whose object and parts have not moved since the last sync keeps its Bullet pose
     // as it is; its parameters were looked at above.
-    if (bodyStill(b, pass)) return;
     Pose bp = worldPose(b.body->object());
+    if (b.hasKnown && bp.pos == b.knownPos && bp.rot == b.knownRot && partsStill(b, pass)) return;
     if (outOfReach(bp.pos, b.body->object(), b.reportedFar)) {
         rebuildBody(b); // out of the world until it is back
         return;
@@ -257,8 +211,8 @@ void Physics::Impl::syncBody(BodySlot& b, bool full, bool partial, uint64_t sync
         bool changed = false;
         for (size_t k = 0; k < b.children.size(); ++k) {
             ColliderSlot& child = *b.children[k];
-            // The collider pass has just worked out this part's pose, or it has not moved.
-            const bool fresh = child.hasKnown && (child.knownAt == syncVersion || !child.dirtyAt);
+            // The collider pass has just synced this part, or it has not moved.
+            const bool fresh = child.hasKnown && (child.passAt == pass || !child.dirtyAt);
             const Pose cp = fresh ? child.knownPose : worldPose(child.collider->object());
             btTransform local = inv * shapePose(child, cp);
             if (!samePose(local, child.local)) {
@@ -274,7 +228,6 @@ void Physics::Impl::syncBody(BodySlot& b, bool full, bool partial, uint64_t sync
     }
     // One bounds update for a body that both moved and moved its parts.
     if (boundsMoved) dyn.updateSingleAabb(b.rb.get());
-    b.knownAt = syncVersion;
     b.hasKnown = true;
 }
 
@@ -289,22 +242,15 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     const bool structural = structureDirty;
     structureDirty = false;
     ++pass;
-    // Nothing moves objects while the physics syncs, so poses worked out now hold to the end.
-    const uint64_t syncVersion = SceneObject::transformVersion();
 
     if (structural) {
         for (auto& s : colliders) markDirty(s);
         for (auto& b : bodies) markDirty(*b);
     } else if (full) {
         // Fields written straight into a component are noticed by whole syncs.
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            if (i + kMid < colliders.size()) ahead(colliders[i + kMid].collider, 2);
-            if (!colliders[i].dirtyAt && fieldsChanged(colliders[i])) markDirty(colliders[i]);
-        }
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            if (i + kMid < bodies.size()) ahead(bodies[i + kMid].get(), 2);
-            if (i + kNear < bodies.size()) ahead(bodies[i + kNear]->body, 2);
-            const auto& b = bodies[i];
+        for (ColliderSlot& s : colliders)
+            if (!s.dirtyAt && fieldsChanged(s)) markDirty(s);
+        for (const auto& b : bodies) {
             if (b->dirtyAt) continue;
             refreshBodyParams(*b);
             if (b->rebuild) markDirty(*b);
@@ -315,18 +261,12 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     // slot left unplaced (out of reach, no terrain) stays marked and is tried again.
     uint32_t waitLayers = 0;
     size_t kept = 0;
-    auto colliderAt = [&](size_t i) {
-        return i < dirtyColliders.size() ? dirtyColliders[i] : nullptr;
-    };
     for (size_t i = 0; i < dirtyColliders.size(); ++i) {
-        if (const ColliderSlot* f = colliderAt(i + kFar)) ahead(f, 6);
-        if (const ColliderSlot* m = colliderAt(i + kMid)) ahead(m->collider, 2);
-        if (const ColliderSlot* c = colliderAt(i + kNear)) ahead(&c->collider->object(), 3);
         ColliderSlot* s = dirtyColliders[i];
         if (!s) continue;
         const uint32_t on = layerBitOf(s->layer) | (s->body ? s->body->layers : 0u);
         if (!partial || (layers & on)) {
-            syncCollider(*s, structural, syncVersion);
+            syncCollider(*s, structural);
             if (s->body) markDirty(*s->body);
             if (s->standalone || s->body) {
                 s->dirtyAt = 0;
@@ -340,18 +280,11 @@ void Physics::Impl::sync(bool full, uint32_t layers) {
     dirtyColliders.resize(kept);
 
     kept = 0;
-    auto bodyAt = [&](size_t i) { return i < dirtyBodies.size() ? dirtyBodies[i] : nullptr; };
     for (size_t i = 0; i < dirtyBodies.size(); ++i) {
-        if (const BodySlot* f = bodyAt(i + kFar)) ahead(f, 3);
-        if (const BodySlot* m = bodyAt(i + kMid)) {
-            ahead(m->body, 2);
-            if (m->rb) ahead(m->rb.get(), 4);
-        }
-        if (const BodySlot* c = bodyAt(i + kNear)) ahead(&c->body->object(), 3);
         BodySlot* b = dirtyBodies[i];
         if (!b) continue;
         if (!partial || (layers & b->layers)) {
-            syncBody(*b, full, partial, syncVersion);
+            syncBody(*b, full, partial);
             if (!b->rebuild) {
                 b->dirtyAt = 0;
                 continue;

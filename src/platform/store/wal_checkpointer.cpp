@@ -1,6 +1,5 @@
 #include "platform/store/wal_checkpointer.h"
 
-#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@ WalCheckpointer::~WalCheckpointer() {
     }
     wake_.notify_all();
     thread_.join();
-    if (db_) sqlite3_close_v2(db_);
+    closeConnection();
 }
 
 void WalCheckpointer::request() {
@@ -63,25 +62,6 @@ void WalCheckpointer::run() {
         done_.notify_all();
     }
     done_.notify_all();
-}
-
-bool WalCheckpointer::checkpointOnce() {
-    if (!db_) {
-        // Never creates the file: the store has made it, and a file gone missing is not ours
-        // to bring back.
-        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            return false;
-        }
-        // This connection only copies; its own autocheckpoint would do nothing more.
-        sqlite3_wal_autocheckpoint(db_, 0);
-    }
-    // Reading the schema opens the log on this connection; a checkpoint before any read may
-    // find no log to copy.
-    sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
-    int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return rc == SQLITE_OK;
 }
 
 } // namespace platform

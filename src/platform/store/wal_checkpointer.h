@@ -32,7 +32,8 @@ public:
 
 private:
     void run();
-    bool checkpointOnce();
+    bool checkpointOnce(); // wal_checkpointer_common.cpp, for both
+    void closeConnection();
 
     std::string path_;
     sqlite3* db_ = nullptr; // the thread's own connection, opened on first use

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include "platform/store/wal_checkpointer.h"
 
 // In a browser the game has one thread: a checkpoint asked for runs at once, through the copier's
@@ -10,7 +8,7 @@ WalCheckpointer::WalCheckpointer(std::string path) : path_(std::move(path)) {}
 
 WalCheckpointer::~WalCheckpointer() {
     stop_ = true;
-    if (db_) sqlite3_close_v2(db_);
+    closeConnection();
 }
 
 void WalCheckpointer::request() {
@@ -31,19 +29,5 @@ uint64_t WalCheckpointer::failed() const {
 }
 
 void WalCheckpointer::run() {}
-
-bool WalCheckpointer::checkpointOnce() {
-    if (!db_) {
-        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            return false;
-        }
-        sqlite3_wal_autocheckpoint(db_, 0);
-    }
-    sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
-    int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return rc == SQLITE_OK;
-}
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <mutex>
 
 namespace platform {
@@ -22,14 +21,10 @@ int abortWhenStopping(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
-void reportToStderr(const std::string& message) {
-    std::fprintf(stderr, "hunt: %s\n", message.c_str());
-}
-
 } // namespace
 
 WebRequests::WebRequests(WebRequestOptions options) : options_(std::move(options)) {
-    if (!options_.report) options_.report = reportToStderr;
+    useDefaultReport();
     initCurlOnce();
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
@@ -50,14 +45,7 @@ WebRequests::~WebRequests() {
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    if (unreported)
-        options_.report(std::to_string(unreported) + " more web request(s) dropped since the " +
-                        "last report");
-}
-
-std::string WebRequests::withScheme(std::string_view url) {
-    if (url.find("://") != std::string_view::npos) return std::string(url);
-    return "https://" + std::string(url);
+    reportLeftoverDrops(unreported);
 }
 
 bool WebRequests::get(std::string url) {
@@ -69,20 +57,7 @@ bool WebRequests::get(std::string url) {
         } else if (stopping_) {
             why = "web request dropped: the requester is shutting down";
         } else if (queue_.size() >= options_.maxPending) {
-            ++dropped_;
-            ++unreported_;
-            // A silent collector drops one a screen: said once, then counted a minute at a time.
-            const auto now = std::chrono::steady_clock::now();
-            if (!reportedOnce_ || now - lastReport_ >= options_.reportEvery) {
-                why = reportedOnce_ ? std::to_string(unreported_) +
-                                          " web request(s) dropped since the last report, " +
-                                          std::to_string(queue_.size()) + " requests waiting"
-                                    : "web request dropped: " + std::to_string(queue_.size()) +
-                                          " requests already waiting";
-                reportedOnce_ = true;
-                lastReport_ = now;
-                unreported_ = 0;
-            }
+            why = noteDrop(queue_.size());
             if (why.empty()) return false;
         } else {
             queue_.push_back(withScheme(url));

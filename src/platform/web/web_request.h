@@ -54,6 +54,12 @@ public:
 private:
     void run();
     void perform(const std::string& url);
+    // Shared by both builds (web_request_common.cpp).
+    void useDefaultReport();
+    // Counts a request dropped with `waiting` ahead of it; the text to report, or empty while a
+    // report is not due. The caller holds the lock where there is one.
+    std::string noteDrop(size_t waiting);
+    void reportLeftoverDrops(uint64_t count) const;
 
     WebRequestOptions options_;
     mutable std::mutex mutex_;

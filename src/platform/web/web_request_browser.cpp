@@ -1,6 +1,5 @@
 #include <emscripten.h>
 
-#include <cstdio>
 #include <map>
 
 #include "platform/web/web_request.h"
@@ -22,10 +21,6 @@ std::map<const WebRequests*, Flights>& live() {
     return all;
 }
 
-void reportToStderr(const std::string& message) {
-    std::fprintf(stderr, "hunt: %s\n", message.c_str());
-}
-
 // The page's own address counts as a different origin from the collector's: the request goes
 // out without reading its answer ("no-cors"), and keepalive lets it outlive a closed tab.
 // clang-format off
@@ -45,7 +40,7 @@ EM_JS(void, hunt_fetch, (void* owner, const char* url, int timeoutMs), {
 } // namespace
 
 WebRequests::WebRequests(WebRequestOptions options) : options_(std::move(options)) {
-    if (!options_.report) options_.report = reportToStderr;
+    useDefaultReport();
     live()[this] = {};
 }
 
@@ -55,14 +50,7 @@ WebRequests::~WebRequests() {
     finished_ = live()[this].settled;
     multi_ = nullptr;
     live().erase(this);
-    if (unreported_)
-        options_.report(std::to_string(unreported_) + " more web request(s) dropped since the " +
-                        "last report");
-}
-
-std::string WebRequests::withScheme(std::string_view url) {
-    if (url.find("://") != std::string_view::npos) return std::string(url);
-    return "https://" + std::string(url);
+    reportLeftoverDrops(unreported_);
 }
 
 bool WebRequests::get(std::string url) {
@@ -70,19 +58,7 @@ bool WebRequests::get(std::string url) {
     if (url.empty()) {
         why = "web request dropped: empty address";
     } else if (live()[this].inFlight >= options_.maxPending) {
-        ++dropped_;
-        ++unreported_;
-        const auto now = std::chrono::steady_clock::now();
-        if (!reportedOnce_ || now - lastReport_ >= options_.reportEvery) {
-            why = reportedOnce_ ? std::to_string(unreported_) +
-                                      " web request(s) dropped since the last report, " +
-                                      std::to_string(live()[this].inFlight) + " requests waiting"
-                                : "web request dropped: " + std::to_string(live()[this].inFlight) +
-                                      " requests already waiting";
-            reportedOnce_ = true;
-            lastReport_ = now;
-            unreported_ = 0;
-        }
+        why = noteDrop(live()[this].inFlight);
         if (why.empty()) return false;
     }
     if (!why.empty()) {

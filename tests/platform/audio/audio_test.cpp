@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/module.h"
@@ -540,6 +542,52 @@ TEST(Mixer, TheFarEarHearsLaterAndWhatIsBehindLosesItsBrightness) {
     };
     EXPECT_LT(level(1), 0.4 * level(0));
     EXPECT_GT(level(0), 0.3) << "in front it is as loud as it is";
+}
+
+// The device's thread pulls while the game's publishes, starts, stops and drops voices (a
+// looped tone, a backdrop, one-shots): every sample stays within full scale, and once nothing is
+// published and the fades are over the device hears silence.
+TEST(Mixer, TheDeviceThreadPullsWhileTheGameThreadPublishes) {
+    std::vector<float> tone(4800);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * float(std::sin(double(i) * 0.05));
+    auto looped = clipOf("tone", 48000, tone, true);
+    auto shot = clipOf("shot", 48000, std::vector<float>(2400, 0.8f));
+    AudioMixer m;
+    m.setOutputRate(48000);
+    std::atomic<bool> done{false};
+    std::atomic<bool> beyondFullScale{false};
+    std::thread device([&] {
+        std::vector<float> buf(2 * 256);
+        while (!done.load()) {
+            m.pull(buf.data(), 256);
+            for (float v : buf)
+                if (!(std::fabs(v) <= 1.f)) beyondFullScale = true;
+        }
+    });
+    for (int frame = 0; frame < 600; ++frame) {
+        std::vector<MixVoice> voices;
+        MixVoice bed{1, looped, frame / 60.0, 1, true, 1, 1, 3};
+        bed.backdrop = true;
+        if (frame % 200 < 150) voices.push_back(bed);
+        for (uint64_t k = 0; k < uint64_t(frame % 7); ++k)
+            voices.push_back({100 + uint64_t(frame / 7) * 8 + k, shot, 0.001 * double(k), 1, false,
+                              0.5f, 0.7f, k});
+        std::vector<uint64_t> stopped;
+        if (frame % 50 == 49) stopped.push_back(1);
+        m.publish(std::move(voices), stopped);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    m.publish({}, {1});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+    device.join();
+    EXPECT_FALSE(beyondFullScale.load());
+    EXPECT_TRUE(m.active()) << "the device's pulls were seen";
+    std::vector<float> after(2 * 48000);
+    m.pull(after.data(), 48000); // a second: past every fade
+    std::vector<float> tail(2 * 256);
+    m.pull(tail.data(), 256);
+    for (float v : tail) EXPECT_EQ(v, 0.f);
 }
 
 TEST(Mixer, MusicRisesAndSinksUnlessItIsStopped) {

@@ -190,13 +190,24 @@ TEST_F(SoundCacheTest, PrefetchedSoundsAreTheOnesTheLoadGets) {
     installSoundMaker();
     const std::vector<std::string> names = {"sounds/CacheTestPrefetchWin",
                                             "sounds/CacheTestPrefetchStep"};
-    prefetchSounds(names);
+    SoundPrefetch prefetch(names);
     for (const std::string& n : names) {
         auto viaAssets = Assets<SoundClip>::find(n);
         ASSERT_NE(viaAssets, nullptr);
         EXPECT_EQ(viaAssets, obtainSound(n));
         expectSame(*viaAssets, *synthesizeSound(n));
     }
+}
+
+TEST_F(SoundCacheTest, APrefetchStopsBetweenTwoClipsWhenItGoes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("sounds/CacheTestStopRoar" + std::to_string(i));
+    { SoundPrefetch prefetch(names); } // gone at once: its worker is joined, not left running
+    size_t made = 0;
+    for (const std::string& n : names) made += Assets<SoundClip>::all().count(n);
+    EXPECT_LT(made, names.size()) << "it stopped before the last";
+    // What it did not make is made when asked, as without a prefetch.
+    expectSame(*obtainSound(names.back()), *synthesizeSound(names.back()));
 }
 
 TEST(SoundNames, EverySoundTextOfTheScenesOnce) {
