@@ -37,7 +37,13 @@ function(hunt_offer_headers dir)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
+    # The target's own folder always, even when its sources are all picked by a generator
+    # expression (one file per platform).
     set(folders "")
+    string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/src/" own)
+    if(own EQUAL 0)
+      list(APPEND folders ${dir})
+    endif()
     foreach(source IN LISTS sources)
       # A source picked by a generator expression lives beside the others.
       if(source MATCHES "^\\$<")
