@@ -313,6 +313,8 @@ TEST(QualityProbe, PicksWhatTheFramesAllow) {
         double ms;
         RenderOptions::Quality want;
     } cases[] = {{4, RenderOptions::Quality::High},
+                 // Two cores drawing by software at their quietest: high would take 20 ms.
+                 {6.5, RenderOptions::Quality::Medium},
                  {9, RenderOptions::Quality::Medium},
                  {13, RenderOptions::Quality::Medium},
                  {22, RenderOptions::Quality::Low}};
