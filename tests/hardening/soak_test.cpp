@@ -8,6 +8,8 @@
 //   HUNT_SOAK_CURVE     a file to write the memory curve to (minute, kB per line)
 #include <httplib.h>
 
+#include "tests/support/serving.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -36,7 +38,7 @@ public:
             res.set_content("ok", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        hunt::testing::serveInBackground(server_, thread_);
     }
     ~AnalyticsPeer() {
         server_.stop();

@@ -3,6 +3,8 @@
 // as it arrived and, when told to, sits on its answers like a dead analytics endpoint.
 #include <httplib.h>
 
+#include "tests/support/serving.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,7 +31,7 @@ public:
             res.set_content("ok", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        serveInBackground(server_, thread_);
     }
     ~LocalServer() {
         answer();

@@ -3,6 +3,8 @@
 // answer back, standing in for a slow or silent analytics endpoint.
 #include <httplib.h>
 
+#include "tests/support/serving.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -28,8 +30,7 @@ public:
             handle(req, res);
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // The socket already listens: connections made before the loop starts wait in its backlog.
+        serveInBackground(server_, thread_);
     }
     ~CaptureServer() {
         release();
