@@ -65,6 +65,10 @@ void World::orderServices() {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+WorldLoading& loadingOf(World& world) {
+    return world;
+}
+
 SceneObject* World::newObject(bool asTemplate) {
     auto o = std::unique_ptr<SceneObject>(new SceneObject(*this));
     o->template_ = asTemplate;
@@ -180,6 +184,7 @@ void World::setEnabled(Component& c, bool on) {
 }
 
 void World::reparent(SceneObject& o, SceneObject* parent) {
+    o.leaveFreshList();
     if (o.parent_) {
         auto& sib = o.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
@@ -252,6 +257,7 @@ void World::teardown(SceneObject* o) {
             r.handle.destroy();
             r.handle = {};
         }
+    o->leaveFreshList();
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -274,6 +280,7 @@ void World::discardInert(SceneObject* root) {
     for (auto* k : kids) discardInert(k);
     for (auto& c : root->components_) leave(*c);
     root->markDead();
+    root->leaveFreshList();
     if (root->parent_) {
         auto& sib = root->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
