@@ -1,9 +1,10 @@
 # Which headers of src/ a target may include: those of the folders its own sources live in, and
 # those its linked libraries offer, nothing else. Each folder's headers are linked into a tree
-# of their own in the build folder ("headers/<folder>/<folder>/name.h", the first with `_` for `/`), which every target
-# built from that folder offers to whoever links it. A header of a layer above, or of a library
-# not linked, is then simply not there: `#include "app/driver.h"` in src/platform fails to build
-# instead of holding by discipline.
+# of their own in the build folder (src/platform/kit/weapon.h as
+# headers/platform_kit/platform/kit/weapon.h), which every target built from that folder offers
+# to whoever links it. A header of a layer above, or of a library not linked, is then simply not
+# there: `#include "app/driver.h"` in src/platform fails to build instead of holding by
+# discipline.
 
 # The folder's tree, made once: its headers as they are at configure time (a new header
 # re-runs the configure through the glob).
@@ -37,13 +38,7 @@ function(hunt_offer_headers dir)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
-    # The target's own folder always, even when its sources are all picked by a generator
-    # expression (one file per platform).
     set(folders "")
-    string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/src/" own)
-    if(own EQUAL 0)
-      list(APPEND folders ${dir})
-    endif()
     foreach(source IN LISTS sources)
       # A source picked by a generator expression lives beside the others.
       if(source MATCHES "^\\$<")
@@ -56,6 +51,13 @@ function(hunt_offer_headers dir)
         list(APPEND folders ${folder})
       endif()
     endforeach()
+    # A target whose sources are all picked by a generator expression (one file per platform)
+    # has them in its own folder. Only then: hunt_bodies, defined in animals/ with its sources
+    # in animals/body/, must not see the behaviours above it.
+    string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/src/" own)
+    if(NOT folders AND own EQUAL 0)
+      list(APPEND folders ${dir})
+    endif()
     list(REMOVE_DUPLICATES folders)
     foreach(folder IN LISTS folders)
       hunt_folder_headers(${folder} headers)

@@ -30,6 +30,7 @@ if(NOT TARGET hunt_window)
 endif()
 
 install(TARGETS hunt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+include(${CMAKE_CURRENT_LIST_DIR}/Bake.cmake)
 # Every file the game reads at run time lives under scenes/ (the fonts come from the system).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes DESTINATION ${HUNT_INSTALL_DATADIR}
         PATTERN "README*" EXCLUDE)

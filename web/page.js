@@ -4,6 +4,7 @@
 //   script=URL      a driver script (the `hunt run --script` language) played in the page
 //   seed=N, dt=S    as on the desktop; host=none|recording|simulated (default simulated)
 //   analytics=URL   the analytics collector (off without it)
+//   finish          each frame waits for its drawing to be done (for frame figures)
 // window.hunt holds what the page's tests read: the game's output lines, its exit code, and
 // frame times.
 'use strict';
@@ -15,6 +16,7 @@
   const hunt = window.hunt = {
     output: [], exitCode: null, started: false, refused: false, error: null,
     frames: 0, firstFrameMs: null, frameWorkMs: [], saveSyncs: 0, lastSyncMs: null,
+    finishFrames: params.has('finish'),
   };
   // The running game's state by the driver's paths (what `get PATH` prints). Called straight,
   // not through ccall: while the game's loop waits for the next frame, ccall would hand back a
@@ -157,7 +159,7 @@
       !document.pointerLockElement;
     setInterval(() => { hint.hidden = !wanted() || !buttonsHidden(); }, 200);
     const take = (e) => {
-      if (e.button !== 0 || !e.isTrusted || !wanted()) return;
+      if (e.button !== 0 || !e.isTrusted || e.target !== canvas || !wanted()) return;
       canvas.requestPointerLock();
       grabbing = true;
       e.stopImmediatePropagation();

@@ -104,7 +104,8 @@ int child(const std::string& scene, const std::string& animal, const std::string
     Launch launch;
     launch.options.savePath = (scratch("child") / "save.db").string();
     launch.options.host = "none";
-    launch.scenesDir = HUNT_SOURCE_DIR "/scenes";
+    // Found as the executable finds them: the scenes beside it, and what was baked with them.
+    launch.exePath = HUNT_BIN;
     ModuleHooks hooks{game::registerTypes, game::install};
     std::string error;
     auto world = makeWorld(launch, hooks, &error);

@@ -108,7 +108,7 @@ ScriptDriver::Outcome ScriptDriver::execute(const Command& c) {
     case CommandKind::Expect:
         return read(c, true);
     case CommandKind::Dump:
-        out_ << dumpState(world_).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+        out_ << dumpState(world_) << "\n";
         return Next;
     }
     return error(c, "unknown command");

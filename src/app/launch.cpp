@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/driver_access.h"
+#include "platform/engine/file_cache.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/scene_data.h"
@@ -86,11 +87,15 @@ bool readSceneList(const fs::path& dir, std::vector<std::string>& names, std::st
     if (!in) return fail("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    std::string why;
-    Json doc = parseSceneText(text.str(), file.string(), &why);
-    if (!why.empty() && why.find("malformed JSON") != std::string::npos)
-        return fail("is not valid JSON");
-    if (!why.empty() || doc.contains(kCutDeeper)) return fail(nestingTooDeep());
+    Json doc;
+    try {
+        doc = parseSceneText(text.str(), file.string());
+    } catch (const SceneDataError& e) {
+        const bool malformed =
+            std::string_view(e.what()).find("malformed JSON") != std::string_view::npos;
+        return fail(malformed ? "is not valid JSON" : nestingTooDeep());
+    }
+    if (doc.contains(kCutDeeper)) return fail(nestingTooDeep());
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return fail("expected {\"scenes\": [\"Name\", ...]}");
     names.clear();
@@ -122,6 +127,10 @@ std::unique_ptr<World> makeWorld(const Launch& launch, const ModuleHooks& hooks,
     if (sceneDir.empty()) return fail(why);
     std::vector<std::string> names;
     if (!readSceneList(sceneDir, names, &why)) return fail(why);
+    // What was baked with the data lies beside its scenes, for a game that keeps a disk cache
+    // (a scene folder given by itself has none beside it).
+    if (!file_cache::directory().empty() && launch.scenesDir.empty())
+        file_cache::setShippedDirectory((sceneDir / ".." / "baked").lexically_normal().string());
 
     if (hooks.registerTypes) hooks.registerTypes();
 

@@ -4,6 +4,7 @@
 
 #include "app/driver_access.h"
 #include "platform/engine/log.h"
+#include "platform/engine/value_json.h"
 #include "platform/store/store_service.h"
 
 namespace hunt {
@@ -78,7 +79,7 @@ Json objectJson(SceneObject& o) {
 
 } // namespace
 
-Json dumpState(World& world) {
+std::string dumpState(World& world) {
     Json j = Json::object();
     j["scene"] = world.activeSceneName();
     j["sceneIndex"] = world.activeSceneIndex();
@@ -116,7 +117,7 @@ Json dumpState(World& world) {
     j["keys"] = std::move(keys);
     j["hostCalls"] = driver_access::hostCallList(world);
     j["log"] = DebugLog::last();
-    return j;
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace hunt

@@ -2,6 +2,7 @@
 // The whole state of a running game as one JSON object (the driver's `dump`), and the stored
 // keys read with their own types.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/reflect.h"
@@ -19,7 +20,8 @@ std::optional<Value> storedValue(const Store& store, std::string_view key);
 
 // {"scene", "sceneIndex", "timescale", "time", "frame", "objects": [tree with active flags and
 // components with their reflected fields and properties], "statics": {Type: {name: value}},
-// "keys": {name: {"type", "value"}}, "hostCalls": [...], "log": last line}
-Json dumpState(World& world);
+// "keys": {name: {"type", "value"}}, "hostCalls": [...], "log": last line}, on one line
+// (text that is not UTF-8 replaced).
+std::string dumpState(World& world);
 
 } // namespace hunt

@@ -9,6 +9,7 @@
 #include "platform/engine/bounds.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
+#include "platform/engine/value_json.h"
 
 namespace hunt {
 using namespace ::platform;

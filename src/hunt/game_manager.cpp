@@ -24,7 +24,6 @@ using namespace ::platform;
 // ---- scene start ------------------------------------------------------------------------------
 
 void GameManager::onStart() {
-    reportMissingReferences();
     endSoundPending = true;
     BodyShots = 0;
     HeadShots = 0;
@@ -120,41 +119,6 @@ void GameManager::buildLevel() {
     }
 }
 
-// Names every reference the scene left empty, once, so a broken scene says what it lacks.
-void GameManager::reportMissingReferences() {
-    std::string missing;
-    auto check = [&missing](bool present, const char* name) {
-        if (present) return;
-        if (!missing.empty()) missing += ", ";
-        missing += name;
-    };
-    check(bool(GameScoreText), "Scoretext");
-    check(bool(AnimalsLeftText), "AnimalRemanText");
-    check(bool(TimerText), "Timertext");
-    check(bool(HeadShotTextComplete), "HeadShotTextLComplte");
-    check(bool(BodyShotTextComplete), "BodyShottextLComplete");
-    check(bool(ScoreTextComplete), "ScoreTextLComlete");
-    check(bool(HeadShotTextGameOver), "HeadShotTextGOver");
-    check(bool(BodyShotTextGameOver), "BodyShotTextGOver");
-    check(bool(ScoreTextGameOver), "ScoretextGOver");
-    check(bool(playerBody), "_PlayerBody");
-    check(bool(HealthSlider), "HealthSlider");
-    check(bool(GamePanel), "GamePanel");
-    check(bool(PausePanel), "PausePanel");
-    check(bool(CompletePanel), "CompletePanel");
-    check(bool(GameOverPanel), "GameOverPanel");
-    check(bool(LoadingPanel), "LoadingPanel");
-    check(bool(ReviewPanel), "Reviewpanel");
-    check(bool(LookPadPanel), "Lookpad");
-    check(bool(PlayerWeapons), "PlayerWeapons");
-    check(bool(PlayerRagdoll), "PlayerRagdol");
-    check(bool(Player), "Player");
-    check(bool(RagdollSpawnPoint), "RagdolSpawnPoint");
-    check(bool(Audio), "Audio");
-    if (!missing.empty())
-        reportError("GameManager on " + object().path() + ": the scene leaves empty: " + missing);
-}
-
 // ---- every frame -------------------------------------------------------------------------------
 
 void GameManager::onUpdate() {
@@ -223,28 +187,51 @@ void registerGameManager() {
         .field("TotalAnimal", &GameManager::TotalAnimal)
         .field("Score", &GameManager::Score)
         .field("Scoretext", &GameManager::GameScoreText)
+        .required(IfEmpty::Report)
         .field("AnimalRemanText", &GameManager::AnimalsLeftText)
+        .required(IfEmpty::Report)
         .field("HeadShotTextLComplte", &GameManager::HeadShotTextComplete)
+        .required(IfEmpty::Report)
         .field("BodyShottextLComplete", &GameManager::BodyShotTextComplete)
+        .required(IfEmpty::Report)
         .field("ScoreTextLComlete", &GameManager::ScoreTextComplete)
+        .required(IfEmpty::Report)
         .field("HeadShotTextGOver", &GameManager::HeadShotTextGameOver)
+        .required(IfEmpty::Report)
         .field("BodyShotTextGOver", &GameManager::BodyShotTextGameOver)
+        .required(IfEmpty::Report)
         .field("ScoretextGOver", &GameManager::ScoreTextGameOver)
+        .required(IfEmpty::Report)
         .field("Timertext", &GameManager::TimerText)
+        .required(IfEmpty::Report)
         .field("_PlayerBody", &GameManager::playerBody)
+        .required(IfEmpty::Report)
         .field("HealthSlider", &GameManager::HealthSlider)
+        .required(IfEmpty::Report)
         .field("GamePanel", &GameManager::GamePanel)
+        .required(IfEmpty::Report)
         .field("PausePanel", &GameManager::PausePanel)
+        .required(IfEmpty::Report)
         .field("CompletePanel", &GameManager::CompletePanel)
+        .required(IfEmpty::Report)
         .field("GameOverPanel", &GameManager::GameOverPanel)
+        .required(IfEmpty::Report)
         .field("LoadingPanel", &GameManager::LoadingPanel)
+        .required(IfEmpty::Report)
         .field("Reviewpanel", &GameManager::ReviewPanel)
+        .required(IfEmpty::Report)
         .field("Lookpad", &GameManager::LookPadPanel)
+        .required(IfEmpty::Report)
         .field("PlayerWeapons", &GameManager::PlayerWeapons)
+        .required(IfEmpty::Report)
         .field("PlayerRagdol", &GameManager::PlayerRagdoll)
+        .required(IfEmpty::Report)
         .field("Player", &GameManager::Player)
+        .required(IfEmpty::Report)
         .field("RagdolSpawnPoint", &GameManager::RagdollSpawnPoint)
+        .required(IfEmpty::Report)
         .field("Audio", &GameManager::Audio)
+        .required(IfEmpty::Report)
         .field("ButtonPress", &GameManager::ButtonPress)
         .field("LevelCompleteSound", &GameManager::LevelCompleteSound)
         .field("GameOverSound", &GameManager::GameOverSound)

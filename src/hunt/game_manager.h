@@ -93,7 +93,6 @@ private:
     void playOnce(const AssetRef<SoundClip>& clip, float volume = 1.f);
     // An empty name reloads the active scene.
     void loadScene(std::string_view name);
-    void reportMissingReferences();
 
     std::shared_ptr<SceneLoad> load_;
     std::vector<Ref<SceneObject>> targets_; // the level's target animals, for the compass

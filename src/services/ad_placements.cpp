@@ -81,9 +81,9 @@ void AdButton::Press() {
     op->call(*manager, op->arg == ArgKind::Text ? Value(text) : Value());
 }
 
-// ---- plat --------------------------------------------------------------------------------------
+// ---- OppoOnly ----------------------------------------------------------------------------------
 
-void plat::onStart() {
+void OppoOnly::onStart() {
     self.reset(&object());
     if (!AdEmpty::Instance) {
         reportError("plat on " + object().path() + ": there is no ad manager; left as it is");
@@ -140,7 +140,7 @@ void registerAdPlacements() {
         .op("Shownative", &S::ShowNative)
         .op("Shownativesmall", &S::ShowNativeSmall)
         .op("Shownativemedium", &S::ShowNativeMedium)
-        .op("nativedestroy", &S::nativedestroy)
+        .op("nativedestroy", &S::NativeDestroy)
         .op("AdNetworkA", &S::AdNetworkA)
         .op("AdNetworkB", &S::AdNetworkB)
         .op("AdNetworkC", &S::AdNetworkC)
@@ -149,7 +149,7 @@ void registerAdPlacements() {
         .field("operation", &AdButton::operation)
         .field("text", &AdButton::text)
         .op("Press", &AdButton::Press);
-    reflectComponent<plat>("plat").field("self", &plat::self);
+    reflectComponent<OppoOnly>("plat").field("self", &OppoOnly::self);
     reflectComponent<ChangeBg>("ChangeBg").field("VIVOBG", &ChangeBg::VIVOBG);
 }
 

@@ -44,7 +44,7 @@ public:
     void ShowNative() {}
     void ShowNativeSmall() {}
     void ShowNativeMedium() {}
-    void nativedestroy() {}
+    void NativeDestroy() {}
     void AdNetworkA() {}
     void AdNetworkB() {}
     void AdNetworkC() {}
@@ -65,7 +65,7 @@ public:
 };
 
 // Keeps its object visible on the OPPO store only.
-class plat : public Component {
+class OppoOnly : public Component {
 public:
     Ref<SceneObject> self;
     void onStart() override;

@@ -6,7 +6,7 @@ class World;
 } // namespace platform
 
 namespace hunt::services_module {
-// AdEmpty, AdInitialization, GameOver, AdShow, plat, ChangeBg, GoogleAnalytics, FbScript and
+// AdEmpty, AdInitialization, GameOver, AdShow, OppoOnly, ChangeBg, GoogleAnalytics, FbScript and
 // FirebaseAnalyticsTest.
 void registerTypes();
 // Adds the host bridge chosen by --host (with --store-platform and --reward-outcome), the

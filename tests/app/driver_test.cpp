@@ -1,10 +1,9 @@
 // The script driver against the probe scenes: every path form, value kind, command and exit code.
-#include <nlohmann/json.hpp>
-
 #include "app/launch.h"
 #include "app/state_path.h"
 #include "app_fixture.h"
 #include "platform/engine/random.h"
+#include "platform/engine/value_json.h"
 
 namespace hunt::apptest {
 using namespace ::platform;

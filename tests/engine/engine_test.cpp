@@ -252,9 +252,8 @@ TEST_F(EngineTest, SpawnCopiesTreeAndRemapsInnerReferences) {
     auto* root = t->add<Recorder>();
     root->label = "tmpl";
     root->counter = 7;
-    SceneObject* lid = world.newObject(true);
-    lid->setName("Lid");
-    lid->setParent(t, false);
+    SceneObject* lid = world.createObject("Lid", t); // part of the template
+    ASSERT_TRUE(lid->isTemplate());
     auto* lidRec = lid->add<Recorder>();
     root->buddy = lid;
     root->peer = lidRec;
@@ -560,8 +559,9 @@ TEST(PoseJournal, NamesEachWatchedChangeOnceAndForgetsTheDestroyed) {
     EXPECT_EQ(take(), List{});
 }
 
-// A watched object hears of every move above it, once a round even when nobody read its pose
-// in between, and of a parent change anywhere above it (what it hangs from may differ).
+// A watched object hears of a move above it once its pose was read since the last (as the
+// physics reads what it syncs), and of every parent change anywhere above it (what it hangs
+// from may differ).
 TEST(PoseJournal, NamesWatchedObjectsBeneathWhatMoved) {
     World world;
     SceneObject* top = world.createObject("top");
@@ -584,14 +584,17 @@ TEST(PoseJournal, NamesWatchedObjectsBeneathWhatMoved) {
     top->setLocalPosition(Vec3(0, 2, 0));
     mid->setLocalRotation(eulerDegrees(Vec3(0, 20, 0)));
     EXPECT_EQ(take(), "leaf=3 side=4 ");
-    // Nobody read the poses since: the next round still hears of the next move.
+    (void)leaf->position();
+    (void)side->position();
     mid->setLocalPosition(Vec3(2, 0, 0));
     EXPECT_EQ(take(), "leaf=3 ");
     elsewhere->setLocalPosition(Vec3(1, 1, 1));
     EXPECT_EQ(take(), "");
+    // Not read since: the parent change reaches it all the same.
     mid->setLocalPosition(Vec3(3, 0, 0));
     mid->setParent(elsewhere);
     EXPECT_EQ(take(), "leaf^=3 ");
+    (void)leaf->position();
     // Watched while already stale from a change this round: the next change still reaches it.
     SceneObject* late = world.createObject("late", mid);
     elsewhere->setLocalPosition(Vec3(0, 0, 5));

@@ -76,6 +76,53 @@ TEST_F(FileCacheTest, ADamagedEntryReadsAsMissingAndIsRemoved) {
     }
 }
 
+// Entries installed with the game are read when the user's cache has none, the user's own
+// entry wins over them, and a bad one is reported but left in place (installed data is not the
+// game's to change); what is made again goes to the user's cache.
+TEST_F(FileCacheTest, ShippedEntriesFillInAndAreNeverRemoved) {
+    const fs::path shipped = dir / "installed";
+    const std::string user = dir.string() + "/user";
+    std::vector<unsigned char> theirs(300, 0x11), mine(200, 0x22);
+    file_cache::setDirectory(shipped.string());
+    ASSERT_TRUE(file_cache::write("things", "both", theirs.data(), theirs.size()));
+    ASSERT_TRUE(file_cache::write("things", "shipped only", theirs.data(), theirs.size()));
+    ASSERT_TRUE(file_cache::write("things", "bad", theirs.data(), theirs.size()));
+    ASSERT_TRUE(file_cache::write("things", "refused", theirs.data(), theirs.size()));
+    const std::string badPath = file_cache::entryPath("things", "bad");
+    const std::string refusedPath = file_cache::entryPath("things", "refused");
+    spit(badPath, slurp(badPath).substr(0, 50));
+    file_cache::setDirectory(user);
+    file_cache::setShippedDirectory(shipped.string());
+    std::vector<std::string> said;
+    file_cache::setReport([&](const std::string& line) { said.push_back(line); });
+    ASSERT_TRUE(file_cache::write("things", "both", mine.data(), mine.size()));
+
+    EXPECT_EQ(file_cache::read("things", "shipped only", kAnySize), theirs);
+    EXPECT_FALSE(fs::exists(file_cache::entryPath("things", "shipped only")))
+        << "read in place, not copied";
+    EXPECT_EQ(file_cache::read("things", "both", kAnySize), mine);
+    EXPECT_TRUE(said.empty());
+
+    EXPECT_FALSE(file_cache::read("things", "bad", kAnySize).has_value());
+    EXPECT_TRUE(fs::exists(badPath));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("shipped"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(badPath), std::string::npos) << said[0];
+
+    // The kind's own checks refused what it read: the shipped file stays, the user's goes.
+    file_cache::discard("things", "refused", "a bad payload");
+    EXPECT_TRUE(fs::exists(refusedPath));
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("a bad payload"), std::string::npos) << said[1];
+    file_cache::discard("things", "both", "a bad payload");
+    EXPECT_FALSE(fs::exists(file_cache::entryPath("things", "both")));
+    EXPECT_EQ(file_cache::read("things", "both", kAnySize), theirs);
+
+    file_cache::setReport(nullptr);
+    file_cache::setShippedDirectory({});
+    EXPECT_FALSE(file_cache::read("things", "shipped only", kAnySize).has_value());
+}
+
 TEST_F(FileCacheTest, AnEntryWrittenUnderAnotherKeyWithTheSameFileIsNotTaken) {
     // Two keys whose files were swapped: the key stored inside tells them apart.
     std::vector<unsigned char> a(64, 1), b(64, 2);

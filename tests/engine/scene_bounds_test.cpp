@@ -27,6 +27,14 @@ struct Gadget : Component {
     void onUpdate() override { ++updates; }
 };
 
+// A panel that runs without its labels (it checks them where it uses them) but not without its
+// frame.
+struct Board : Component {
+    Ref<SceneObject> title, footer, frame;
+    int updates = 0;
+    void onUpdate() override { ++updates; }
+};
+
 class SceneBounds : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +49,13 @@ protected:
             .field("offset", &Gadget::offset)
             .limit(Limit::Position)
             .field("weight", &Gadget::weight);
+        reflectComponent<Board>("Board")
+            .field("title", &Board::title)
+            .required(IfEmpty::Report)
+            .field("footer", &Board::footer)
+            .required(IfEmpty::Report)
+            .field("frame", &Board::frame)
+            .required();
         setErrorObserver([this](const std::string& m) { errors.push_back(m); });
     }
     void TearDown() override { setErrorObserver(nullptr); }
@@ -233,6 +248,48 @@ TEST(Bounds, FloatsBecomeIntsOnlyWithinTheirRange) {
                                     {9.0, 9},
                                     {INFINITY, 9}})
         EXPECT_EQ(bounds::clampedInt(c.v, 0, 9), c.want) << c.v;
+}
+
+TEST_F(SceneBounds, EveryEmptyNeededReferenceOfAComponentIsNamedInOneMessage) {
+    struct Case {
+        const char* fields;
+        const char* message; // empty: nothing to say
+        bool runs;
+    };
+    const Case cases[] = {
+        {R"({"frame": "/Goal"})",
+         "board.json: object /Board: Board.title, Board.footer are empty; the component runs "
+         "without them",
+         true},
+        {R"({"frame": "/Goal", "title": "/Goal"})",
+         "board.json: object /Board: Board.footer is empty; the component runs without it", true},
+        {R"({"title": "/Goal"})",
+         "board.json: object /Board: Board.footer, Board.frame are empty; the component stays "
+         "disabled",
+         false},
+        {R"({"frame": "/Goal", "title": "/Goal", "footer": "/Goal"})", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        World w;
+        errors.clear();
+        std::string error;
+        ASSERT_TRUE(w.addFromSceneData(std::string(R"({"objects": [{"name": "Goal"},
+                        {"name": "Board", "components": [{"type": "Board", "fields": )") +
+                                           c.fields + "}]}]}",
+                                       "board.json", &error))
+            << error;
+        for (int i = 0; i < 3; ++i) w.step(1.f / 60);
+        if (*c.message) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.message);
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors[0];
+        }
+        auto* board = w.findPath("/Board")->get<Board>();
+        EXPECT_EQ(board->enabled(), c.runs);
+        EXPECT_EQ(board->updates > 0, c.runs);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/layers.h"
 #include "platform/engine/scene_data.h"
 #include "test_components.h"
@@ -8,10 +10,36 @@ namespace hunt::test {
 using namespace ::platform;
 namespace {
 
+// A field behind a setter that keeps it within 0..10 and counts how often it was set, and a
+// reference behind one, so loads, writes and copies can be seen to pass through them.
+class Dial : public Component {
+public:
+    int notch() const { return notch_; }
+    void setNotch(int n) {
+        ++sets;
+        notch_ = std::clamp(n, 0, 10);
+    }
+    SceneObject* needle() const { return needle_.get(); }
+    void setNeedle(Ref<SceneObject> o) {
+        ++sets;
+        needle_ = std::move(o);
+    }
+    int sets = 0;
+
+private:
+    int notch_ = 0;
+    Ref<SceneObject> needle_;
+};
+
 class SceneDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerTestTypes();
+        reflectComponent<Dial>("Dial")
+            .property("notch", &Dial::notch, &Dial::setNotch)
+            .property(
+                "needle", [](const Dial& d) { return Ref<SceneObject>(d.needle()); },
+                &Dial::setNeedle);
         journal().clear();
         world.setSceneList({"One", "Two"});
     }
@@ -148,6 +176,44 @@ TEST_F(SceneDataTest, ReflectionReadsAndWritesFieldsOpsAndStatics) {
     EXPECT_EQ(Recorder::Count, 5);
     EXPECT_EQ(formatValue(t.field("buddy")->get(r)), "/Hub/Arm");
     EXPECT_EQ(formatValue(t.field("list")->get(r)).substr(0, 8), "[/Keeper");
+}
+
+TEST_F(SceneDataTest, PropertiesAreLoadedWrittenAndCopiedThroughTheirSetters) {
+    std::string err;
+    ASSERT_TRUE(world.addFromSceneData(
+        R"({"objects": [{"name": "Gauge", "children": [{"name": "Pin"}], "components": [
+              {"type": "Dial", "fields": {"notch": 40, "needle": "./Pin"}}]}]})",
+        "dial.json", &err))
+        << err;
+    SceneObject* gauge = world.findPath("/Gauge");
+    auto* d = gauge->get<Dial>();
+    EXPECT_EQ(d->notch(), 10); // the setter's clamp holds for scene data too
+    EXPECT_EQ(d->needle(), world.findPath("/Gauge/Pin"));
+    EXPECT_EQ(d->sets, 2);
+
+    const FieldInfo* notch = d->type().field("notch");
+    ASSERT_NE(notch, nullptr);
+    EXPECT_EQ(notch->set(d, Value(-4)), "");
+    EXPECT_EQ(d->notch(), 0);
+    EXPECT_EQ(formatValue(notch->get(d)), "0");
+    EXPECT_EQ(notch->set(d, Value("loud")), "expected an integer"); // refused before the setter
+    EXPECT_EQ(d->sets, 3);
+
+    // A copy gets its values through its own setters, the reference following into the copy.
+    SceneObject* copy = world.spawn(*gauge);
+    auto* c = copy->get<Dial>();
+    EXPECT_EQ(c->notch(), 0);
+    EXPECT_EQ(c->needle(), copy->find("Pin"));
+    EXPECT_EQ(c->sets, 2);
+
+    // The setter's own type check names the field and the file when scene data is wrong.
+    EXPECT_FALSE(world.addFromSceneData(
+        R"({"objects": [{"name": "Bad", "components": [{"type": "Dial", "fields": {"notch": 1.5}}]}]})",
+        "dial2.json", &err));
+    EXPECT_NE(err.find("dial2.json: object /Bad: Dial.notch: expected an integer, got the "
+                       "number 1.5"),
+              std::string::npos)
+        << err;
 }
 
 } // namespace

@@ -136,18 +136,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string before = world.activeSceneName();
     const size_t rootsBefore = world.roots().size();
-    std::string error;
     // Parsed as the loader parses a scene file: nesting beyond what scenes need is cut there.
-    hunt::Json doc = platform::parseSceneText(text, "fuzz.json", &error);
-    if (!error.empty()) return 0;
-    error.clear();
+    hunt::Json doc;
+    try {
+        doc = platform::parseSceneText(text, "fuzz.json");
+    } catch (const platform::SceneDataError&) {
+        return 0;
+    }
     // As a hunt scene: what the game loads when a level starts.
     const int index = world.sceneIndex("Jungle");
-    bool ok = hunt::buildSceneFromDoc(world, index, doc, &error);
-    if (!ok) {
-        if (error.empty()) fail("a failed load gave no message", text.substr(0, 200));
+    try {
+        hunt::buildSceneFromDoc(world, index, doc);
+    } catch (const platform::SceneDataError& e) {
+        if (std::string_view(e.what()).empty())
+            fail("a failed load gave no message", text.substr(0, 200));
         if (world.activeSceneName() != before || world.roots().size() != rootsBefore)
-            fail("a failed load changed the scene", error);
+            fail("a failed load changed the scene", e.what());
     }
     // The frames: physics, navigation and every component's moments.
     for (int i = 0; i < 4; ++i) world.step(1.f / 30);

@@ -32,7 +32,8 @@ for need in libc6 libstdc++6 libsdl2 libbullet libsqlite3 libcurl libepoxy libre
   case ", $depends" in *", $need"*) ;; *) fail "Depends lacks $need: $depends" ;; esac
 done
 
-# The file list: exactly the install layout, with the scene folder as the source tree holds it.
+# The file list: exactly the install layout, with the scene folder as the source tree holds it
+# and the baked data as the build made it.
 # Each line: d (folder) or f (file) and the path; links or other kinds would show as themselves.
 dpkg-deb -c "$deb" | awk '{t = substr($1, 1, 1); if (t == "-") t = "f"; print t, substr($NF, 2)}' |
   sort >"$tmp/listed"
@@ -54,6 +55,11 @@ dpkg-deb -c "$deb" | awk '{t = substr($1, 1, 1); if (t == "-") t = "f"; print t,
   echo "f /usr/share/doc/hunt/README.md"
   (cd "$src" && find scenes -name 'README*' -prune -o -type d -printf 'd /usr/share/hunt/%p/\n' \
      -o -type f -printf 'f /usr/share/hunt/%p\n')
+  # What was baked at build time, beside the scenes.
+  if [ -d "$build/src/app/baked" ]; then
+    (cd "$build/src/app" && find baked -type d -printf 'd /usr/share/hunt/%p/\n' \
+       -o -type f -printf 'f /usr/share/hunt/%p\n')
+  fi
 } | sort >"$tmp/expected"
 diff -u "$tmp/expected" "$tmp/listed" || fail "the package's file list differs (- expected, + packed)"
 

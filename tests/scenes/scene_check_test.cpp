@@ -90,20 +90,22 @@ TEST(SceneFiles, BuildTheRecordedWorld) {
     config.sceneDir = SCENE_DIR;
     World world(config);
     std::string error;
-    Json list = readSceneFile(std::string(SCENE_DIR) + "/scenes.json", &error);
-    ASSERT_TRUE(error.empty()) << error;
+    Json list = readSceneFile(std::string(SCENE_DIR) + "/scenes.json");
     std::vector<std::string> names = list["scenes"].get<std::vector<std::string>>();
     world.setSceneList(names);
 
     std::vector<std::string> got;
     for (const std::string& name : names) {
         std::string file = name + ".json";
-        Json doc = readSceneFile(std::string(SCENE_DIR) + "/" + file, &error);
-        ASSERT_TRUE(error.empty()) << error;
         std::vector<SceneObject*> roots;
-        ASSERT_TRUE(buildObjects(world, doc, file, false, roots, &error)) << error;
+        try {
+            roots = buildObjects(world, readSceneFile(std::string(SCENE_DIR) + "/" + file), file,
+                                 false);
+        } catch (const SceneDataError& e) {
+            FAIL() << e.what();
+        }
         for (SceneObject* r : roots) got.push_back(line(file, *r));
-        for (SceneObject* r : roots) world.discardInert(r);
+        for (SceneObject* r : roots) loadingOf(world).discardInert(r);
     }
     std::vector<std::string> templates;
     for (const auto& e : fs::directory_iterator(fs::path(SCENE_DIR) / "templates"))

@@ -215,8 +215,32 @@ TEST(Trails, WearTheGroundAlongTheirLinesAndRoundThePlacesAndKeepTheGrassOff) {
     // Far from any line or place: untouched.
     EXPECT_EQ(trails.wornAt(-40, 45), 0.f);
     EXPECT_EQ(trails.wornAt(1000, 0), 0.f);
-    // The grass round the first place keeps off the worn ground, and grows beside it.
+    // From afar the ground's own colours carry them: trodden earth at the places, the
+    // ground's materials away from them.
     GroundPalette p;
+    MeshData plain = terrainMesh(*t, p), worn = terrainMesh(*t, p, nullptr, 16, &trails);
+    ASSERT_EQ(plain.vertices.size(), worn.vertices.size());
+    int atPlaces = 0, awayChanged = 0;
+    for (size_t i = 0; i < worn.vertices.size(); ++i) {
+        const Vec3 at = worn.vertices[i].position;
+        float share = wornFromAfar(trails, at.x, at.z);
+        if (share == 0) {
+            awayChanged += worn.vertices[i].color != plain.vertices[i].color;
+            continue;
+        }
+        bool inClearing =
+            std::any_of(trails.clearings.begin(), trails.clearings.end(), [&](Vec3 c) {
+                return std::hypot(c.x - at.x, c.z - at.z) < Trails::kClearingRadius - 1.5f;
+            });
+        if (!inClearing) continue;
+        ++atPlaces;
+        EXPECT_GT(worn.layers[i].y, 0.7f) << "mostly the bare material";
+        EXPECT_LT(glm::distance(worn.vertices[i].color, trodden(p)),
+                  glm::distance(plain.vertices[i].color, trodden(p)) * 0.5f);
+    }
+    EXPECT_GT(atPlaces, 3);
+    EXPECT_EQ(awayChanged, 0);
+    // The grass round the first place keeps off the worn ground, and grows beside it.
     p.grassDensity = 2;
     std::vector<Tuft> tufts;
     grassTufts(*t, p, {}, Vec3(-30, 0, 0), 12, 1, tufts, &trails);
@@ -289,6 +313,8 @@ TEST(QualityProbe, PicksWhatTheFramesAllow) {
         double ms;
         RenderOptions::Quality want;
     } cases[] = {{4, RenderOptions::Quality::High},
+                 // Two cores drawing by software at their quietest: high would take 20 ms.
+                 {6.5, RenderOptions::Quality::Medium},
                  {9, RenderOptions::Quality::Medium},
                  {13, RenderOptions::Quality::Medium},
                  {22, RenderOptions::Quality::Low}};

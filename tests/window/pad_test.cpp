@@ -307,5 +307,35 @@ TEST_F(Pad, DrivesTheMenuIntoAHuntAndFires) {
     EXPECT_FALSE(in.actionHeld(Action::Sprint));
 }
 
+// The mouse beside the pad, through the same window input: each button is the key the
+// bindings and their labels name (SDL numbers the middle button 2 and the right one 3).
+TEST_F(Pad, MouseButtonsAreTheKeysTheBindingsName) {
+    runUntil("Menu", 900);
+    Input& in = Input::of(*world);
+    struct Case {
+        Uint8 button;
+        const char* key;
+    };
+    for (Case c : {Case{SDL_BUTTON_RIGHT, "mouse2"}, Case{SDL_BUTTON_MIDDLE, "mouse3"},
+                   Case{SDL_BUTTON_X1, "mouse4"}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = c.button;
+        e.button.x = 640;
+        e.button.y = 40;
+        input->handle(e, kScreen);
+        EXPECT_TRUE(in.keyHeld(c.key)) << c.key;
+        e.type = SDL_MOUSEBUTTONUP;
+        input->handle(e, kScreen);
+        EXPECT_FALSE(in.keyHeld(c.key)) << c.key;
+    }
+    // The right button is the default aim.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    input->handle(e, kScreen);
+    EXPECT_TRUE(in.actionHeld(Action::Aim));
+}
+
 } // namespace
 } // namespace hunt::test

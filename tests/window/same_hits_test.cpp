@@ -32,22 +32,23 @@ std::vector<std::string> readings(const std::string& output) {
 }
 
 // A zebra's hunt: the player close by, looking at its head while it starts to flee, the head
-// part read on the way; shots at the head and the body a few frames after each aim, as a
-// player's would come; what they scored.
+// part read on the way; a shot at the head a frame after the aim, before the fleeing zebra is
+// behind the trees (the shot meets the head as it is drawn, not a box round it); what it
+// scored.
 const char* kScript = R"(set key Animal text Zebra
 set LevelSelection.Levelno 1
 load Jungle
 step 2
 set /Player/MainCamera/PlayerWeapons/M1911.Weapon.haveWeapon true
 step 1
-teleport /Zebra/Model/Head 14
+teleport /Zebra/Model/Head 6
 aim /Zebra/Model/Head
-step 4
+step 1
 get /Zebra/Model/Head.position
-step 7
+step 1
 get /Zebra/Model/Head.position
 aim /Zebra/Model/Head
-step 2
+step 1
 get /Zebra/Model/Head.position
 fire
 step 1
@@ -78,8 +79,9 @@ TEST(SameHits, HeadlessAndInTheWindow) {
     const std::vector<std::string> a = readings(headless.output), b = readings(window.output);
     ASSERT_EQ(a.size(), 7u) << headless.output;
     EXPECT_EQ(a, b) << "headless:\n" << headless.output << "\nwindow:\n" << window.output;
-    // The shot counted (so the comparison is of a hit, not of two misses).
+    // The shot counted, on the head (so the comparison is of a hit, not of two misses).
     EXPECT_NE(a[3], "GameManager.Score = 0") << headless.output;
+    EXPECT_EQ(a[4], "GameManager.HeadShots = 1") << headless.output;
     fs::remove_all(dir);
 }
 

@@ -107,19 +107,22 @@ float bodyDistance(const BodyPlan& plan, Vec3 p, float minRadius) {
     return d;
 }
 
-BodyMesh buildBodyMesh(const BodyPlan& plan, int cellsAlong) {
+float meshCell(const BodyPlan& plan, int cellsAlong) {
     Vec3 lo, hi;
     planBounds(plan, lo, hi);
     Vec3 size = hi - lo;
     float longest = std::max({size.x, size.y, size.z, 1e-3f});
-    return buildBodyMesh(plan, longest / float(std::max(cellsAlong, 4)));
+    return longest / float(std::max(cellsAlong, 4));
+}
+
+BodyMesh buildBodyMesh(const BodyPlan& plan, int cellsAlong) {
+    return buildBodyMesh(plan, meshCell(plan, cellsAlong));
 }
 
 BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
     BodyMesh out;
     if (plan.blobs.empty() || !(cell > 0)) return out;
-    // Shapes thinner than about a cell would slip between the samples.
-    const float minRadius = cell * 0.6f;
+    const float minRadius = thickenedRadius(cell);
     Vec3 lo, hi;
     planBounds(plan, lo, hi);
     lo -= Vec3(minRadius);
@@ -245,26 +248,18 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
     // Colours and bone weights from the shapes nearest each vertex.
     out.min = Vec3(1e9f);
     out.max = Vec3(-1e9f);
-    std::vector<float> d(plan.blobs.size());
-    std::vector<float> boneWeight(plan.bones.size());
+    SkinWeighing weighing;
     for (SkinVertex& v : out.vertices) {
         out.min = glm::min(out.min, v.position);
         out.max = glm::max(out.max, v.position);
-        float nearest = kFar;
-        for (size_t b = 0; b < plan.blobs.size(); ++b) {
-            d[b] = blobDistance(plan.blobs[b], v.position, minRadius);
-            nearest = std::min(nearest, d[b]);
-        }
-        std::fill(boneWeight.begin(), boneWeight.end(), 0.f);
+        weighing.weigh(plan, v.position, cell, v.bones, v.weights);
+        const std::vector<float>& d = weighing.distances;
+        float nearest = *std::min_element(d.begin(), d.end());
         Vec3 color(0);
         float colorSum = 0;
         for (size_t b = 0; b < plan.blobs.size(); ++b) {
             const Blob& s = plan.blobs[b];
-            float gap = d[b] - nearest;
-            float soft = 0.35f * std::max(s.blend, 2 * cell);
-            float w = std::exp(-gap / soft);
-            if (s.bone >= 0 && size_t(s.bone) < boneWeight.size()) boneWeight[size_t(s.bone)] += w;
-            float cw = std::exp(-gap / (0.6f * cell + 0.15f * s.blend));
+            float cw = std::exp(-(d[b] - nearest) / (0.6f * cell + 0.15f * s.blend));
             color += cw * s.color;
             colorSum += cw;
         }
@@ -273,28 +268,47 @@ BodyMesh buildBodyMesh(const BodyPlan& plan, float cell) {
         for (size_t e = 0; e < plan.eyes.size(); ++e)
             if (glm::distance(v.position, eyeAt[e]) < plan.eyes[e].radius + cell * 0.3f)
                 v.color = plan.eyeColor;
-        // The three strongest bones.
-        std::array<std::pair<float, int>, 3> top{{{0.f, 0}, {0.f, 0}, {0.f, 0}}};
-        for (size_t b = 0; b < boneWeight.size(); ++b) {
-            float w = boneWeight[b];
-            if (w <= top[2].first) continue;
-            top[2] = {w, int(b)};
-            std::sort(top.begin(), top.end(), [](auto& x, auto& y) { return x.first > y.first; });
-        }
-        if (plan.rigid) {
-            size_t nearestBlob = size_t(std::min_element(d.begin(), d.end()) - d.begin());
-            top = {{{1.f, std::max(plan.blobs[nearestBlob].bone, 0)}, {0.f, 0}, {0.f, 0}}};
-        }
-        float total = 0;
-        for (auto& t : top)
-            if (t.first < top[0].first * 0.05f) t.first = 0;
-        for (auto& t : top) total += t.first;
-        for (int t = 0; t < 3; ++t) {
-            v.bones[t] = uint8_t(top[size_t(t)].second);
-            v.weights[t] = total > 0 ? top[size_t(t)].first / total : (t == 0 ? 1.f : 0.f);
-        }
     }
     return out;
+}
+
+void SkinWeighing::weigh(const BodyPlan& plan, Vec3 p, float cell, uint8_t bones[3],
+                         float weights[3]) {
+    const float minRadius = thickenedRadius(cell);
+    distances.resize(plan.blobs.size());
+    boneWeight.assign(plan.bones.size(), 0.f);
+    float nearest = kFar;
+    for (size_t b = 0; b < plan.blobs.size(); ++b) {
+        distances[b] = blobDistance(plan.blobs[b], p, minRadius);
+        nearest = std::min(nearest, distances[b]);
+    }
+    for (size_t b = 0; b < plan.blobs.size(); ++b) {
+        const Blob& s = plan.blobs[b];
+        float soft = 0.35f * std::max(s.blend, 2 * cell);
+        float w = std::exp(-(distances[b] - nearest) / soft);
+        if (s.bone >= 0 && size_t(s.bone) < boneWeight.size()) boneWeight[size_t(s.bone)] += w;
+    }
+    // The three strongest bones.
+    std::array<std::pair<float, int>, 3> top{{{0.f, 0}, {0.f, 0}, {0.f, 0}}};
+    for (size_t b = 0; b < boneWeight.size(); ++b) {
+        float w = boneWeight[b];
+        if (w <= top[2].first) continue;
+        top[2] = {w, int(b)};
+        std::sort(top.begin(), top.end(), [](auto& x, auto& y) { return x.first > y.first; });
+    }
+    if (plan.rigid && !distances.empty()) {
+        size_t nearestBlob =
+            size_t(std::min_element(distances.begin(), distances.end()) - distances.begin());
+        top = {{{1.f, std::max(plan.blobs[nearestBlob].bone, 0)}, {0.f, 0}, {0.f, 0}}};
+    }
+    float total = 0;
+    for (auto& t : top)
+        if (t.first < top[0].first * 0.05f) t.first = 0;
+    for (auto& t : top) total += t.first;
+    for (int t = 0; t < 3; ++t) {
+        bones[t] = uint8_t(top[size_t(t)].second);
+        weights[t] = total > 0 ? top[size_t(t)].first / total : (t == 0 ? 1.f : 0.f);
+    }
 }
 
 } // namespace hunt::creatures

@@ -41,8 +41,23 @@ float bodyDistance(const BodyPlan& plan, Vec3 p, float minRadius = 0);
 
 // Meshes the plan with grid cells `cell` metres wide.
 BodyMesh buildBodyMesh(const BodyPlan& plan, float cell);
+// The cell of a mesh with about `cellsAlong` cells along the plan's longest side, and the radius
+// its thinner shapes are thickened to (thinner ones would slip between the samples).
+float meshCell(const BodyPlan& plan, int cellsAlong);
+inline float thickenedRadius(float cell) {
+    return cell * 0.6f;
+}
 // With about `cellsAlong` cells along the plan's longest side.
 BodyMesh buildBodyMesh(const BodyPlan& plan, int cellsAlong);
+
+// The bones a point of the rest pose follows and how much (up to three, largest first, summing
+// to 1), by how near their shapes are, as a mesh with cells `cell` wide weighs its vertices.
+// Keeps its scratch from call to call.
+struct SkinWeighing {
+    std::vector<float> distances; // from each shape, after a call
+    std::vector<float> boneWeight;
+    void weigh(const BodyPlan& plan, Vec3 p, float cell, uint8_t bones[3], float weights[3]);
+};
 
 // Rest-pose bounds of the plan's shapes.
 void planBounds(const BodyPlan& plan, Vec3& min, Vec3& max);

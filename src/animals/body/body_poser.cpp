@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "animals/body/hit_parts.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_motion.h"
 #include "platform/render/render.h"
@@ -30,6 +31,16 @@ const std::string kIdle = "Idle1";
 // Frames between poses by the body's radius on screen (pixels, at 720 lines): above the first
 // figure every frame, and so on; smaller still, twice the last.
 constexpr std::array<std::pair<float, int>, 3> kPoseSteps{{{80.f, 1}, {30.f, 2}, {10.f, 4}}};
+// Screen radius (pixels at 720 lines) above which a body is drawn from the finer meshes.
+constexpr float kFinePixels = 240;
+constexpr float kMediumPixels = 70;
+// The widest grid cell a creature's mesh is drawn with (metres).
+constexpr float kCoarsestCell = 0.1f;
+// A shot reaches no farther than the longest gun's range (the sniper's, metres).
+constexpr float kLongestShot = 400;
+// How far beyond the view's sides (degrees) a body wears its fine parts: what a quick turn
+// brings under the crosshair before the next pose.
+constexpr float kNearView = 20;
 // The view is taken as this wide for its height (the widest window the poses are made for).
 constexpr float kWidestAspect = 2.4f;
 constexpr float kLinesOnScreen = 720;
@@ -67,6 +78,18 @@ const BodyPlan* planForName(std::string_view name) {
             return bodyPlan(species);
     }
     return nullptr;
+}
+
+int detailLevelFor(float pixels, int coarsest) {
+    return std::min(pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2, coarsest);
+}
+
+int coarsestLevel(const BodyPlan& plan) {
+    // The great beasts are not drawn coarser than the small ones: what is hit follows what is
+    // drawn to within centimetres, which cells of half a metre would not.
+    int level = kDetailLevels - 1;
+    while (level > 0 && meshCell(plan, detailCells(plan, level)) > kCoarsestCell) --level;
+    return level;
 }
 
 int detailCells(const BodyPlan& plan, int level) {
@@ -141,6 +164,7 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
         planBounds(plan, lo, hi);
         in.restCenter = (lo + hi) * 0.5f;
         in.restRadius = glm::length(hi - lo) * 0.5f * kSlack;
+        in.coarsest = coarsestLevel(plan);
     }
     Mat4 model = body.worldMatrix();
     if (onStand)
@@ -177,9 +201,15 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
     // How often it is posed: every frame when it is large in the view, less often as it
     // shrinks, and not while out of view; a new clip at once. Its pose is kept in the model's
     // space meanwhile, so that it goes along with the model wherever that moves.
-    const int interval = poseInterval(p);
+    const float pixels = onScreen(p);
+    if (pixels > 0) p.detail = detailLevelFor(pixels, in.coarsest);
+    const int interval = poseInterval(pixels);
+    const bool hunted = !onStand && body.name() == "Model";
     // (Each is posed once when it first comes, seen or not: it has a pose to show from then.)
-    if (!newClip && in.posedOnce && (interval == 0 || ++in.framesSincePose < interval)) return;
+    if (!newClip && in.posedOnce && (interval == 0 || ++in.framesSincePose < interval)) {
+        if (hunted) wearHits(in, false);
+        return;
+    }
     in.framesSincePose = 0;
     in.posedOnce = true;
     const float since = in.sincePose;
@@ -217,23 +247,102 @@ void BodyPoser::dress(World& world, SceneObject& body, const BodyPlan& plan,
     in.last.rootOffset = in.pose.rootOffset;
 
     boneMatrices(plan, in.pose, p.bones);
-    if (!onStand && body.name() == "Model") followHead(world, in, plan, p.bones);
+    if (hunted) {
+        followHead(world, in, plan, p.bones);
+        wearHits(in, true);
+    }
 }
 
-int BodyPoser::poseInterval(const PosedBody& p) const {
-    if (!view_.camera) return 1;
+float BodyPoser::onScreen(const PosedBody& p) const {
+    if (!view_.camera) return 1e9f;
     Vec3 to = p.center - view_.eye;
     float distance = glm::length(to);
-    if (distance <= p.radius) return 1;
+    if (distance <= p.radius) return 1e9f;
     if (distance - p.radius > view_.farClip) return 0;
     // Inside the view, taken as wide as the widest window: the sides' planes pass through
     // the eye, their normals pointing inwards.
     for (const Vec3& side : view_.sides)
         if (glm::dot(side, to) < -p.radius) return 0;
-    float pixels = p.radius * view_.focal / distance;
+    return p.radius * view_.focal / distance;
+}
+
+int BodyPoser::poseInterval(float pixels) {
+    if (pixels <= 0) return 0;
     for (const auto& [above, every] : kPoseSteps)
         if (pixels > above) return every;
     return kPoseSteps.back().second * 2;
+}
+
+bool BodyPoser::shootable(const PosedBody& p) const {
+    if (!view_.camera) return true;
+    Vec3 to = p.center - view_.eye;
+    float distance = glm::length(to);
+    if (distance <= p.radius) return true;
+    if (distance - p.radius > std::min(view_.farClip, kLongestShot)) return false;
+    for (const Vec3& side : view_.near)
+        if (glm::dot(side, to) < -p.radius) return false;
+    return true;
+}
+
+bool BodyPoser::findColliders(Instance& in) {
+    in.hitsTried = true;
+    SceneObject* model = in.body.get();
+    SceneObject* animal = model ? model->parent() : nullptr;
+    if (!animal) return false;
+    // The animal's own colliders first (a shot on the body counts there), then its parts'.
+    std::vector<Collider*> plain;
+    for (Collider* c : animal->getAll<Collider>())
+        if (!c->isTrigger()) plain.push_back(c);
+    if (plain.empty()) return false;
+    std::vector<Collider*> parts;
+    model->getAllInChildren<Collider>(parts);
+    in.bodyCollider = in.headCollider = 0;
+    for (Collider* c : parts) {
+        if (c->isTrigger() || c->shapeKind() == physics_detail::ShapeKind::Group) continue;
+        // A head shot counts on the head part's collider, which the rules read.
+        if (&c->object() == in.head.get()) in.headCollider = int(plain.size());
+        plain.push_back(c);
+    }
+    // (A model seen again after a while keeps the group it had.)
+    ShapeGroup* group = model->get<ShapeGroup>();
+    if (!group) group = model->add<ShapeGroup>();
+    if (!group) return false;
+    group->setAnswersFor(plain);
+    // Its parts are placed from the pose only when a ray comes near; within the same sphere
+    // round the rest pose the body is culled by.
+    Instance* self = &in;
+    group->setPlacer(
+        [self](std::vector<ShapeGroup::Part>& parts) {
+            const PosedBody& p = self->posed;
+            if (p.plan)
+                placeHitParts(hitParts(*p.plan, p.detail), p.bones, self->bodyCollider,
+                              self->headCollider, parts);
+        },
+        in.restCenter - Vec3(in.restRadius), in.restCenter + Vec3(in.restRadius));
+    in.hits.reset(group);
+    return true;
+}
+
+void BodyPoser::wearHits(Instance& in, bool posedNow) {
+    const PosedBody& p = in.posed;
+    const bool want = shootable(p);
+    ShapeGroup* group = in.hits.get();
+    if (!want) {
+        if (group) group->setOn(false);
+        in.hitsLevel = -1;
+        return;
+    }
+    if (!group) {
+        if (in.hitsTried || !p.plan || !findColliders(in)) return;
+        group = in.hits.get();
+    }
+    // Its parts follow each new pose (kept in the model's space meanwhile, as the drawn body
+    // is) and the level it is drawn at.
+    if (posedNow || in.hitsLevel != p.detail) {
+        group->partsMoved();
+        in.hitsLevel = p.detail;
+    }
+    group->setOn(true);
 }
 
 void BodyPoser::followHead(World& world, Instance& in, const BodyPlan& plan,
@@ -272,8 +381,17 @@ BodyPoser& BodyPoser::of(World& world) {
 }
 
 void BodyPoser::sceneWillUnload(World&) {
+    for (auto& [key, in] : instances_)
+        if (ShapeGroup* g = in.hits.get()) g->setPlacer(nullptr, Vec3(0), Vec3(0));
     instances_.clear();
     posed_.clear();
+}
+
+const ShapeGroup* BodyPoser::hitShapes(const SceneObject& body) const {
+    auto it = instances_.find(&body);
+    if (it == instances_.end() || it->second.body.get() != &body) return nullptr;
+    const ShapeGroup* g = it->second.hits.get();
+    return g && g->on() ? g : nullptr;
 }
 
 const PosedBody* BodyPoser::find(const SceneObject& body) const {
@@ -295,10 +413,18 @@ void BodyPoser::lookThrough(const World& world) {
     float halfHeight = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     const Vec3 right = o.rotation() * Vec3(1, 0, 0), up = o.rotation() * Vec3(0, 1, 0);
     const float halfWidth = halfHeight * kWidestAspect;
-    view_.sides[0] = glm::normalize(view_.forward * halfWidth + right);
-    view_.sides[1] = glm::normalize(view_.forward * halfWidth - right);
-    view_.sides[2] = glm::normalize(view_.forward * halfHeight + up);
-    view_.sides[3] = glm::normalize(view_.forward * halfHeight - up);
+    auto sides = [&](Vec3* out, float w, float h) {
+        out[0] = glm::normalize(view_.forward * w + right);
+        out[1] = glm::normalize(view_.forward * w - right);
+        out[2] = glm::normalize(view_.forward * h + up);
+        out[3] = glm::normalize(view_.forward * h - up);
+    };
+    sides(view_.sides, halfWidth, halfHeight);
+    // Widened by kNearView on every side.
+    auto widen = [](float half) {
+        return std::tan(std::min(std::atan(half) + glm::radians(kNearView), glm::radians(89.f)));
+    };
+    sides(view_.near, widen(halfWidth), widen(halfHeight));
     view_.focal = kLinesOnScreen * 0.5f / std::max(halfHeight, 1e-4f);
 }
 
@@ -329,6 +455,11 @@ void BodyPoser::update(World& world, float dt) {
     }
     for (auto it = instances_.begin(); it != instances_.end();) {
         if (it->second.seenAt != pass_) {
+            // No longer posed: the game's own colliders answer again.
+            if (ShapeGroup* g = it->second.hits.get()) {
+                g->setOn(false);
+                g->setPlacer(nullptr, Vec3(0), Vec3(0));
+            }
             it = instances_.erase(it);
             continue;
         }

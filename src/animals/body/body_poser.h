@@ -16,6 +16,7 @@
 #include "platform/engine/lifetime.h"
 #include "platform/engine/service.h"
 #include "platform/engine/world.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform {
 class ClipAnimation;
@@ -42,7 +43,13 @@ struct PosedBody {
     Mat4 model{1};           // model space to the world
     Vec3 center{0};          // of the rest bounds, in the world
     float radius = 0;        // around `center`, in the world
+    int detail = 0;          // the level of detail it is drawn (and hit) at, 0 finest
 };
+
+// The level of detail a body is drawn at by its radius on screen (pixels at 720 lines), no
+// coarser than `coarsest`; and the coarsest a plan is drawn at.
+int detailLevelFor(float pixels, int coarsest);
+int coarsestLevel(const BodyPlan& plan);
 
 // Puts a posed body at `model` with a sphere round it for culling, `slack` times the rest
 // pose's (limbs reach out of it in motion).
@@ -66,6 +73,8 @@ public:
     const std::vector<const PosedBody*>& posed() const { return posed_; }
     // The posed body of an object (the one carrying the species' animation), or null.
     const PosedBody* find(const SceneObject& body) const;
+    // The shape group a hunt's animal model is hit through while it can be shot, or null.
+    const ShapeGroup* hitShapes(const SceneObject& body) const;
 
 private:
     struct Instance {
@@ -75,6 +84,7 @@ private:
         uint64_t seenAt = 0; // the pass that last found it
         Vec3 restCenter{0};  // of its plan's rest bounds, and a radius round them
         float restRadius = 0;
+        int coarsest = 0; // the coarsest level of detail its plan is drawn at
         float speed = 0, phase = 0;
         std::string clip;
         BodyPose last, from;
@@ -90,17 +100,32 @@ private:
         bool posedOnce = false;
         int framesSincePose = 0;
         float sincePose = 0; // game time since it was last posed
+        // A hunt's animal: the parts a shot meets, worn while it can be shot (within reach, in
+        // or near the view); the game's own colliders answer otherwise. Indices into the
+        // group's colliders: the animal's own, and its head part's.
+        Ref<ShapeGroup> hits;
+        bool hitsTried = false;
+        int bodyCollider = 0, headCollider = 0;
+        int hitsLevel = -1; // the level its parts were last placed at (-1: not since off)
     };
     // What the poses are made for: the current camera.
     struct View {
         const Camera* camera = nullptr;
         Vec3 eye{0}, forward{0, 0, 1};
         Vec3 sides[4]; // inward normals of the view's side planes
+        Vec3 near[4];  // the same, for a view widened by what a quick turn brings in
         float farClip = 0, focal = 1;
     };
     void lookThrough(const World& world);
+    // The body's radius on screen (pixels at 720 lines; 0: out of view).
+    float onScreen(const PosedBody& p) const;
     // Frames from one pose of a body to the next (0: not while it is out of view).
-    int poseInterval(const PosedBody& p) const;
+    static int poseInterval(float pixels);
+    // Whether a shot can need the body's fine parts: within reach, in or near the view.
+    bool shootable(const PosedBody& p) const;
+    // Puts on, moves or takes off a hunt's animal's parts after its pose.
+    void wearHits(Instance& in, bool posedNow);
+    bool findColliders(Instance& in);
     void followHead(World& world, Instance& in, const BodyPlan& plan,
                     const std::vector<Mat4>& bones);
     void dress(World& world, SceneObject& body, const BodyPlan& plan, ClipAnimation* animated,

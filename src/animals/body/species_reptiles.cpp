@@ -215,6 +215,8 @@ BodyPlan makeTriceratops() {
 BodyPlan makeApatosaurus() {
     BodyPlan p;
     p.name = "Apatosaurus";
+    // The longest body: finer cells, or its meshes would draw it a hand's width off its shapes.
+    p.detail = 1.6f;
     QuadrupedShape s;
     s.legTop = 3.2f;
     s.shoulderZ = 1.9f;

@@ -201,6 +201,13 @@ float Trails::wornAt(float x, float z) const {
     return top + (bottom - top) * tz;
 }
 
+float wornFromAfar(const Trails& trails, float x, float z) {
+    const float d = 1.2f;
+    float sum = trails.wornAt(x, z) + trails.wornAt(x - d, z) + trails.wornAt(x + d, z) +
+                trails.wornAt(x, z - d) + trails.wornAt(x, z + d);
+    return std::min(sum / 5 * 1.4f, 1.f) * 0.85f;
+}
+
 Trails makeTrails(const Terrain& terrain, const std::vector<Vec3>& places) {
     Trails t;
     std::vector<Vec3> on;

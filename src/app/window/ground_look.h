@@ -60,6 +60,14 @@ struct Trails {
     int nx = 0, nz = 0;
     std::vector<uint8_t> worn;
 };
+// The colour of trodden ground in these materials: their bare earth, darker.
+inline Vec3 trodden(const GroundPalette& p) {
+    return p.mid * 0.75f;
+}
+// How worn the ground looks from afar at (x, z): the trails spread over a few metres, as the
+// ground's own vertices (metres apart) carry them.
+float wornFromAfar(const Trails& trails, float x, float z);
+
 // The legs (pairs of indices into `places`) of the tree of shortest links on the ground.
 std::vector<std::pair<int, int>> trailLegs(const std::vector<Vec3>& places);
 // The trails on `terrain` between `places` (those off the terrain left out).

@@ -254,7 +254,7 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base, std::vector<MeshTile>* t
 }
 
 MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
-                     std::vector<MeshTile>* tiles, int tileCells) {
+                     std::vector<MeshTile>* tiles, int tileCells, const Trails* trails) {
     MeshData mesh;
     int n = terrain.samplesPerSide();
     if (n < 2) return mesh;
@@ -276,6 +276,11 @@ MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
         // reading as one flat colour.
         float shade = 1 + groundNoise(p.x, p.z, 7) * 0.16f;
         Vec3 c = (palette.low * w.x + palette.mid * w.y + palette.rock * w.z) * shade;
+        if (trails) {
+            float worn = wornFromAfar(*trails, p.x, p.z);
+            c = glm::mix(c, trodden(palette) * shade, worn);
+            w = glm::mix(w, Vec3(0, 1, 0), worn);
+        }
         mesh.vertices.push_back({p, normal, c});
         mesh.layers.push_back(w);
     };

@@ -15,6 +15,7 @@ namespace hunt::window {
 using namespace ::platform;
 
 struct GroundPalette;
+struct Trails;
 
 struct MeshVertex {
     Vec3 position;
@@ -95,7 +96,9 @@ MeshData terrainMesh(const Terrain& terrain, Vec3 base = Vec3(0.30f, 0.45f, 0.20
                      std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
 // The same with the scene's materials: each vertex coloured by their blend, whose shares go
 // into `layers`.
+// With `trails`, the ground they wear turns to trodden earth as seen from afar.
 MeshData terrainMesh(const Terrain& terrain, const GroundPalette& palette,
-                     std::vector<MeshTile>* tiles = nullptr, int tileCells = 16);
+                     std::vector<MeshTile>* tiles = nullptr, int tileCells = 16,
+                     const Trails* trails = nullptr);
 
 } // namespace hunt::window

@@ -8,7 +8,9 @@ RenderOptions::Quality pickQuality(const std::vector<double>& frameMs) {
     if (frameMs.empty()) return RenderOptions::Quality::Medium;
     double median = summarize(frameMs).median;
     if (median > 14) return RenderOptions::Quality::Low;
-    if (median < 7) return RenderOptions::Quality::High;
+    // High draws three to four times what medium does where the processor draws the pixels:
+    // only a medium frame under a quarter of the 60 Hz frame leaves it room.
+    if (median < 4.2) return RenderOptions::Quality::High;
     return RenderOptions::Quality::Medium;
 }
 

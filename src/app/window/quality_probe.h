@@ -8,7 +8,7 @@
 namespace hunt::window {
 
 // The quality for frames drawn at the middle quality taking `frameMs` each: low when their
-// median leaves no room under 60 frames a second, high when it leaves more than half.
+// median leaves no room under 60 frames a second, high when it leaves three quarters.
 RenderOptions::Quality pickQuality(const std::vector<double>& frameMs);
 
 class QualityProbe {

@@ -288,7 +288,7 @@ void SceneRenderer::drawTerrains(const World& world, const AirState& air,
         GroundPalette colours = paletteFromTint(tint);
         if (const GroundLook* look = terrain->object().get<GroundLook>()) colours = palette(*look);
         uint64_t revision = terrain->revision();
-        Terrainmesh* entry = nullptr;
+        TerrainMesh* entry = nullptr;
         for (auto& t : terrains_)
             if (t.terrain == terrain && !t.used) entry = &t;
         auto samePalette = [&](const GroundPalette& p) {
@@ -296,7 +296,8 @@ void SceneRenderer::drawTerrains(const World& world, const AirState& air,
                    p.midFrom == colours.midFrom && p.rockSlope == colours.rockSlope;
         };
         if (entry &&
-            (entry->revision != revision || entry->tint != tint || !samePalette(entry->palette))) {
+            (entry->revision != revision || entry->tint != tint || !samePalette(entry->palette) ||
+             (terrain == ground_ && entry->trails != trailsBuilt_))) {
             release(entry->mesh);
             entry->terrain = nullptr;
         }
@@ -307,7 +308,9 @@ void SceneRenderer::drawTerrains(const World& world, const AirState& air,
             entry->tint = tint;
             entry->palette = colours;
             entry->tiles.clear();
-            upload(entry->mesh, terrainMesh(*terrain, colours, &entry->tiles, kTerrainBlockCells));
+            entry->trails = trailsBuilt_;
+            upload(entry->mesh, terrainMesh(*terrain, colours, &entry->tiles, kTerrainBlockCells,
+                                            terrain == ground_ ? &trails_ : nullptr));
         }
         entry->used = true;
         // Every block's level by its distance, seen or not: a seen block's skirts depend on
@@ -412,12 +415,10 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
         break;
     }
 
-    if (ground_) {
-        TrailKey key{ground_, ground_->revision(), trailPlaces(world)};
-        if (!(key == trailKey_)) {
-            trailKey_ = std::move(key);
-            buildTrails(*ground_, groundPalette_, trailKey_.places);
-        }
+    // The places stand still: looked for again only on a new ground.
+    if (ground_ && (trailKey_.terrain != ground_ || trailKey_.revision != ground_->revision())) {
+        trailKey_ = {ground_, ground_->revision()};
+        buildTrails(*ground_, groundPalette_, trailPlaces(world));
     }
 
     // The creatures were posed at the end of the world's frame; the guns only show.
@@ -471,7 +472,7 @@ Camera* SceneRenderer::draw(const World& world, int width, int height) {
     drawBatch(batches_[0]);
     drawTerrains(world, air, quality);
     glDisable(GL_CULL_FACE);
-    drawTrails(air);
+    if (quality.trailReach > 0) drawTrails(air, quality.trailReach);
     drawCastShadows(air);
     look_->useAir(lit, air);
     drawBatch(batches_[1]);

@@ -74,13 +74,14 @@ private:
         // Where the bodies begin (the solid batch; the others have none).
         size_t bodiesFirst = SIZE_MAX;
     };
-    struct Terrainmesh {
+    struct TerrainMesh {
         const void* terrain = nullptr;
         uint64_t revision = 0;
         Vec3 tint{0};
         GroundPalette palette;
         GpuMesh mesh;
         std::vector<MeshTile> tiles;
+        uint64_t trails = 0; // the trails its colours wear
         bool used = false;
     };
 
@@ -103,7 +104,7 @@ private:
     static std::vector<Vec3> trailPlaces(const World& world);
     void buildTrails(const Terrain& terrain, const GroundPalette& palette,
                      const std::vector<Vec3>& places);
-    void drawTrails(const AirState& air);
+    void drawTrails(const AirState& air, float reach);
     // `focal`: pixels per unit of size at a distance of one metre.
     void collect(const SceneView& view, const Mat4& viewProj, Vec3 eye, float focal);
     // The dressed bodies (creatures), skinned on the processor into the solid batch.
@@ -154,10 +155,9 @@ private:
     struct TrailKey {
         const void* terrain = nullptr;
         uint64_t revision = 0;
-        std::vector<Vec3> places;
-        bool operator==(const TrailKey&) const = default;
     };
     TrailKey trailKey_;
+    uint64_t trailsBuilt_ = 0; // counts the trails built, so that the ground takes them up
     Trails trails_;
     Batch trailBatch_;
     std::vector<TrailPiece> trailPieces_;
@@ -166,7 +166,7 @@ private:
     // at the reach where its patch has taken over).
     std::vector<std::pair<const creatures::PosedBody*, float>> casting_;
     std::vector<const creatures::PosedBody*> castOrder_;
-    std::vector<Terrainmesh> terrains_;
+    std::vector<TerrainMesh> terrains_;
     std::vector<float> skyRings_;
     std::vector<uint32_t> skyBands_;
     std::vector<Piece> pieces_;

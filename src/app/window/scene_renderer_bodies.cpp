@@ -39,12 +39,17 @@ float castShare(float distance, float reach) {
 void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
     Frustum frustum(viewProj);
     Batch& b = batches_[0];
-    auto skinInto = [&](const creatures::PosedBody& p) {
+    // A creature is drawn at the level the world's frame chose for it, the one its hit parts
+    // are fitted to; the guns by their size here.
+    auto skinInto = [&](const creatures::PosedBody& p, bool ownLevel) {
         if (!frustum.sees(p.center, p.radius)) return;
         float distance = glm::distance(p.center, eye);
         float pixels = distance > 1e-3f ? p.radius * focal / distance : 1e9f;
         if (pixels < 1) return;
-        int level = pixels > kBodyFinePixels ? 0 : pixels > kBodyMediumPixels ? 1 : 2;
+        int level = !ownLevel                    ? p.detail
+                    : pixels > kBodyFinePixels   ? 0
+                    : pixels > kBodyMediumPixels ? 1
+                                                 : 2;
         const creatures::BodyMesh& mesh = creatures::speciesMesh(*p.plan, level);
         bones_.resize(p.bones.size());
         for (size_t i = 0; i < p.bones.size(); ++i) bones_[i] = p.model * p.bones[i];
@@ -61,8 +66,8 @@ void SceneRenderer::collectBodies(const Mat4& viewProj, Vec3 eye, float focal) {
         ++lastShapes_;
     };
     if (poser_)
-        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p);
-    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p);
+        for (const creatures::PosedBody* p : poser_->posed()) skinInto(*p, false);
+    for (const creatures::PosedBody& p : guns_.posed()) skinInto(p, true);
 }
 
 } // namespace hunt::window

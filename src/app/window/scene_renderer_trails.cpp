@@ -32,13 +32,14 @@ std::vector<Vec3> SceneRenderer::trailPlaces(const World& world) {
 void SceneRenderer::buildTrails(const Terrain& terrain, const GroundPalette& palette,
                                 const std::vector<Vec3>& places) {
     trails_ = makeTrails(terrain, places);
+    ++trailsBuilt_;
     look_->regrowGrass();
     trailPieces_.clear();
     Batch& b = trailBatch_;
     b.vertices.clear();
     b.indices.clear();
     // Earth a little darker than the ground's own bare material, trodden.
-    const Vec3 earth = palette.mid * 0.75f;
+    const Vec3 earth = trodden(palette);
     auto vertex = [&](float x, float z, float cover) {
         WorldVertex w;
         w.position = Vec3(x, terrain.heightAt(x, z) + kTrailLift, z);
@@ -109,13 +110,13 @@ void SceneRenderer::buildTrails(const Terrain& terrain, const GroundPalette& pal
     uploadBatch(b);
 }
 
-void SceneRenderer::drawTrails(const AirState& air) {
+void SceneRenderer::drawTrails(const AirState& air, float reach) {
     if (trailPieces_.empty()) return;
     Frustum frustum(air.viewProj);
     drawCounts_.clear();
     drawOffsets_.clear();
     for (const TrailPiece& p : trailPieces_) {
-        if (glm::distance(p.center, air.eye) - p.radius > air.viewDistance ||
+        if (glm::distance(p.center, air.eye) - p.radius > std::min(reach, air.viewDistance) ||
             !frustum.sees(p.center, p.radius))
             continue;
         drawCounts_.push_back(GLsizei(p.count));

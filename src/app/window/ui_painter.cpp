@@ -68,8 +68,8 @@ void UiPainter::text(ImDrawList* dl, const std::string& given, float size, const
     float y = box.min.y + (box.height() - total) * at.y;
     ImVec4 clipRect(clip.min.x, clip.min.y, clip.max.x, clip.max.y);
     unsigned col = packColor(color);
-    // A faint shadow keeps light text readable over the 3D view.
-    unsigned shadow = IM_COL32(0, 0, 0, int(std::clamp(color.a, 0.f, 1.f) * 110));
+    // A shadow keeps light text readable over the 3D view, bright sand included.
+    unsigned shadow = IM_COL32(0, 0, 0, int(std::clamp(color.a, 0.f, 1.f) * 175));
     for (const std::string& line : lines_) {
         float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
         float x = box.min.x + (box.width() - w) * at.x;

@@ -9,11 +9,14 @@ namespace hunt::window {
 namespace {
 // The game's loop runs as written; at each frame's end the page gets control back (to draw
 // the canvas, run its timers and deliver input) until the browser's next animation frame.
-// The page keeps the time each frame's work took (window.hunt, for its tests and figures).
+// The page keeps the time each frame's work took (window.hunt, for its tests and figures);
+// for figures beside the desktop's, which end each frame with glFinish, the page may ask for
+// the same (hunt.finishFrames), so that the drawing's cost is counted too.
 // clang-format off
 EM_ASYNC_JS(void, hunt_wait_for_animation_frame, (), {
     const h = window.hunt;
     if (h) {
+        if (h.finishFrames && typeof GLctx !== 'undefined' && GLctx) GLctx.finish();
         const now = performance.now();
         if (h.resumedAt != null) {
             h.frameWorkMs.push(now - h.resumedAt);

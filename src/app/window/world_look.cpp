@@ -57,6 +57,7 @@ QualityPlan plan(const RenderOptions& o) {
         p.stillShadows = true;
         p.castBodies = 6;
         p.castReach = 30;
+        p.trailReach = 70;
         p.grassReach = 10;
         p.grassDensity = 0.5f;
         p.cloudySky = p.mirroringWater = true;
@@ -71,6 +72,7 @@ QualityPlan plan(const RenderOptions& o) {
         p.groundDetail = p.grassShadows = p.shapeShadows = p.cloudySky = p.mirroringWater = true;
         p.groundDetailReach = 50;
         p.terrainCoarseScale = 2;
+        p.trailReach = 120;
         break;
     }
     if (!o.shadows) {

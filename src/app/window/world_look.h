@@ -43,6 +43,9 @@ struct QualityPlan {
     // map: their meshes flattened along its rays. Beyond `castReach` metres, a patch.
     int castBodies = 0;
     float castReach = 0;
+    // Metres within which the trails are laid crisp over the ground; beyond (and at low
+    // quality everywhere) only the ground's colours show them.
+    float trailReach = 0;
 };
 QualityPlan plan(const RenderOptions& options);
 

@@ -36,6 +36,10 @@ std::string& dirValue() {
     static auto* d = new std::string;
     return *d;
 }
+std::string& shippedValue() {
+    static auto* d = new std::string;
+    return *d;
+}
 struct Reporting {
     std::mutex mutex;
     std::function<void(const std::string&)> report;
@@ -86,10 +90,9 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
-// The kind's folder inside the cache directory, opened without following a link at its name
+// The kind's folder inside a cache directory, opened without following a link at its name
 // (the directory itself may be a link the user made); made when `make` and missing.
-int openFolder(std::string_view kind, bool make) {
-    std::string dir = directory();
+int openFolderIn(const std::string& dir, std::string_view kind, bool make) {
     if (dir.empty()) return -1;
     if (make) {
         std::error_code ec;
@@ -102,6 +105,10 @@ int openFolder(std::string_view kind, bool make) {
     return ::openat(top.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+int openFolder(std::string_view kind, bool make) {
+    return openFolderIn(directory(), kind, make);
+}
+
 void say(const std::string& line) {
     Reporting& r = reporting();
     std::lock_guard lock(r.mutex);
@@ -109,6 +116,13 @@ void say(const std::string& line) {
         r.report(line);
     else
         reportError(line);
+}
+
+// A bad shipped entry is left as it is (the installed data is not the game's to change).
+void reportShipped(std::string_view kind, std::string_view key, std::string_view why) {
+    say("the shipped " + std::string(kind) + " " +
+        (fs::path(shippedDirectory()) / folderName(kind) / fileName(key)).string() +
+        " was unusable (" + std::string(why) + "); it is made again");
 }
 
 // Removes a bad entry (whatever it is: a file, a link, a FIFO, an empty folder) and says so.
@@ -201,6 +215,16 @@ std::string directory() {
     return dirValue();
 }
 
+void setShippedDirectory(std::string dir) {
+    std::lock_guard lock(dirMutex());
+    shippedValue() = std::move(dir);
+}
+
+std::string shippedDirectory() {
+    std::lock_guard lock(dirMutex());
+    return shippedValue();
+}
+
 void setReport(std::function<void(const std::string&)> report) {
     Reporting& r = reporting();
     std::lock_guard lock(r.mutex);
@@ -231,22 +255,28 @@ std::string entryPath(std::string_view kind, std::string_view key) {
     return (fs::path(dir) / folderName(kind) / fileName(key)).string();
 }
 
-std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key,
-                                               size_t maxBytes) {
-    Fd folder(openFolder(kind, false));
+namespace {
+
+// An entry of one directory; `shipped` ones are reported when bad, never removed.
+std::optional<std::vector<unsigned char>> readIn(const std::string& dir, bool shipped,
+                                                 std::string_view kind, std::string_view key,
+                                                 size_t maxBytes) {
+    Fd folder(openFolderIn(dir, kind, false));
     if (folder.fd < 0) return std::nullopt;
     const std::string name = fileName(key);
     // Never a link, and never waiting: a FIFO or a device at the name is refused below.
     Fd in(::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (in.fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        drop(folder.fd, kind, key, std::string("cannot be opened: ") + std::strerror(errno));
-        return std::nullopt;
-    }
     auto damaged = [&](std::string_view why) -> std::optional<std::vector<unsigned char>> {
-        drop(folder.fd, kind, key, why);
+        if (shipped)
+            reportShipped(kind, key, why);
+        else
+            drop(folder.fd, kind, key, why);
         return std::nullopt;
     };
+    if (in.fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return damaged(std::string("cannot be opened: ") + std::strerror(errno));
+    }
     struct stat st {};
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return damaged("not a regular file");
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
@@ -270,9 +300,25 @@ std::optional<std::vector<unsigned char>> read(std::string_view kind, std::strin
     return payload;
 }
 
+} // namespace
+
+std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key,
+                                               size_t maxBytes) {
+    if (auto got = readIn(directory(), false, kind, key, maxBytes)) return got;
+    return readIn(shippedDirectory(), true, kind, key, maxBytes);
+}
+
 void discard(std::string_view kind, std::string_view key, std::string_view why) {
+    // The entry read was the cache directory's unless only the shipped one has it.
     Fd folder(openFolder(kind, false));
-    if (folder.fd >= 0) drop(folder.fd, kind, key, why);
+    const std::string name = fileName(key);
+    const bool shipped =
+        !shippedDirectory().empty() &&
+        (folder.fd < 0 || ::faccessat(folder.fd, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0);
+    if (shipped)
+        reportShipped(kind, key, why);
+    else if (folder.fd >= 0)
+        drop(folder.fd, kind, key, why);
 }
 
 bool write(std::string_view kind, std::string_view key, const void* data, size_t bytes) {

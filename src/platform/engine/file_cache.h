@@ -26,13 +26,19 @@ std::string defaultDirectory();
 // Empty: no disk cache.
 void setDirectory(std::string dir);
 std::string directory();
+// Entries made when the game was built, installed with its data and only ever read: looked in
+// when the cache directory has none under the kind and key. Empty: none.
+void setShippedDirectory(std::string dir);
+std::string shippedDirectory();
 
-// The bytes stored under kind/key, at most `maxBytes` of them; nullopt when there are none or
-// they were damaged (the file is removed then, with one line saying so).
+// The bytes stored under kind/key, at most `maxBytes` of them, from the cache directory or else
+// the shipped one; nullopt when there are none or they were damaged (the file is removed then,
+// with one line saying so; a shipped one is only reported).
 std::optional<std::vector<unsigned char>> read(std::string_view kind, std::string_view key,
                                                size_t maxBytes);
-// The caller found the payload read under kind/key unusable: the entry is removed and one line
-// says so (with `why`), so that what is made next takes its place.
+// The caller found the payload read under kind/key unusable: the entry is removed (a shipped
+// one only reported) and one line says so (with `why`), so that what is made next takes its
+// place in the cache directory.
 void discard(std::string_view kind, std::string_view key, std::string_view why);
 // Where those lines go (default: the game's error report). Called from any thread, one at a
 // time.

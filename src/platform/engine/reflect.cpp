@@ -95,64 +95,44 @@ const std::vector<const TypeInfo*>& TypeRegistry::kindsOf(const Component& c) {
     return kinds;
 }
 
-std::string jsonWhat(const Json& j) {
-    switch (j.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return "a boolean";
-    case Json::value_t::string:
-        return "text \"" + j.get<std::string>() + "\"";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return "the integer " + j.dump();
-    case Json::value_t::number_float:
-        return "the number " + j.dump();
-    case Json::value_t::array:
-        return "a list";
-    case Json::value_t::object:
-        return "an object";
-    default:
-        return "an unusable value";
-    }
-}
-
-void FieldCodec<Vec3>::load(Vec3& f, const Json& j, LoadContext&) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-        !j[2].is_number())
-        throw SceneDataError("expected [x, y, z], got " + jsonWhat(j));
-    Vec3 v(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+void FieldCodec<Vec3>::load(Vec3& f, const DataValue& j, LoadContext&) {
+    const bool three = j.isList() && j.list().size() == 3 && j.list()[0].isNumber() &&
+                       j.list()[1].isNumber() && j.list()[2].isNumber();
+    if (!three) throw SceneDataError("expected [x, y, z], got " + j.describe());
+    const DataValue::List& l = j.list();
+    Vec3 v(float(l[0].number()), float(l[1].number()), float(l[2].number()));
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-        throw SceneDataError("expected finite numbers, got " + jsonWhat(j));
+        throw SceneDataError("expected finite numbers, got " + j.describe());
     f = v;
 }
 
-void FieldCodec<Color>::load(Color& f, const Json& j, LoadContext&) {
-    if (j.is_string()) {
+void FieldCodec<Color>::load(Color& f, const DataValue& j, LoadContext&) {
+    if (j.isText()) {
         static const std::pair<const char*, Color> named[] = {
             {"white", colors::white}, {"black", colors::black},   {"red", colors::red},
             {"green", colors::green}, {"yellow", colors::yellow}, {"clear", Color{0, 0, 0, 0}}};
         for (auto& [n, c] : named)
-            if (j.get<std::string>() == n) {
+            if (j.text() == n) {
                 f = c;
                 return;
             }
-        throw SceneDataError("no colour named " + jsonWhat(j));
+        throw SceneDataError("no colour named " + j.describe());
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-        throw SceneDataError("expected [r, g, b, a], got " + jsonWhat(j));
-    for (auto& e : j)
-        if (!e.is_number()) throw SceneDataError("colour parts must be numbers");
-    f = Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-              j.size() == 4 ? j[3].get<float>() : 1.f};
+    if (!j.isList() || (j.list().size() != 3 && j.list().size() != 4))
+        throw SceneDataError("expected [r, g, b, a], got " + j.describe());
+    const DataValue::List& l = j.list();
+    for (auto& e : l)
+        if (!e.isNumber()) throw SceneDataError("colour parts must be numbers");
+    f = Color{float(l[0].number()), float(l[1].number()), float(l[2].number()),
+              l.size() == 4 ? float(l[3].number()) : 1.f};
 }
 
-SceneObject* loadObjectReference(const Json& j, LoadContext& ctx) {
-    if (j.is_null()) return nullptr;
-    if (j.is_object() && j.contains("template") && j["template"].is_string())
-        return ctx.templateObject(j["template"].get<std::string>());
-    if (!j.is_string()) throw SceneDataError("expected an object path, got " + jsonWhat(j));
-    std::string s = j.get<std::string>();
+SceneObject* loadObjectReference(const DataValue& j, LoadContext& ctx) {
+    if (j.isNull()) return nullptr;
+    if (const DataValue* t = j.find("template"); t && t->isText())
+        return ctx.templateObject(t->text());
+    if (!j.isText()) throw SceneDataError("expected an object path, got " + j.describe());
+    const std::string& s = j.text();
     if (s.rfind("template:", 0) == 0) return ctx.templateObject(s.substr(9));
     return ctx.resolveObject(s);
 }
@@ -196,36 +176,6 @@ Value argFromValue(ArgKind kind, const Value& v, std::string* error) {
     return Value();
 }
 
-Json valueToJson(const Value& val) {
-    struct Visitor {
-        Json operator()(std::monostate) const { return nullptr; }
-        Json operator()(bool b) const { return b; }
-        Json operator()(int64_t i) const { return i; }
-        Json operator()(float f) const { return f; }
-        Json operator()(double d) const { return d; }
-        Json operator()(const std::string& s) const { return s; }
-        Json operator()(const EnumValue& e) const { return e.name; }
-        Json operator()(const Vec3& p) const { return Json::array({p.x, p.y, p.z}); }
-        Json operator()(const Color& c) const { return Json::array({c.r, c.g, c.b, c.a}); }
-        Json operator()(SceneObject* o) const { return o ? Json(o->path()) : Json(nullptr); }
-        Json operator()(Component* c) const {
-            return c ? Json(c->object().path() + ":" + c->typeName()) : Json(nullptr);
-        }
-        Json operator()(const ValueList& l) const {
-            Json a = Json::array();
-            for (auto& e : l) a.push_back(valueToJson(e));
-            return a;
-        }
-        Json operator()(const RecordView& r) const {
-            Json o = Json::object();
-            if (r.type)
-                for (auto& f : r.type->fields) o[f.name] = valueToJson(f.get(r.ptr));
-            return o;
-        }
-    };
-    return std::visit(Visitor{}, val.v);
-}
-
 std::string limitBreach(Limit kind, const Value& v) {
     if (v.is<Vec3>()) {
         const Vec3 p = v.as<Vec3>();
@@ -261,13 +211,21 @@ void limitField(FieldInfo& f, Limit kind) {
     auto load = f.load;
     auto set = f.set;
     auto get = f.get;
-    f.load = [load, get, kind](void* self, const Json& j, LoadContext& ctx) {
+    f.load = [load, get, kind](void* self, const DataValue& j, LoadContext& ctx) {
         load(self, j, ctx);
         if (auto why = limitBreach(kind, get(self)); !why.empty()) throw SceneDataError(why);
     };
     f.set = [set, kind](void* self, const Value& v) -> std::string {
         if (auto why = limitBreach(kind, v); !why.empty()) return why;
         return set(self, v);
+    };
+}
+
+void requireFraction(FieldInfo& f) {
+    f.load = [load = f.load](void* self, const DataValue& j, LoadContext& ctx) {
+        if (j.isNumber() && !(j.number() >= 0 && j.number() <= 1))
+            throw SceneDataError("expected a number within 0..1, got " + j.dump());
+        load(self, j, ctx);
     };
 }
 

@@ -8,16 +8,17 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/data_value.h"
 #include "platform/engine/lifetime.h"
 #include "platform/engine/value.h"
 
@@ -26,7 +27,6 @@ namespace platform {
 class Component;
 class SceneObject;
 class Routine;
-using Json = nlohmann::json;
 
 // Bad scene data or a bad value for a field; the message names what was wrong.
 struct SceneDataError : std::runtime_error {
@@ -64,16 +64,22 @@ enum class ArgKind { None, Int, Float, Bool, Text, Object };
 // a place or offset within them, a size above 0 within them, or an extent of 0 up to them.
 enum class Limit { Position, Size, Extent };
 
+// What becomes of a component whose scene leaves a required reference empty.
+enum class IfEmpty { Disable, Report };
+
 struct FieldInfo {
     std::string name;
     std::function<Value(void* self)> get;
     // Returns an empty string on success, else why the value does not fit.
     std::function<std::string(void* self, const Value&)> set;
-    std::function<void(void* self, const Json&, LoadContext&)> load;
+    // Reads the field from scene data; throws SceneDataError naming what does not fit.
+    std::function<void(void* self, const DataValue&, LoadContext&)> load;
     std::function<void(const void* from, void* to, const RemapTable&)> copy;
-    // A reference the component cannot run without: a scene that leaves it empty gets the
-    // component disabled, with a message, instead of a crash in its first frame.
+    // A reference the component needs: a scene that leaves it empty is told so, once per
+    // component, and the component either stays disabled (instead of crashing in its first
+    // frame) or runs on, checking the reference where it uses it.
     bool required = false;
+    IfEmpty ifEmpty = IfEmpty::Disable;
 };
 
 struct OpInfo {
@@ -154,8 +160,6 @@ template <class T> const TypeInfo* typeOf() {
 
 template <class T> struct EnumNames; // specialise: static constexpr std::array names{"A", "B"};
 
-std::string jsonWhat(const Json& j);
-
 template <class T, class Enable = void> struct FieldCodec;
 
 template <> struct FieldCodec<bool> {
@@ -165,9 +169,9 @@ template <> struct FieldCodec<bool> {
         f = v.as<bool>();
         return {};
     }
-    static void load(bool& f, const Json& j, LoadContext&) {
-        if (!j.is_boolean()) throw SceneDataError("expected a boolean, got " + jsonWhat(j));
-        f = j.get<bool>();
+    static void load(bool& f, const DataValue& j, LoadContext&) {
+        if (!j.isBool()) throw SceneDataError("expected a boolean, got " + j.describe());
+        f = j.boolean();
     }
     static void copy(const bool& a, bool& b, const RemapTable&) { b = a; }
 };
@@ -194,14 +198,12 @@ template <> struct FieldCodec<int> {
         }
         return "expected an integer";
     }
-    static void load(int& f, const Json& j, LoadContext&) {
-        if (!j.is_number_integer()) throw SceneDataError("expected an integer, got " + jsonWhat(j));
-        bool fits = j.is_number_unsigned()
-                        ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
-                        : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                              j.get<int64_t>() <= std::numeric_limits<int>::max();
+    static void load(int& f, const DataValue& j, LoadContext&) {
+        if (!j.isInteger()) throw SceneDataError("expected an integer, got " + j.describe());
+        const bool fits = !j.isUnsigned() && j.integer() >= std::numeric_limits<int>::min() &&
+                          j.integer() <= std::numeric_limits<int>::max();
         if (!fits) throw SceneDataError("integer out of range: " + j.dump());
-        f = j.get<int>();
+        f = int(j.integer());
     }
     static void copy(const int& a, int& b, const RemapTable&) { b = a; }
 };
@@ -213,12 +215,13 @@ template <> struct FieldCodec<float> {
         f = float(v.number());
         return {};
     }
-    static void load(float& f, const Json& j, LoadContext&) {
-        if (!j.is_number()) throw SceneDataError("expected a number, got " + jsonWhat(j));
+    static void load(float& f, const DataValue& j, LoadContext&) {
+        if (!j.isNumber()) throw SceneDataError("expected a number, got " + j.describe());
         // Beyond a float's range is infinity (JSON has no NaN): refused at the door.
-        if (!std::isfinite(j.get<float>()))
-            throw SceneDataError("expected a finite number, got " + jsonWhat(j));
-        f = j.get<float>();
+        const float x = float(j.number());
+        if (!std::isfinite(x))
+            throw SceneDataError("expected a finite number, got " + j.describe());
+        f = x;
     }
     static void copy(const float& a, float& b, const RemapTable&) { b = a; }
 };
@@ -230,9 +233,9 @@ template <> struct FieldCodec<std::string> {
         f = v.as<std::string>();
         return {};
     }
-    static void load(std::string& f, const Json& j, LoadContext&) {
-        if (!j.is_string()) throw SceneDataError("expected text, got " + jsonWhat(j));
-        f = j.get<std::string>();
+    static void load(std::string& f, const DataValue& j, LoadContext&) {
+        if (!j.isText()) throw SceneDataError("expected text, got " + j.describe());
+        f = j.text();
     }
     static void copy(const std::string& a, std::string& b, const RemapTable&) { b = a; }
 };
@@ -247,7 +250,7 @@ template <> struct FieldCodec<Vec3> {
         f = p;
         return {};
     }
-    static void load(Vec3& f, const Json& j, LoadContext&);
+    static void load(Vec3& f, const DataValue& j, LoadContext&);
     static void copy(const Vec3& a, Vec3& b, const RemapTable&) { b = a; }
 };
 
@@ -258,7 +261,7 @@ template <> struct FieldCodec<Color> {
         f = v.as<Color>();
         return {};
     }
-    static void load(Color& f, const Json& j, LoadContext&);
+    static void load(Color& f, const DataValue& j, LoadContext&);
     static void copy(const Color& a, Color& b, const RemapTable&) { b = a; }
 };
 
@@ -286,14 +289,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         return "expected a name";
     }
-    static void load(E& f, const Json& j, LoadContext&) {
+    static void load(E& f, const DataValue& j, LoadContext&) {
         std::string err;
-        if (j.is_string())
-            err = set(f, Value(j.get<std::string>()));
-        else if (j.is_number_integer())
-            err = set(f, Value(j.get<int64_t>()));
+        if (j.isText())
+            err = set(f, Value(j.text()));
+        else if (j.isInteger())
+            err = set(f, Value(j.integer()));
         else
-            err = "expected a name, got " + jsonWhat(j);
+            err = "expected a name, got " + j.describe();
         if (!err.empty()) throw SceneDataError(err);
     }
     static void copy(const E& a, E& b, const RemapTable&) { b = a; }
@@ -316,12 +319,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
         f = std::move(out);
         return {};
     }
-    static void load(std::vector<T>& f, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) throw SceneDataError("expected a list, got " + jsonWhat(j));
-        std::vector<T> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+    static void load(std::vector<T>& f, const DataValue& j, LoadContext& ctx) {
+        if (!j.isList()) throw SceneDataError("expected a list, got " + j.describe());
+        const DataValue::List& items = j.list();
+        std::vector<T> out(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
             try {
-                FieldCodec<T>::load(out[i], j[i], ctx);
+                FieldCodec<T>::load(out[i], items[i], ctx);
             } catch (const SceneDataError& e) {
                 throw SceneDataError("[" + std::to_string(i) + "]: " + e.what());
             }
@@ -335,7 +339,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
 };
 
 // References to scene objects and components.
-SceneObject* loadObjectReference(const Json& j, LoadContext& ctx);
+SceneObject* loadObjectReference(const DataValue& j, LoadContext& ctx);
 Component* findComponentOfType(SceneObject* o, const TypeInfo* t);
 std::string describeObject(const SceneObject* o);
 
@@ -363,7 +367,7 @@ template <class T> struct FieldCodec<Ref<T>> {
         }
         return {};
     }
-    static void load(Ref<T>& f, const Json& j, LoadContext& ctx) {
+    static void load(Ref<T>& f, const DataValue& j, LoadContext& ctx) {
         SceneObject* o = loadObjectReference(j, ctx);
         if (!o) {
             f.reset();
@@ -400,13 +404,13 @@ template <class T> struct FieldCodec<AssetRef<T>> {
         f = {v.as<std::string>(), a};
         return {};
     }
-    static void load(AssetRef<T>& f, const Json& j, LoadContext&) {
-        if (j.is_null()) {
+    static void load(AssetRef<T>& f, const DataValue& j, LoadContext&) {
+        if (j.isNull()) {
             f = {};
             return;
         }
-        if (!j.is_string()) throw SceneDataError("expected a name, got " + jsonWhat(j));
-        auto err = set(f, Value(j.get<std::string>()));
+        if (!j.isText()) throw SceneDataError("expected a name, got " + j.describe());
+        auto err = set(f, Value(j.text()));
         if (!err.empty()) throw SceneDataError(err);
     }
     static void copy(const AssetRef<T>& a, AssetRef<T>& b, const RemapTable&) { b = a; }
@@ -417,16 +421,16 @@ template <class T> struct FieldCodec<AssetRef<T>> {
 template <class T> struct FieldCodec<T, std::enable_if_t<T::kRecord>> {
     static Value get(const T& r) { return RecordView{const_cast<T*>(&r), typeOf<T>()}; }
     static std::string set(T&, const Value&) { return "set the record's fields one by one"; }
-    static void load(T& r, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) throw SceneDataError("expected an object, got " + jsonWhat(j));
+    static void load(T& r, const DataValue& j, LoadContext& ctx) {
+        if (!j.isMap()) throw SceneDataError("expected an object, got " + j.describe());
         const TypeInfo* t = typeOf<T>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* f = t->field(it.key());
-            if (!f) throw SceneDataError(t->name + " has no field '" + it.key() + "'");
+        for (const auto& [key, value] : j.map()) {
+            const FieldInfo* f = t->field(key);
+            if (!f) throw SceneDataError(t->name + " has no field '" + key + "'");
             try {
-                f->load(&r, it.value(), ctx);
+                f->load(&r, value, ctx);
             } catch (const SceneDataError& e) {
-                throw SceneDataError(it.key() + ": " + e.what());
+                throw SceneDataError(key + ": " + e.what());
             }
         }
     }
@@ -442,6 +446,8 @@ Value argFromValue(ArgKind kind, const Value& v, std::string* error);
 std::string limitBreach(Limit kind, const Value& v);
 // Wraps a field's scene-data reader and setter with the limit's check.
 void limitField(FieldInfo& f, Limit kind);
+// Wraps a field's scene-data reader with a check for a number within 0..1.
+void requireFraction(FieldInfo& f);
 
 template <class T> class TypeBuilder {
 public:
@@ -455,7 +461,7 @@ public:
         f.set = [member](void* self, const Value& v) {
             return FieldCodec<M>::set(static_cast<T*>(self)->*member, v);
         };
-        f.load = [member](void* self, const Json& j, LoadContext& ctx) {
+        f.load = [member](void* self, const DataValue& j, LoadContext& ctx) {
             FieldCodec<M>::load(static_cast<T*>(self)->*member, j, ctx);
         };
         f.copy = [member](const void* from, void* to, const RemapTable& m) {
@@ -466,17 +472,72 @@ public:
         replace(info_.fields, std::move(f));
         return *this;
     }
+    // A field the component keeps behind a getter and a setter: scene data, the driver's
+    // writes and spawned copies all go through the setter, so the component's own rules hold
+    // (a range, a clamp, a value derived from others). The getter is a const member function
+    // or takes a const T&; the setter a member function or takes (T&, value).
+    template <class G, class S> TypeBuilder& property(std::string name, G getter, S setter) {
+        using M = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.get = [getter](void* self) {
+            return FieldCodec<M>::get(std::invoke(getter, *static_cast<const T*>(self)));
+        };
+        f.set = [getter, setter](void* self, const Value& v) {
+            T& t = *static_cast<T*>(self);
+            M m = std::invoke(getter, std::as_const(t));
+            std::string err = FieldCodec<M>::set(m, v);
+            if (err.empty()) std::invoke(setter, t, std::move(m));
+            return err;
+        };
+        f.load = [getter, setter](void* self, const DataValue& d, LoadContext& ctx) {
+            T& t = *static_cast<T*>(self);
+            M m = std::invoke(getter, std::as_const(t));
+            FieldCodec<M>::load(m, d, ctx);
+            std::invoke(setter, t, std::move(m));
+        };
+        f.copy = [getter, setter](const void* from, void* to, const RemapTable& map) {
+            T& t = *static_cast<T*>(to);
+            M m = std::invoke(getter, std::as_const(t));
+            FieldCodec<M>::copy(std::invoke(getter, *static_cast<const T*>(from)), m, map);
+            std::invoke(setter, t, std::move(m));
+        };
+        lastField_ = f.name;
+        replace(info_.fields, std::move(f));
+        return *this;
+    }
+    // The field declared last is not copied when an object is spawned: other fields carry it.
+    TypeBuilder& notCopied() {
+        if (FieldInfo* f = last()) f->copy = [](const void*, void*, const RemapTable&) {};
+        return *this;
+    }
+    // Scene data must give the field declared last a number within 0..1: 80 for 0.8 is a slip
+    // to report. A value set while running is left to the setter (which may clamp it).
+    TypeBuilder& fraction() {
+        if (FieldInfo* f = last()) requireFraction(*f);
+        return *this;
+    }
+    // Scene data may give the field declared last in a second form: `read(T&, data, context)`
+    // takes it and returns true, or returns false to leave the value to the field's own reader.
+    template <class R> TypeBuilder& alsoReads(R read) {
+        if (FieldInfo* f = last())
+            f->load = [read, own = f->load](void* self, const DataValue& d, LoadContext& ctx) {
+                if (!read(*static_cast<T*>(self), d, ctx)) own(self, d, ctx);
+            };
+        return *this;
+    }
     // Holds the field declared last to the world's bounds, in scene data and in values set
     // while running alike.
     TypeBuilder& limit(Limit kind) {
-        for (auto& f : info_.fields)
-            if (f.name == lastField_) limitField(f, kind);
+        if (FieldInfo* f = last()) limitField(*f, kind);
         return *this;
     }
     // Marks the reference declared last as one the component needs (FieldInfo::required).
-    TypeBuilder& required() {
-        for (auto& f : info_.fields)
-            if (f.name == lastField_) f.required = true;
+    TypeBuilder& required(IfEmpty then = IfEmpty::Disable) {
+        if (FieldInfo* f = last()) {
+            f->required = true;
+            f->ifEmpty = then;
+        }
         return *this;
     }
 
@@ -563,7 +624,7 @@ public:
             f.set = [set](void* s, const Value& v) {
                 return set(static_cast<B*>(static_cast<T*>(s)), v);
             };
-            f.load = [load](void* s, const Json& j, LoadContext& c) {
+            f.load = [load](void* s, const DataValue& j, LoadContext& c) {
                 load(static_cast<B*>(static_cast<T*>(s)), j, c);
             };
             f.copy = [copy](const void* a, void* b2, const RemapTable& m) {
@@ -581,6 +642,11 @@ public:
     TypeInfo& info() { return info_; }
 
 private:
+    FieldInfo* last() {
+        for (auto& f : info_.fields)
+            if (f.name == lastField_) return &f;
+        return nullptr;
+    }
     TypeBuilder& addOp(std::string name, ArgKind kind,
                        std::function<void(Component&, const Value&)> call) {
         OpInfo o;
@@ -619,7 +685,5 @@ template <class T> TypeBuilder<T> reflectRecord(std::string name) {
     info.isRecord = true;
     return TypeBuilder<T>(info);
 }
-
-Json valueToJson(const Value& v);
 
 } // namespace platform

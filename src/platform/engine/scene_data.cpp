@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,45 @@ namespace {
 // its "children" array), with room under them for components, fields and their values.
 constexpr int kJsonNesting = 2 * bounds::kNesting + 16;
 
+// Scene data as the field readers take it. Nesting is bounded by the parse, so recursion is too.
+DataValue toData(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::boolean:
+        return DataValue(j.get<bool>());
+    case Json::value_t::number_integer:
+        return DataValue(j.get<int64_t>());
+    case Json::value_t::number_unsigned: {
+        const uint64_t u = j.get<uint64_t>();
+        if (u <= uint64_t(std::numeric_limits<int64_t>::max())) return DataValue(int64_t(u));
+        return DataValue(u);
+    }
+    case Json::value_t::number_float:
+        return DataValue(j.get<double>());
+    case Json::value_t::string:
+        return DataValue(j.get<std::string>());
+    case Json::value_t::array: {
+        DataValue::List l;
+        l.reserve(j.size());
+        for (const Json& e : j) l.push_back(toData(e));
+        return DataValue(std::move(l));
+    }
+    case Json::value_t::object: {
+        DataValue::Map m; // the parser keeps an object's keys in order
+        m.reserve(j.size());
+        for (auto it = j.begin(); it != j.end(); ++it) m.emplace_back(it.key(), toData(it.value()));
+        return DataValue(std::move(m));
+    }
+    default:
+        return DataValue();
+    }
+}
+
+std::string jsonWhat(const Json& j) {
+    if (j.is_array()) return "a list"; // not worth copying to say so
+    if (j.is_object()) return "an object";
+    return toData(j).describe();
+}
+
 } // namespace
 
 bool plainFileName(std::string_view name) {
@@ -31,7 +71,7 @@ std::string nestingTooDeep() {
 
 const std::string kCutDeeper("\0cut deeper", 11);
 
-Json parseSceneText(const std::string& text, const std::string& fileName, std::string* error) {
+Json parseSceneText(const std::string& text, const std::string& fileName) {
     // The parser itself keeps no call stack per level; what lies deeper than any scene needs is
     // left out as it parses, so nothing recursive afterwards (copies, builds, messages) meets
     // it. The mark says something was left out: building refuses such a document, first
@@ -50,28 +90,21 @@ Json parseSceneText(const std::string& text, const std::string& fileName, std::s
     try {
         doc = Json::parse(text, keep);
     } catch (const Json::exception& e) {
-        if (error) *error = fileName + ": malformed JSON: " + e.what();
-        return nullptr;
+        throw SceneDataError(fileName + ": malformed JSON: " + e.what());
     }
     if (cut) {
-        if (!doc.is_object()) {
-            if (error) *error = fileName + ": " + nestingTooDeep();
-            return nullptr;
-        }
+        if (!doc.is_object()) throw SceneDataError(fileName + ": " + nestingTooDeep());
         doc[kCutDeeper] = true;
     }
     return doc;
 }
 
-Json readSceneFile(const std::string& path, std::string* error) {
+Json readSceneFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return nullptr;
-    }
+    if (!in) throw SceneDataError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, error);
+    return parseSceneText(ss.str(), path);
 }
 
 namespace {
@@ -92,7 +125,7 @@ struct Override {
 class Loader : public LoadContext {
 public:
     Loader(World& w, std::string file, bool asTemplate)
-        : world_(w), file_(std::move(file)), asTemplate_(asTemplate) {}
+        : world_(w), build_(loadingOf(w)), file_(std::move(file)), asTemplate_(asTemplate) {}
 
     // Recursive over "children", `depth` levels down (1 at a root): the nesting limit keeps
     // the call stack short whatever the file holds.
@@ -111,9 +144,9 @@ public:
             SceneObject* t = templateObject(name);
             if (depth + treeHeight(*t) - 1 > bounds::kNesting) fail(parent, "", nestingTooDeep());
             RemapTable map;
-            o = world_.copyTree(*t, map, asTemplate_);
+            o = build_.copyTree(*t, map, asTemplate_);
         } else {
-            o = world_.newObject(asTemplate_);
+            o = build_.newObject(asTemplate_);
         }
         built_.push_back(o);
         if (parent) o->setParent(parent, false);
@@ -175,7 +208,7 @@ public:
                         fail(o, tn, "unknown key '" + it.key() + "'");
                 auto c = t->create();
                 Component* raw = c.get();
-                world_.attachComponent(*o, std::move(c), *t);
+                build_.attachComponent(*o, std::move(c), *t);
                 if (cj.contains("enabled")) {
                     if (!cj["enabled"].is_boolean())
                         fail(o, tn, "\"enabled\" must be true or false");
@@ -238,24 +271,17 @@ public:
         }
     }
 
-    // Components of the scene's trees missing a reference they need are left disabled, each
-    // reported once here rather than crashing when it first runs.
-    void disableIncomplete() {
+    // Each component of the scene's trees that leaves references it needs empty is reported
+    // once here, naming them all; one that cannot run without them stays disabled rather than
+    // crashing when it first runs.
+    void reportIncomplete() {
         // In file order: the stack takes each level reversed.
         std::vector<SceneObject*> open(roots.rbegin(), roots.rend());
         while (!open.empty()) {
             SceneObject* o = open.back();
             open.pop_back();
-            for (const auto& c : o->components()) {
-                if (!c) continue;
-                for (const FieldInfo& f : c->type().fields) {
-                    if (!f.required || !f.get(c.get()).isNull()) continue;
-                    reportError(file_ + ": object " + o->path() + ": " + c->typeName() + "." +
-                                f.name + " is empty; the component stays disabled");
-                    c->setEnabled(false);
-                    break;
-                }
-            }
+            for (const auto& c : o->components())
+                if (c) reportEmptyReferences(*o, *c);
             const auto& children = o->children();
             open.insert(open.end(), children.rbegin(), children.rend());
         }
@@ -263,7 +289,7 @@ public:
 
     void discard() {
         for (auto* o : built_)
-            if (o->alive() && !o->parent()) world_.discardInert(o);
+            if (o->alive() && !o->parent()) build_.discardInert(o);
     }
 
     SceneObject* resolveObject(std::string_view path) override {
@@ -322,6 +348,23 @@ private:
     void checkVec(SceneObject* o, const char* what, const std::string& why) {
         if (!why.empty()) fail(o, "", std::string("\"") + what + "\" " + why);
     }
+    void reportEmptyReferences(SceneObject& o, Component& c) {
+        std::string empty;
+        int count = 0;
+        bool disable = false;
+        for (const FieldInfo& f : c.type().fields) {
+            if (!f.required || !f.get(&c).isNull()) continue;
+            empty += (count++ ? ", " : "") + c.typeName() + "." + f.name;
+            disable = disable || f.ifEmpty == IfEmpty::Disable;
+        }
+        if (!count) return;
+        reportError(file_ + ": object " + o.path() + ": " + empty + (count == 1 ? " is" : " are") +
+                    " empty; the component " +
+                    (disable      ? "stays disabled"
+                     : count == 1 ? "runs without it"
+                                  : "runs without them"));
+        if (disable) c.setEnabled(false);
+    }
     // Levels in a tree (1 for a lone object), walked without recursion.
     static int treeHeight(const SceneObject& root) {
         int best = 0;
@@ -337,10 +380,8 @@ private:
     void loadField(const FieldInfo& f, Component* c, const Json& value, SceneObject* o,
                    const std::string& label) {
         try {
-            f.load(c, value, *this);
+            f.load(c, toData(value), *this);
         } catch (const SceneDataError& e) {
-            fail(o, label, e.what());
-        } catch (const Json::exception& e) {
             fail(o, label, e.what());
         }
     }
@@ -361,6 +402,7 @@ private:
     }
 
     World& world_;
+    WorldLoading& build_;
     std::string file_;
     bool asTemplate_;
     std::vector<SceneObject*> built_;
@@ -372,8 +414,8 @@ private:
 
 } // namespace
 
-bool buildObjects(World& world, const Json& doc, const std::string& fileName, bool asTemplate,
-                  std::vector<SceneObject*>& roots, std::string* error) {
+std::vector<SceneObject*> buildObjects(World& world, const Json& doc, const std::string& fileName,
+                                       bool asTemplate) {
     Loader loader(world, fileName, asTemplate);
     try {
         const Json* list = nullptr;
@@ -383,62 +425,51 @@ bool buildObjects(World& world, const Json& doc, const std::string& fileName, bo
         for (const Json& j : *list) loader.roots.push_back(loader.build(j, nullptr, nullptr, 1));
         if (doc.contains(kCutDeeper)) throw SceneDataError(fileName + ": " + nestingTooDeep());
         loader.resolveFields();
-        if (!asTemplate) loader.disableIncomplete();
+        if (!asTemplate) loader.reportIncomplete();
     } catch (const std::exception& e) {
         loader.discard();
         std::string why = e.what();
         // A document something was left out of: its nesting is the fault, whatever else broke.
         if (doc.contains(kCutDeeper) && why.find(nestingTooDeep()) == std::string::npos)
             why = fileName + ": " + nestingTooDeep();
-        if (error) *error = why;
-        return false;
+        throw SceneDataError(why);
     }
-    roots = loader.roots;
-    return true;
+    return loader.roots;
 }
 
-bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error) {
-    std::vector<SceneObject*> roots;
+void buildSceneFromDoc(World& world, int index, const Json& doc) {
     std::string name = index >= 0 && index < int(world.sceneList().size())
                            ? world.sceneList()[size_t(index)] + ".json"
                            : "scene";
-    if (!buildObjects(world, doc, name, false, roots, error)) return false;
-    world.switchToBuilt(index, roots);
-    return true;
+    std::vector<SceneObject*> roots = buildObjects(world, doc, name, false);
+    loadingOf(world).switchToBuilt(index, roots);
 }
 
-SceneObject* loadTemplateFile(World& world, const std::string& name, std::string* error) {
+SceneObject* loadTemplateFile(World& world, const std::string& name) {
     static thread_local std::set<std::string> loading;
-    if (loading.count(name)) {
-        if (error) *error = "template '" + name + "' instances itself";
-        return nullptr;
-    }
-    if (!plainFileName(name)) {
-        if (error) *error = "'" + name + "' is not a template name";
-        return nullptr;
-    }
+    if (loading.count(name)) throw SceneDataError("template '" + name + "' instances itself");
+    if (!plainFileName(name)) throw SceneDataError("'" + name + "' is not a template name");
     std::string path = (world.config().sceneDir / "templates" / (name + ".json")).string();
-    std::string err;
-    Json doc = readSceneFile(path, &err);
-    if (!err.empty()) {
-        if (error) *error = "template '" + name + "': " + err;
-        return nullptr;
+    Json doc;
+    try {
+        doc = readSceneFile(path);
+    } catch (const SceneDataError& e) {
+        throw SceneDataError("template '" + name + "': " + e.what());
     }
-    if (!doc.is_object()) {
-        if (error) *error = path + ": a template is one object";
-        return nullptr;
-    }
+    if (!doc.is_object()) throw SceneDataError(path + ": a template is one object");
     Json wrapped = Json::object();
     if (doc.erase(kCutDeeper)) wrapped[kCutDeeper] = true; // the template's mark, on what is built
     if (!doc.contains("name")) doc["name"] = name;
     wrapped["objects"] = Json::array();
     wrapped["objects"].push_back(std::move(doc));
+    // Marked while it builds, so a template instancing itself is refused, not followed.
+    struct Building {
+        std::set<std::string>& set;
+        const std::string& name;
+        ~Building() { set.erase(name); }
+    } mark{loading, name};
     loading.insert(name);
-    std::vector<SceneObject*> roots;
-    bool ok = buildObjects(world, wrapped, "templates/" + name + ".json", true, roots, error);
-    loading.erase(name);
-    if (!ok) return nullptr;
-    return roots.front();
+    return buildObjects(world, wrapped, "templates/" + name + ".json", true).front();
 }
 
 } // namespace platform

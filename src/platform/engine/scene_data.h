@@ -19,18 +19,23 @@
 #include <vector>
 
 #include "platform/engine/reflect.h"
+#include "platform/engine/value_json.h"
 
 namespace platform {
 
 class World;
 class SceneObject;
 
-Json readSceneFile(const std::string& path, std::string* error);
+// Each of these throws SceneDataError when the data cannot be read or built, its message naming
+// the file (and the object and field where there is one); nothing of a failed build is left.
+// World's loads turn it into their results.
+
+Json readSceneFile(const std::string& path);
 // Parses scene data text (a scene file, a template, the scene list). What nests deeper than any
 // scene needs is left out while parsing, so nothing recursive ever meets it, and the document
 // carries kCutDeeper: building it is refused with the loader's nesting message. Malformed
-// text: "<fileName>: malformed JSON: ..." in *error, null returned.
-Json parseSceneText(const std::string& text, const std::string& fileName, std::string* error);
+// text: "<fileName>: malformed JSON: ...".
+Json parseSceneText(const std::string& text, const std::string& fileName);
 // The key that marks a document something was left out of (never a key of scene data).
 extern const std::string kCutDeeper;
 // A name that can only name a file inside its own folder (a scene, a template): not empty, and
@@ -38,9 +43,10 @@ extern const std::string kCutDeeper;
 bool plainFileName(std::string_view name);
 // The loader's message for objects nested too deep.
 std::string nestingTooDeep();
-bool buildObjects(World& world, const Json& doc, const std::string& fileName, bool asTemplate,
-                  std::vector<SceneObject*>& roots, std::string* error);
-bool buildSceneFromDoc(World& world, int index, const Json& doc, std::string* error);
-SceneObject* loadTemplateFile(World& world, const std::string& name, std::string* error);
+// The roots built, inert (outside the running scene).
+std::vector<SceneObject*> buildObjects(World& world, const Json& doc, const std::string& fileName,
+                                       bool asTemplate);
+void buildSceneFromDoc(World& world, int index, const Json& doc);
+SceneObject* loadTemplateFile(World& world, const std::string& name);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/engine/scene_object.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/world.h"
@@ -22,39 +24,59 @@ void SceneObject::journal(bool parentChanged) {
 
 void SceneObject::setPoseWatch(uint32_t tag) {
     poseWatch_ = tag;
-    // Worked out now, so that the next change above reaches it (a stale object marked in this
-    // round stops the marking, and it was not watched when it was marked).
+    // Worked out now, so that the next change above reaches it: a change stops marking at what
+    // is stale already, and this was not watched when it was marked.
     if (tag) cachedPose();
 }
 
 void SceneObject::markStale(bool parentChanged) {
-    const uint32_t round = world_->journalRound_;
-    stale_ = true;
-    staleRound_ = round;
     if (poseWatch_) journal(parentChanged);
-    // Depth first without recursion: a subtree already marked in this round is stale to its
-    // leaves and its watched objects are in the journal, unless a parent changed, which every
-    // watched object beneath must hear of.
+    // Beneath a stale object everything is stale and its watched objects were journaled when
+    // they went stale, so the marking stops there (a part posed again, a root moved twice),
+    // unless a parent changed, which every watched object beneath must hear of.
+    if (stale_ && !parentChanged) return;
+    // Depth first without recursion, through the children worked out since the object was
+    // last marked: the others are stale already, and are not even looked at (thousands of
+    // animals' limbs that nobody reads would otherwise be visited each time their root moves).
     std::vector<SceneObject*>& stack = world_->markStack_;
     const size_t base = stack.size();
-    stack.insert(stack.end(), children_.begin(), children_.end());
+    stack.push_back(this);
     while (stack.size() > base) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        if (!parentChanged && o->stale_ && o->staleRound_ == round) continue;
         o->stale_ = true;
-        o->staleRound_ = round;
-        if (o->poseWatch_) o->journal(parentChanged);
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+        if (o != this && o->poseWatch_) o->journal(parentChanged);
+        for (SceneObject* c : o->freshChildren_) {
+            c->inFreshList_ = false;
+            if (!c->stale_ && !parentChanged) stack.push_back(c);
+        }
+        o->freshChildren_.clear();
+        if (parentChanged)
+            for (SceneObject* c : o->children_) stack.push_back(c);
     }
+}
+
+void SceneObject::leaveFreshList() {
+    if (!inFreshList_ || !parent_) return;
+    auto& list = parent_->freshChildren_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    inFreshList_ = false;
 }
 
 void SceneObject::refreshWorld() const {
     WorldPose& w = worldPose_;
-    const Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) *
-                       glm::scale(Mat4(1), localScale_);
+    // Translation, rotation and scale written out: the same numbers as the three matrices
+    // multiplied, without two full products.
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    Mat4 local(1);
+    for (int i = 0; i < 3; ++i) local[i] = glm::vec4(r[i] * localScale_[i], 0);
+    local[3] = glm::vec4(localPos_, 1);
     if (parent_) {
         const WorldPose& up = parent_->cachedPose();
+        if (!inFreshList_) {
+            parent_->freshChildren_.push_back(const_cast<SceneObject*>(this));
+            inFreshList_ = true;
+        }
         w.matrix = up.matrix * local;
         w.rotation = up.rotation * localRot_;
         w.scale = up.scale * localScale_;

@@ -81,9 +81,11 @@ public:
         moved();
     }
     // A watcher's own tag for this object (0: unwatched). A watched object whose world pose
-    // changes (it or an ancestor moved, or it was reparented) or whose layer changes goes into
-    // its world's journal with its tag (World::takeJournal), once until the journal is taken,
-    // so the watcher visits only what changed instead of every object.
+    // goes out of date (it or an ancestor moved, or was reparented) or whose layer changes goes
+    // into its world's journal with its tag (World::takeJournal), once until the journal is
+    // taken, so the watcher visits only what changed instead of every object. A change above
+    // it reaches it again once its pose has been read since (the watcher reads what it syncs);
+    // a parent change above it always does.
     uint32_t poseWatch() const { return poseWatch_; }
     void setPoseWatch(uint32_t tag);
     Vec3 position() const { return Vec3(cachedPose().matrix[3]); }
@@ -158,6 +160,8 @@ private:
     // Its own pose changed (or its parent): it and what hangs beneath it are stale.
     void moved() { markStale(false); }
     void markStale(bool parentChanged);
+    // Out of the parent's list of children worked out (before it leaves the parent).
+    void leaveFreshList();
     void journal(bool parentChanged = false);
     void refreshComponents();
 
@@ -172,11 +176,10 @@ private:
     bool dying_ = false;
     bool survives_ = false;
     SceneObject* parent_ = nullptr;
-    // The cached world pose is out of date; `staleRound_` is the journal round in which a
-    // change last marked it: while that round lasts, everything beneath it is stale and its
-    // watched objects are in the journal, so a further change above stops here.
+    // The kept world pose is out of date (and so is everything's beneath).
     mutable bool stale_ = true;
-    uint32_t staleRound_ = 0;
+    // In the parent's freshChildren_.
+    mutable bool inFreshList_ = false;
     uint32_t poseWatch_ = 0;
     // The journal round it was last entered in (the world's round: in the journal now) and its
     // place there; taking the journal starts a new round without touching the objects.
@@ -187,6 +190,9 @@ private:
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::vector<SceneObject*> children_;
+    // The children whose world poses were worked out since this object was last marked stale
+    // (some may have gone stale on their own since): what a change here must mark.
+    mutable std::vector<SceneObject*> freshChildren_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -20,6 +20,10 @@ World::~World() {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+WorldLoading& loadingOf(World& world) {
+    return world;
+}
+
 SceneObject* World::newObject(bool asTemplate) {
     auto o = std::unique_ptr<SceneObject>(new SceneObject(*this));
     o->template_ = asTemplate;
@@ -135,6 +139,7 @@ void World::setEnabled(Component& c, bool on) {
 }
 
 void World::reparent(SceneObject& o, SceneObject* parent) {
+    o.leaveFreshList();
     if (o.parent_) {
         auto& sib = o.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
@@ -207,6 +212,7 @@ void World::teardown(SceneObject* o) {
             r.handle.destroy();
             r.handle = {};
         }
+    o->leaveFreshList();
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -229,6 +235,7 @@ void World::discardInert(SceneObject* root) {
     for (auto* k : kids) discardInert(k);
     for (auto& c : root->components_) leave(*c);
     root->markDead();
+    root->leaveFreshList();
     if (root->parent_) {
         auto& sib = root->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());

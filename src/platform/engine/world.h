@@ -14,6 +14,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/service.h"
+#include "platform/engine/world_loading.h"
 
 namespace platform {
 
@@ -32,7 +33,7 @@ struct WorldConfig {
 };
 
 // The running game: objects, the frame loop, time, routines, scenes, spawning and services.
-class World {
+class World : private WorldLoading {
 public:
     explicit World(WorldConfig config = {});
     ~World();
@@ -149,24 +150,28 @@ public:
 
     const WorldConfig& config() const { return config_; }
 
-    // ---- internals used by SceneObject, Component and the scene-data loader --------------------
-    SceneObject* newObject(bool asTemplate);
-    void attachComponent(SceneObject& o, std::unique_ptr<Component> c, const TypeInfo& type);
-    void makeLive(SceneObject& root, SceneObject* parent);
-    void setActive(SceneObject& o, bool on);
-    void setEnabled(Component& c, bool on);
-    void reparent(SceneObject& o, SceneObject* parent);
     // The watched objects whose world pose changed (they or an ancestor moved or were
     // reparented) or that changed layer since the last call (SceneObject::poseWatch), each
     // once, appended to `into`; the journal starts over.
     void takeJournal(std::vector<PoseNote>& into);
-    SceneObject* copyTree(const SceneObject& source, RemapTable& map, bool asTemplate);
-    void discardInert(SceneObject* root);
-    // Replaces the current scene (survivors stay) by already built inert roots.
-    void switchToBuilt(int index, const std::vector<SceneObject*>& newRoots);
-    void refreshActivation(Component& c);
 
 private:
+    // ---- what objects, components and the scene-data loader change through ------------------
+    friend class SceneObject;
+    friend class Component;
+    friend WorldLoading& loadingOf(World& world);
+    SceneObject* newObject(bool asTemplate) override;
+    void attachComponent(SceneObject& o, std::unique_ptr<Component> c,
+                         const TypeInfo& type) override;
+    SceneObject* copyTree(const SceneObject& source, RemapTable& map, bool asTemplate) override;
+    void discardInert(SceneObject* root) override;
+    void switchToBuilt(int index, const std::vector<SceneObject*>& newRoots) override;
+    void makeLive(SceneObject& root, SceneObject* parent);
+    void setActive(SceneObject& o, bool on);
+    void setEnabled(Component& c, bool on);
+    void reparent(SceneObject& o, SceneObject* parent);
+    void refreshActivation(Component& c);
+
     // The live components of one type (and of the types derived from it), by TypeInfo::index.
     struct LiveList {
         std::vector<Component*> members; // in the order they joined
@@ -217,7 +222,6 @@ private:
     int resolveSceneArg(std::string_view nameOrIndex) const;
 
     WorldConfig config_;
-    friend class SceneObject;
     std::vector<PoseNote> journal_; // outlives the objects, which null their entries
     uint32_t journalRound_ = 1;
     std::vector<SceneObject*> markStack_; // SceneObject::markStale's, kept for its storage

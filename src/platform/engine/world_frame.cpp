@@ -220,9 +220,11 @@ void World::advanceBackgroundLoad() {
     for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
         auto& job = *it->job;
         if (!job.ready) {
-            std::string err;
-            job.doc = readSceneFile(scenePath(it->index), &err);
-            job.error = err;
+            try {
+                job.doc = readSceneFile(scenePath(it->index));
+            } catch (const SceneDataError& e) {
+                job.error = e.what();
+            }
             job.ready = true;
             it->status->progress = 0.9f;
             if (job.error.empty()) {
@@ -235,15 +237,14 @@ void World::advanceBackgroundLoad() {
             it->status->done = true;
             reportError(job.error);
         } else {
-            std::string err;
-            if (buildSceneFromDoc(*this, it->index, job.doc, &err)) {
+            try {
+                buildSceneFromDoc(*this, it->index, job.doc);
                 it->status->progress = 1;
-                it->status->done = true;
-            } else {
-                it->status->error = err;
-                it->status->done = true;
-                reportError(err);
+            } catch (const SceneDataError& e) {
+                it->status->error = e.what();
+                reportError(e.what());
             }
+            it->status->done = true;
         }
         asyncLoads_.erase(it);
         break; // one switch per frame; later loads wait

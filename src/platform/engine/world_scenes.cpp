@@ -39,13 +39,13 @@ bool World::loadSceneNow(std::string_view nameOrIndex, std::string* error) {
         if (error) *error = "no scene named '" + std::string(nameOrIndex) + "'";
         return false;
     }
-    std::string err;
-    Json doc = readSceneFile(scenePath(index), &err);
-    if (!err.empty()) {
-        if (error) *error = err;
+    try {
+        buildSceneFromDoc(*this, index, readSceneFile(scenePath(index)));
+    } catch (const SceneDataError& e) {
+        if (error) *error = e.what();
         return false;
     }
-    return buildSceneFromDoc(*this, index, doc, error);
+    return true;
 }
 
 void World::switchToBuilt(int index, const std::vector<SceneObject*>& newRoots) {
@@ -107,14 +107,13 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
 
 bool World::addFromSceneData(const std::string& text, const std::string& fileName,
                              std::string* error) {
-    std::string why;
-    Json doc = parseSceneText(text, fileName, &why);
-    if (!why.empty()) {
-        if (error) *error = why;
+    std::vector<SceneObject*> roots;
+    try {
+        roots = buildObjects(*this, parseSceneText(text, fileName), fileName, false);
+    } catch (const SceneDataError& e) {
+        if (error) *error = e.what();
         return false;
     }
-    std::vector<SceneObject*> roots;
-    if (!buildObjects(*this, doc, fileName, false, roots, error)) return false;
     for (auto* r : roots) makeLive(*r, nullptr);
     return true;
 }
@@ -129,10 +128,11 @@ std::vector<SceneObject*> World::loadedTemplates() const {
 SceneObject* World::templateObject(std::string_view name, std::string* error) {
     std::string key(name);
     if (auto it = templates_.find(key); it != templates_.end() && it->second) return it->second;
-    std::string err;
-    SceneObject* t = loadTemplateFile(*this, key, &err);
-    if (!t) {
-        if (error) *error = err;
+    SceneObject* t = nullptr;
+    try {
+        t = loadTemplateFile(*this, key);
+    } catch (const SceneDataError& e) {
+        if (error) *error = e.what();
         return nullptr;
     }
     templates_[key] = t;

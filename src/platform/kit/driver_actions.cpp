@@ -13,6 +13,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/kit/weapon_holder.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform {
 
@@ -56,6 +57,9 @@ Vec3 kitAimPoint(const SceneObject& target) {
         if (!c->enabled() || c->isTrigger()) continue;
         if (!best || (dynamic_cast<BoxCollider*>(c) && !dynamic_cast<BoxCollider*>(best))) best = c;
     }
+    // While a finer shape answers for the collider (a creature's drawn body), a point of it.
+    if (const ShapeGroup* finer = best ? best->finerShape() : nullptr)
+        if (std::optional<Vec3> on = finer->aimPoint(*best)) return *on;
     return best ? best->bounds().center() : target.position();
 }
 

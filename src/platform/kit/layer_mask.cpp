@@ -42,22 +42,22 @@ std::string FieldCodec<LayerMask>::set(LayerMask& f, const Value& v) {
     return {};
 }
 
-void FieldCodec<LayerMask>::load(LayerMask& f, const Json& j, LoadContext&) {
+void FieldCodec<LayerMask>::load(LayerMask& f, const DataValue& j, LoadContext&) {
     uint32_t bits = 0;
     std::string err;
-    if (j.is_number_integer()) {
-        err = fromInteger(bits, j.get<int64_t>());
-    } else if (j.is_array()) {
-        for (const auto& e : j) {
-            if (!e.is_string()) {
-                err = "expected layer names, got " + jsonWhat(e);
+    if (j.isInteger()) {
+        err = fromInteger(bits, j.integer());
+    } else if (j.isList()) {
+        for (const auto& e : j.list()) {
+            if (!e.isText()) {
+                err = "expected layer names, got " + e.describe();
                 break;
             }
-            err = addLayer(bits, e.get<std::string>());
+            err = addLayer(bits, e.text());
             if (!err.empty()) break;
         }
     } else {
-        err = "expected a list of layer names or an integer, got " + jsonWhat(j);
+        err = "expected a list of layer names or an integer, got " + j.describe();
     }
     if (!err.empty()) throw SceneDataError(err);
     f.bits = bits;

@@ -25,7 +25,7 @@ struct LayerMask {
 template <> struct FieldCodec<LayerMask> {
     static Value get(const LayerMask& m) { return Value(int64_t(m.bits)); }
     static std::string set(LayerMask& f, const Value& v);
-    static void load(LayerMask& f, const Json& j, LoadContext&);
+    static void load(LayerMask& f, const DataValue& j, LoadContext&);
     static void copy(const LayerMask& a, LayerMask& b, const RemapTable&) { b = a; }
 };
 

@@ -254,6 +254,8 @@ ShapeKey shapeKeyOf(const Collider& c, const Pose& p, Terrain*& terrain) {
         k.terrain = terrain;
         k.terrainRevision = terrain->revision();
         break;
+    case ShapeKind::Group: // its one box is resized in place (refreshGroup)
+        break;
     }
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(k.dims[i])) k.dims[i] = kMinDim;
@@ -304,6 +306,9 @@ bool Physics::Impl::ensureShape(ColliderSlot& s, const Pose& p) {
         s.cull->build(*s.heights, n, terrain->cellSizeX(), terrain->cellSizeZ(), (lo + hi) * 0.5f);
         break;
     }
+    case ShapeKind::Group:
+        shape = makeGroupShape();
+        break;
     }
     // The placement holding the old shape must let go of it first.
     bool wasPlaced = s.standalone || s.body;
@@ -319,7 +324,9 @@ void Physics::Impl::place(ColliderSlot& s) {
     Collider& c = *s.collider;
     bool trig = c.trigger;
     BodySlot* owner = bodySlotOf(c.attachedBody());
-    BodySlot* wantBody = trig ? nullptr : owner;
+    // A shape group answers rays only: it stands on its own, whatever body it rides on.
+    const bool rayOnly = c.shapeKind() == ShapeKind::Group;
+    BodySlot* wantBody = trig || rayOnly ? nullptr : owner;
     Pose p = worldPose(c.object());
     // A body's parts are told about with the body, once.
     if (outOfReach(p.pos, c.object(), owner ? owner->reportedFar : s.reportedFar) ||
@@ -357,6 +364,7 @@ void Physics::Impl::place(ColliderSlot& s) {
         int mask = trig ? kGroupAll
                         : (group == kGroupTerrain ? kGroupBody
                                                   : (kGroupBody | kGroupKinematic | kGroupTrigger));
+        if (rayOnly) mask = 0; // meets nothing
         const int layer = c.object().layer();
         s.standalone->setUserIndex2(layer);
         dyn.addCollisionObject(s.standalone.get(), groupFor(group, layer), maskFor(mask, layer));

@@ -51,15 +51,10 @@ std::vector<float> readHeightFile(const std::string& path) {
     return heights;
 }
 
-void loadHeightsFromFiles(TypeInfo& terrain) {
-    for (FieldInfo& f : terrain.fields) {
-        if (f.name != "heights") continue;
-        f.load = [listed = f.load](void* self, const Json& j, LoadContext& ctx) {
-            if (!j.is_string()) return listed(self, j, ctx);
-            static_cast<Terrain*>(self)->heights =
-                readHeightFile(ctx.sceneFile(j.get<std::string>()));
-        };
-    }
+bool readHeightsNamed(Terrain& terrain, const DataValue& data, LoadContext& ctx) {
+    if (!data.isText()) return false;
+    terrain.heights = readHeightFile(ctx.sceneFile(data.text()));
+    return true;
 }
 
 } // namespace platform

@@ -13,12 +13,14 @@
 
 namespace platform {
 
-struct TypeInfo;
+class DataValue;
+class LoadContext;
+class Terrain;
 
 // The heights of the file at `path`; throws SceneDataError naming the file and what is wrong.
 std::vector<float> readHeightFile(const std::string& path);
 
-// Lets Terrain's "heights" field load from a height file when scene data gives a file name.
-void loadHeightsFromFiles(TypeInfo& terrain);
+// Terrain's "heights" read from the height file scene data names; false when it names none.
+bool readHeightsNamed(Terrain& terrain, const DataValue& data, LoadContext& ctx);
 
 } // namespace platform

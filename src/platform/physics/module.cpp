@@ -3,27 +3,17 @@
 #include "platform/engine/world.h"
 #include "platform/physics/height_file.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform::physics_module {
 
 namespace {
 // The component's own enabled flag as a field, so scene data and the driver can write
-// "enabled" beside the shape's other fields.
+// "enabled" beside the shape's other fields; spawning copies the flag itself.
 template <class T> void enabledField(TypeBuilder<T>& b) {
-    FieldInfo f;
-    f.name = "enabled";
-    f.get = [](void* self) { return Value(static_cast<T*>(self)->enabled()); };
-    f.set = [](void* self, const Value& v) -> std::string {
-        if (!v.is<bool>()) return "expected true or false";
-        static_cast<T*>(self)->setEnabled(v.as<bool>());
-        return {};
-    };
-    f.load = [](void* self, const Json& j, LoadContext&) {
-        if (!j.is_boolean()) throw SceneDataError("expected a boolean, got " + jsonWhat(j));
-        static_cast<T*>(self)->setEnabled(j.get<bool>());
-    };
-    f.copy = [](const void*, void*, const RemapTable&) {}; // spawning copies the flag itself
-    b.info().fields.push_back(std::move(f));
+    b.property(
+         "enabled", [](const T& c) { return c.enabled(); }, [](T& c, bool on) { c.setEnabled(on); })
+        .notCopied();
 }
 } // namespace
 
@@ -49,6 +39,8 @@ void registerTypes() {
         .field("height", &CapsuleCollider::height)
         .limit(Limit::Extent);
     reflectComponent<TerrainCollider>("TerrainCollider").inherits<Collider>();
+    // Filled by code (a creature's body); scene data gives it nothing of its own.
+    reflectComponent<ShapeGroup>("ShapeGroup").inherits<Collider>();
     reflectRecord<FlatArea>("FlatArea")
         .field("center", &FlatArea::center)
         .limit(Limit::Position)
@@ -64,8 +56,8 @@ void registerTypes() {
         .field("hilliness", &Terrain::hilliness)
         .field("flatten", &Terrain::flatten)
         .field("flatAreas", &Terrain::flatAreas)
-        .field("heights", &Terrain::heights);
-    loadHeightsFromFiles(terrain.info());
+        .field("heights", &Terrain::heights)
+        .alsoReads(readHeightsNamed);
     reflectComponent<RigidBody>("RigidBody")
         .field("mass", &RigidBody::mass)
         .field("isKinematic", &RigidBody::kinematic)

@@ -134,6 +134,9 @@ void Physics::removeCollider(Collider& c) {
 void Physics::colliderChanged(Collider& c) {
     if (c.slot_) impl_->structureDirty = true;
 }
+void Physics::colliderMoved(Collider& c) {
+    if (c.slot_) impl_->markDirty(*c.slot_);
+}
 void Physics::addBody(RigidBody& b) {
     impl_->addBody(b);
 }

@@ -27,6 +27,7 @@ namespace platform {
 
 class Collider;
 class RigidBody;
+class ShapeGroup;
 class Physics;
 class Terrain;
 
@@ -59,7 +60,7 @@ struct RaycastHit {
 namespace physics_detail {
 struct ColliderSlot;
 struct BodySlot;
-enum class ShapeKind { Box, Sphere, Capsule, Terrain };
+enum class ShapeKind { Box, Sphere, Capsule, Terrain, Group };
 } // namespace physics_detail
 
 // Base of every collider. Fields: "enabled" (component flag), "isTrigger", "center".
@@ -76,6 +77,10 @@ public:
     Vec3 worldCenter() const;
     // World bounds of the shape at the object's current pose.
     virtual Bounds bounds() const = 0;
+    // The finer shape that answers rays for this one while it is on (shape_group.h), or null:
+    // rays pass through this collider then; contacts, sweeps and overlaps still meet it.
+    const ShapeGroup* finerShape() const { return finer_; }
+    bool raysPassThrough() const { return finer_ != nullptr; }
     virtual physics_detail::ShapeKind shapeKind() const = 0;
 
     void onEnable() override;
@@ -88,7 +93,9 @@ protected:
 
 private:
     friend class Physics;
+    friend class ShapeGroup;
     physics_detail::ColliderSlot* slot_ = nullptr;
+    const ShapeGroup* finer_ = nullptr;
 };
 
 // "size": local box size, scaled by the object's scale.
@@ -288,6 +295,8 @@ public:
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void colliderChanged(Collider& c);
+    // Parts of a collider moved within it (a shape group): its bounds are refreshed.
+    void colliderMoved(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
     void bodyChanged(RigidBody& b);

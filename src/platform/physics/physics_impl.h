@@ -113,6 +113,7 @@ struct ColliderSlot {
     btTransform pose = btTransform::getIdentity();  // world pose given to Bullet
     btTransform local = btTransform::getIdentity(); // pose within its body's compound
     bool reportedNoTerrain = false;
+    uint64_t groupAt = 0;     // a shape group's placement its bounds were last refreshed at
     bool reportedFar = false; // its object was out of the physics' reach
     // The object's world pose and the collider's centre as last synced (with `pose` from
     // them). Forgotten whenever the slot is placed anew.
@@ -169,6 +170,11 @@ inline btTransform toBt(Vec3 pos, Quat rot) {
 
 // Nearest hit on a placed terrain along a unit ray or of a swept sphere, within maxT:
 // the distance travelled and the surface normal.
+// A shape group's broadphase shape, and its bounds brought up to its parts at pose p
+// (shape_group.cpp).
+std::unique_ptr<btCollisionShape> makeGroupShape();
+void refreshGroup(ColliderSlot& s, const Pose& p);
+
 bool terrainRay(const ColliderSlot& s, Vec3 origin, Vec3 unit, float maxT, float& t, Vec3& normal);
 bool terrainSweep(const ColliderSlot& s, float radius, Vec3 origin, Vec3 unit, float maxT, float& t,
                   Vec3& normal);
@@ -229,6 +235,7 @@ struct Physics::Impl {
     void refreshBodyParams(BodySlot& b);
     btTransform shapePose(const ColliderSlot& s, const physics_detail::Pose& p) const;
     BodySlot* bodySlotOf(RigidBody* rb) const;
+    static ColliderSlot* slotOfCollider(const Collider& c) { return c.slot_; }
 
     // ---- stepping (physics.cpp) ----
     void step(World& world, float dt);

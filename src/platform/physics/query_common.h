@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform::physics_detail {
 
@@ -13,8 +14,14 @@ struct CastFilter {
     uint32_t mask;
     bool triggers;
     bool terrainApart = false; // terrains are cast on their own (terrain_cast.cpp)
+    bool rays = false; // a ray cast: shape groups answer for the colliders they stand in for
 
     bool accepts(const Slot* s) const {
+        if (!acceptsPlain(s) || s->key.kind == ShapeKind::Group) return false;
+        return !(rays && s->collider->raysPassThrough());
+    }
+    // The same, for a collider a shape group's part answers for.
+    bool acceptsPlain(const Slot* s) const {
         if (!s || !s->collider) return false;
         const Collider& c = *s->collider;
         const SceneObject& o = c.object();
@@ -24,17 +31,27 @@ struct CastFilter {
         uint32_t bit = (layer >= 0 && layer < layers::kCount) ? (1u << layer) : 1u;
         return (mask & bit) != 0;
     }
+    static bool liveGroup(const Slot& s) {
+        const auto& g = static_cast<const ShapeGroup&>(*s.collider);
+        return g.on() && g.enabled() && !g.object().dying();
+    }
     // Standalone objects can be judged in the broadphase; bodies part by part later.
     bool mayHit(const btBroadphaseProxy* proxy) const {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kOwnerCollider) {
             auto* s = static_cast<const Slot*>(o->getUserPointer());
             if (terrainApart && s && s->key.kind == ShapeKind::Terrain) return false;
+            if (s && s->key.kind == ShapeKind::Group) return rays && liveGroup(*s);
             return accepts(s);
         }
         return o->getUserIndex() == kOwnerBody;
     }
 };
+
+// The first part of a placed shape group that a unit ray meets within maxT, and the slot of
+// the collider it answers for (shape_group.cpp).
+bool rayGroup(const Slot& s, const CastFilter& filter, Vec3 origin, Vec3 unit, float maxT, float& t,
+              Vec3& normal, const Slot*& answered);
 
 struct Found {
     const Slot* slot = nullptr;

@@ -118,6 +118,7 @@ bool rayShape(const Slot& s, const btTransform& pose, Vec3 origin, Vec3 unit, fl
         hit = rayCapsule(p, d, k.x, std::max(0.f, k.y * 0.5f - k.x), maxT, t, n);
         break;
     case ShapeKind::Terrain:
+    case ShapeKind::Group:
         return false; // cast apart
     }
     if (hit) normal = glm::normalize(glmv(basis * bt(n)));
@@ -199,6 +200,13 @@ void walkTrees(Physics::Impl& impl, Vec3 origin, Vec3 unit, float length, RayCol
     auto test = [&](const Slot* s, const btTransform& pose) {
         float t;
         Vec3 n;
+        if (s && s->key.kind == ShapeKind::Group) {
+            // Its parts report hits on the colliders they answer for.
+            const Slot* answered = nullptr;
+            if (rayGroup(*s, out.filter, origin, unit, out.reach(length), t, n, answered))
+                out.add(answered, t, n);
+            return;
+        }
         if (out.filter.accepts(s) && rayShape(*s, pose, origin, unit, out.reach(length), t, n))
             out.add(s, t, n);
     };
@@ -248,7 +256,7 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 dir, float maxDista
     Vec3 unit;
     if (!finite(origin) || !prepareCast(dir, maxDistance, unit)) return std::nullopt;
     impl_->sync(false, layerMask);
-    RayCollector out{{layerMask, hitTriggers, true}, false, {}, {}};
+    RayCollector out{{layerMask, hitTriggers, true, true}, false, {}, {}};
     walkTrees(*impl_, origin, unit, maxDistance, out);
     for (const Slot* t : impl_->terrains) {
         float d;
@@ -266,7 +274,7 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 dir, float maxDist
     Vec3 unit;
     if (!finite(origin) || !prepareCast(dir, maxDistance, unit)) return out;
     impl_->sync(false, layerMask);
-    RayCollector all{{layerMask, hitTriggers, true}, true, {}, {}};
+    RayCollector all{{layerMask, hitTriggers, true, true}, true, {}, {}};
     walkTrees(*impl_, origin, unit, maxDistance, all);
     std::vector<Found> found;
     for (auto& [slot, f] : all.every) found.push_back(f);

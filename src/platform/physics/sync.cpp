@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/shape_group.h"
 
 namespace platform {
 
@@ -167,6 +168,13 @@ void Physics::Impl::syncCollider(ColliderSlot& s, bool structural) {
             s.standalone->setInterpolationWorldTransform(t);
             dyn.updateSingleAabb(s.standalone.get());
         }
+    }
+    // A shape group's box follows its parts, and its object's scale (its place is the pose's).
+    if (s.key.kind == ShapeKind::Group && s.standalone &&
+        (s.groupAt != static_cast<const ShapeGroup&>(c).placement() || !s.hasKnown ||
+         p.scale != s.knownPose.scale)) {
+        refreshGroup(s, p);
+        dyn.updateSingleAabb(s.standalone.get());
     }
     s.stillInPass = still && c.center == s.knownCenter;
     s.knownPose = p;

@@ -77,20 +77,20 @@ std::string FieldCodec<CallArgument>::set(CallArgument& a, const Value& v) {
     return {};
 }
 
-void FieldCodec<CallArgument>::load(CallArgument& a, const Json& j, LoadContext&) {
+void FieldCodec<CallArgument>::load(CallArgument& a, const DataValue& j, LoadContext&) {
     a = CallArgument();
-    if (j.is_null()) return;
+    if (j.isNull()) return;
     a.present = true;
-    if (j.is_boolean())
-        a.value = j.get<bool>();
-    else if (j.is_number_integer())
-        a.value = j.get<int64_t>();
-    else if (j.is_number())
-        a.value = j.get<float>();
-    else if (j.is_string())
-        a.value = j.get<std::string>();
+    if (j.isBool())
+        a.value = j.boolean();
+    else if (j.isInteger())
+        a.value = j.integer();
+    else if (j.isNumber())
+        a.value = float(j.number());
+    else if (j.isText())
+        a.value = j.text();
     else
-        throw SceneDataError("expected an argument value, got " + jsonWhat(j));
+        throw SceneDataError("expected an argument value, got " + j.describe());
 }
 
 void FieldCodec<CallArgument>::copy(const CallArgument& from, CallArgument& to,
@@ -154,39 +154,39 @@ std::string BoundCall::describe() const {
     return s;
 }
 
-void loadBoundCall(BoundCall& call, const Json& j, LoadContext& ctx, bool widgetValueAllowed) {
-    if (!j.is_object())
+void loadBoundCall(BoundCall& call, const DataValue& j, LoadContext& ctx, bool widgetValueAllowed) {
+    if (!j.isMap())
         throw SceneDataError("expected a call {\"target\", \"type\", \"op\", \"arg\"}, got " +
-                             jsonWhat(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg")
-            throw SceneDataError("unknown key '" + it.key() +
-                                 "' (a call has target, type, op and arg)");
+                             j.describe());
+    for (const auto& [key, value] : j.map())
+        if (key != "target" && key != "type" && key != "op" && key != "arg")
+            throw SceneDataError("unknown key '" + key + "' (a call has target, type, op and arg)");
     for (const char* key : {"target", "type", "op"})
         if (!j.contains(key)) throw SceneDataError(std::string("a call needs \"") + key + "\"");
-    if (!j["type"].is_string())
-        throw SceneDataError("type: expected a type name, got " + jsonWhat(j["type"]));
-    if (!j["op"].is_string())
-        throw SceneDataError("op: expected an operation name, got " + jsonWhat(j["op"]));
+    const DataValue& type = *j.find("type");
+    const DataValue& op = *j.find("op");
+    if (!type.isText()) throw SceneDataError("type: expected a type name, got " + type.describe());
+    if (!op.isText()) throw SceneDataError("op: expected an operation name, got " + op.describe());
 
     BoundCall c;
     SceneObject* target = nullptr;
     try {
-        target = loadObjectReference(j["target"], ctx);
+        target = loadObjectReference(*j.find("target"), ctx);
     } catch (const SceneDataError& e) {
         throw SceneDataError(std::string("target: ") + e.what());
     }
     if (!target) throw SceneDataError("target: a call needs an object");
     c.target.reset(target);
-    c.type = j["type"].get<std::string>();
-    c.op = j["op"].get<std::string>();
+    c.type = type.text();
+    c.op = op.text();
     Component* component = nullptr;
     const OpInfo* info = nullptr;
     if (auto err = findOperation(target, c.type, c.op, component, info); !err.empty())
         throw SceneDataError(err);
 
     const ArgKind kind = info->arg;
-    const bool has = j.contains("arg");
+    const DataValue* given = j.find("arg");
+    const bool has = given != nullptr;
     auto fail = [&](const std::string& got) {
         throw SceneDataError(wantsArg(c.type, c.op, kind) + ", got " + got);
     };
@@ -195,30 +195,30 @@ void loadBoundCall(BoundCall& call, const Json& j, LoadContext& ctx, bool widget
         if (kind != ArgKind::None && !fromWidget)
             throw SceneDataError(wantsArg(c.type, c.op, kind) + "; give \"arg\"");
     } else {
-        const Json& a = j["arg"];
+        const DataValue& a = *given;
         c.arg.present = true;
         switch (kind) {
         case ArgKind::None:
             throw SceneDataError("arg: " + c.type + "." + c.op + " takes no argument");
         case ArgKind::Int:
-            if (!a.is_number_integer()) fail(jsonWhat(a));
-            c.arg.value = Value(a.get<int64_t>());
+            if (!a.isInteger()) fail(a.describe());
+            c.arg.value = Value(a.integer());
             break;
         case ArgKind::Float:
-            if (!a.is_number()) fail(jsonWhat(a));
-            c.arg.value = Value(a.get<float>());
+            if (!a.isNumber()) fail(a.describe());
+            c.arg.value = Value(float(a.number()));
             break;
         case ArgKind::Bool:
-            if (!a.is_boolean()) fail(jsonWhat(a));
-            c.arg.value = Value(a.get<bool>());
+            if (!a.isBool()) fail(a.describe());
+            c.arg.value = Value(a.boolean());
             break;
         case ArgKind::Text:
-            if (a.is_null())
+            if (a.isNull())
                 c.arg.value = Value(std::string());
-            else if (a.is_string())
-                c.arg.value = Value(a.get<std::string>());
+            else if (a.isText())
+                c.arg.value = Value(a.text());
             else
-                fail(jsonWhat(a));
+                fail(a.describe());
             break;
         case ArgKind::Object:
             c.arg.isObject = true;

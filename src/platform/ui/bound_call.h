@@ -25,7 +25,7 @@ template <> struct FieldCodec<CallArgument> {
     static std::string set(CallArgument& a, const Value& v);
     // Only reached when the argument is loaded on its own; a whole call reads its argument
     // by the operation's kind.
-    static void load(CallArgument& a, const Json& j, LoadContext& ctx);
+    static void load(CallArgument& a, const DataValue& j, LoadContext& ctx);
     static void copy(const CallArgument& from, CallArgument& to, const RemapTable& m);
 };
 
@@ -65,7 +65,7 @@ struct SliderCall : BoundCall {
 };
 
 // Reads one call from scene data, checking it against the objects being loaded.
-void loadBoundCall(BoundCall& call, const Json& j, LoadContext& ctx, bool widgetValueAllowed);
+void loadBoundCall(BoundCall& call, const DataValue& j, LoadContext& ctx, bool widgetValueAllowed);
 // Builds a call in code, with the same checks as scene data; empty string when it fits.
 std::string makeBoundCall(BoundCall& call, SceneObject* target, std::string type, std::string op,
                           const Value& arg, bool hasArg, bool widgetValueAllowed);
@@ -76,7 +76,7 @@ template <> struct FieldCodec<ButtonCall> {
         return RecordView{const_cast<ButtonCall*>(&c), typeOf<ButtonCall>()};
     }
     static std::string set(ButtonCall&, const Value&) { return "set the call's fields one by one"; }
-    static void load(ButtonCall& c, const Json& j, LoadContext& ctx) {
+    static void load(ButtonCall& c, const DataValue& j, LoadContext& ctx) {
         loadBoundCall(c, j, ctx, false);
     }
     static void copy(const ButtonCall& a, ButtonCall& b, const RemapTable& m) {
@@ -89,7 +89,7 @@ template <> struct FieldCodec<SliderCall> {
         return RecordView{const_cast<SliderCall*>(&c), typeOf<SliderCall>()};
     }
     static std::string set(SliderCall&, const Value&) { return "set the call's fields one by one"; }
-    static void load(SliderCall& c, const Json& j, LoadContext& ctx) {
+    static void load(SliderCall& c, const DataValue& j, LoadContext& ctx) {
         loadBoundCall(c, j, ctx, true);
     }
     static void copy(const SliderCall& a, SliderCall& b, const RemapTable& m) {

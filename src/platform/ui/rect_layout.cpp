@@ -124,45 +124,25 @@ Rect screenRect(const SceneObject& object, Vec2 screenSize) {
     return f.screenRect();
 }
 
-namespace {
-
-// "position" and "size" read and write the stored offsets.
-FieldInfo derivedVecField(std::string name, Vec2 (RectLayout::*get)() const,
-                          void (RectLayout::*set)(Vec2)) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.get = [get](void* self) { return Value(Vec3((static_cast<RectLayout*>(self)->*get)(), 0)); };
-    f.set = [set](void* self, const Value& v) -> std::string {
-        Vec3 p;
-        auto err = FieldCodec<Vec3>::set(p, v);
-        if (err.empty()) (static_cast<RectLayout*>(self)->*set)(Vec2(p));
-        return err;
-    };
-    f.load = [set](void* self, const Json& j, LoadContext& ctx) {
-        Vec3 p;
-        FieldCodec<Vec3>::load(p, j, ctx);
-        (static_cast<RectLayout*>(self)->*set)(Vec2(p));
-    };
-    f.copy = [](const void*, void*, const RemapTable&) {}; // the offsets carry it
-    return f;
-}
-
-} // namespace
-
 void registerLayoutTypes() {
     reflectComponent<Canvas>("Canvas")
         .field("sortOrder", &Canvas::sortOrder)
         .field("match", &Canvas::match);
-    auto layout = reflectComponent<RectLayout>("RectLayout");
-    layout.field("anchorMin", &RectLayout::anchorMin)
+    // "position" and "size" read and write the stored offsets, which carry them into copies.
+    reflectComponent<RectLayout>("RectLayout")
+        .field("anchorMin", &RectLayout::anchorMin)
         .field("anchorMax", &RectLayout::anchorMax)
         .field("offsetMin", &RectLayout::offsetMin)
         .field("offsetMax", &RectLayout::offsetMax)
-        .field("pivot", &RectLayout::pivot);
-    layout.info().fields.push_back(
-        derivedVecField("position", &RectLayout::position, &RectLayout::setPosition));
-    layout.info().fields.push_back(
-        derivedVecField("size", &RectLayout::size, &RectLayout::setSize));
+        .field("pivot", &RectLayout::pivot)
+        .property(
+            "position", [](const RectLayout& r) { return Vec3(r.position(), 0); },
+            [](RectLayout& r, Vec3 p) { r.setPosition(Vec2(p)); })
+        .notCopied()
+        .property(
+            "size", [](const RectLayout& r) { return Vec3(r.size(), 0); },
+            [](RectLayout& r, Vec3 p) { r.setSize(Vec2(p)); })
+        .notCopied();
     reflectComponent<ScrollArea>("ScrollArea")
         .field("content", &ScrollArea::content)
         .field("scrollbar", &ScrollArea::scrollbar)

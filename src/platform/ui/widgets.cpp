@@ -135,6 +135,31 @@ void Slider::notify() {
     if (self) listeners_.fire(v);
 }
 
+void Slider::assignValue(float v) {
+    if (object().live()) return setValue(v);
+    requested_ = v;
+    value = constrain(v);
+}
+
+void Slider::applyRange() {
+    value = constrain(object().live() ? value : requested_);
+}
+
+void Slider::setMinValue(float v) {
+    minValue = v;
+    applyRange();
+}
+
+void Slider::setMaxValue(float v) {
+    maxValue = v;
+    applyRange();
+}
+
+void Slider::setWholeNumbers(bool on) {
+    wholeNumbers = on;
+    applyRange();
+}
+
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0;
     return std::clamp((value - minValue) / (maxValue - minValue), 0.f, 1.f);
@@ -161,6 +186,17 @@ void Scrollbar::setValue(float v) {
     Ref<Scrollbar> self(this);
     runBoundCalls(onValueChanged, *this, "onValueChanged", next);
     if (self) listeners_.fire(next);
+}
+
+void Scrollbar::assignValue(float v) {
+    if (object().live())
+        setValue(v);
+    else
+        setValueWithoutNotify(v);
+}
+
+void Scrollbar::setSize(float s) {
+    if (!std::isnan(s)) size = std::clamp(s, 0.f, 1.f);
 }
 
 Rect Scrollbar::handleRect(const Rect& track) const {
@@ -192,30 +228,6 @@ float Scrollbar::valueAt(const Rect& track, Vec2 p, bool clamped) const {
 
 // ---- reflection ------------------------------------------------------------------------------
 
-namespace {
-
-FieldInfo& fieldOf(TypeInfo& t, std::string_view name) {
-    for (auto& f : t.fields)
-        if (f.name == name) return f;
-    throw std::logic_error("no field " + std::string(name));
-}
-
-// Scene data must give a fraction for fields that hold one; 80 for 0.8 is a typo, not a fill.
-void requireFraction(FieldInfo& f) {
-    auto load = f.load;
-    std::string name = f.name;
-    f.load = [load, name](void* self, const Json& j, LoadContext& ctx) {
-        if (j.is_number()) {
-            double v = j.get<double>();
-            if (!(v >= 0 && v <= 1))
-                throw SceneDataError("expected a number within 0..1, got " + j.dump());
-        }
-        load(self, j, ctx);
-    };
-}
-
-} // namespace
-
 void registerWidgetTypes() {
     reflectComponent<Text>("Text")
         .field("text", &Text::text)
@@ -223,20 +235,12 @@ void registerWidgetTypes() {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment);
 
-    auto image = reflectComponent<Image>("Image");
-    image.field("color", &Image::color)
-        .field("fillAmount", &Image::fill_)
+    reflectComponent<Image>("Image")
+        .field("color", &Image::color)
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .fraction()
         .field("fillMethod", &Image::fillMethod)
         .field("sprite", &Image::sprite);
-    {
-        FieldInfo& f = fieldOf(image.info(), "fillAmount");
-        f.set = [](void* self, const Value& v) -> std::string {
-            if (!v.isNumber()) return "expected a number";
-            static_cast<Image*>(self)->setFillAmount(float(v.number()));
-            return {};
-        };
-        requireFraction(f);
-    }
 
     reflectComponent<Picture>("Picture")
         .field("picture", &Picture::picture)
@@ -247,71 +251,33 @@ void registerWidgetTypes() {
         .field("onClick", &Button::onClick)
         .op("click", &Button::click);
 
-    auto slider = reflectComponent<Slider>("Slider");
-    slider.field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("wholeNumbers", &Slider::wholeNumbers)
+    // The range before the value, so a copy's value meets its range.
+    reflectComponent<Slider>("Slider")
+        .property(
+            "minValue", [](const Slider& s) { return s.minValue; }, &Slider::setMinValue)
+        .property(
+            "maxValue", [](const Slider& s) { return s.maxValue; }, &Slider::setMaxValue)
+        .property(
+            "value", [](const Slider& s) { return s.value; }, &Slider::assignValue)
+        .property(
+            "wholeNumbers", [](const Slider& s) { return s.wholeNumbers; },
+            &Slider::setWholeNumbers)
         .field("interactable", &Slider::interactable)
         .field("vertical", &Slider::vertical)
         .field("onValueChanged", &Slider::onValueChanged)
         .op("setValue", &Slider::setValue);
-    // The value scene data asks for is brought into the range each time a range field loads,
-    // so the order of the fields in the file does not matter.
-    {
-        FieldInfo& f = fieldOf(slider.info(), "value");
-        auto load = f.load;
-        f.load = [load](void* self, const Json& j, LoadContext& ctx) {
-            auto* s = static_cast<Slider*>(self);
-            load(self, j, ctx);
-            s->requested_ = s->value;
-            s->value = s->constrain(s->requested_);
-        };
-    }
-    for (const char* name : {"minValue", "maxValue", "wholeNumbers"}) {
-        FieldInfo& f = fieldOf(slider.info(), name);
-        auto load = f.load;
-        f.load = [load](void* self, const Json& j, LoadContext& ctx) {
-            auto* s = static_cast<Slider*>(self);
-            load(self, j, ctx);
-            s->value = s->constrain(s->requested_);
-        };
-    }
-    for (const char* name : {"minValue", "maxValue", "wholeNumbers"}) {
-        FieldInfo& f = fieldOf(slider.info(), name);
-        auto set = f.set;
-        f.set = [set](void* self, const Value& v) {
-            auto err = set(self, v);
-            if (err.empty()) static_cast<Slider*>(self)->refresh();
-            return err;
-        };
-    }
-    fieldOf(slider.info(), "value").set = [](void* self, const Value& v) -> std::string {
-        if (!v.isNumber()) return "expected a number";
-        static_cast<Slider*>(self)->setValue(float(v.number()));
-        return {};
-    };
 
-    auto bar = reflectComponent<Scrollbar>("Scrollbar");
-    bar.field("value", &Scrollbar::value)
-        .field("size", &Scrollbar::size)
+    reflectComponent<Scrollbar>("Scrollbar")
+        .property(
+            "value", [](const Scrollbar& b) { return b.value; }, &Scrollbar::assignValue)
+        .fraction()
+        .property(
+            "size", [](const Scrollbar& b) { return b.size; }, &Scrollbar::setSize)
+        .fraction()
         .field("vertical", &Scrollbar::vertical)
         .field("interactable", &Scrollbar::interactable)
         .field("onValueChanged", &Scrollbar::onValueChanged)
         .op("setValue", &Scrollbar::setValue);
-    requireFraction(fieldOf(bar.info(), "value"));
-    requireFraction(fieldOf(bar.info(), "size"));
-    fieldOf(bar.info(), "value").set = [](void* self, const Value& v) -> std::string {
-        if (!v.isNumber()) return "expected a number";
-        static_cast<Scrollbar*>(self)->setValue(float(v.number()));
-        return {};
-    };
-    fieldOf(bar.info(), "size").set = [](void* self, const Value& v) -> std::string {
-        if (!v.isNumber()) return "expected a number";
-        float size = float(v.number());
-        if (!std::isnan(size)) static_cast<Scrollbar*>(self)->size = std::clamp(size, 0.f, 1.f);
-        return {};
-    };
 
     reflectComponent<Text3D>("Text3D")
         .field("text", &Text3D::text)

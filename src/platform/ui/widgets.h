@@ -60,7 +60,6 @@ public:
     Rect filledRect(const Rect& full) const;
 
 private:
-    friend void registerWidgetTypes();
     float fill_ = 1;
 };
 
@@ -127,14 +126,21 @@ public:
     float constrain(float v) const;
     // Re-applies the range to the current value without telling anyone (after the range changed).
     void refresh() { value = constrain(value); }
+    // The reflected setters. Until the slider is in the running scene, scene data may give the
+    // value before its range: the value asked for is kept and each range field applies to it.
+    // Once running, a new value is setValue's and a new range refreshes.
+    void assignValue(float v);
+    void setMinValue(float v);
+    void setMaxValue(float v);
+    void setWholeNumbers(bool on);
     bool draggable() const { return interactable && activeAndEnabled(); }
 
     int addListener(std::function<void(float)> listener) { return listeners_.add(listener); }
     void removeListener(int id) { listeners_.remove(id); }
 
 private:
-    friend void registerWidgetTypes();
     void notify();
+    void applyRange();
     ValueListeners listeners_;
     float requested_ = 0; // the value scene data asked for, before the range applies
 };
@@ -151,6 +157,10 @@ public:
 
     void setValue(float v);
     void setValueWithoutNotify(float v);
+    // The reflected setters: a scrollbar in the running scene tells its listeners of a new
+    // value; one being built does not. The size is kept within 0..1.
+    void assignValue(float v);
+    void setSize(float s);
     bool draggable() const { return interactable && activeAndEnabled(); }
     // The handle's part of the track rect.
     Rect handleRect(const Rect& track) const;

@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include "platform/engine/log.h"
+#include "platform/store/store_service.h"
 #include "store_fixture.h"
 
 namespace hunt::test {
@@ -367,6 +369,31 @@ TEST(StorePath, FollowsTheUsersDataDirectory) {
         setenv("HOME", c.home, 1);
         EXPECT_EQ(Store::defaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
+}
+
+// Reads a key when it starts, as the menus and settings do.
+struct KeyReader : Component {
+    int read = -1;
+    void onStart() override { read = prefs(world()).getInt("Level", 7); }
+};
+
+TEST(StoreService, AWorldWithoutAStoreSaysSoInsteadOfFailingOnANullStore) {
+    reflectComponent<KeyReader>("KeyReader");
+    std::vector<std::string> errors;
+    setErrorObserver([&](const std::string& m) { errors.push_back(m); });
+    World world;
+    auto* reader = world.createObject("Reader")->add<KeyReader>();
+    world.step(1.f / 60);
+    world.step(1.f / 60);
+    setErrorObserver(nullptr);
+    EXPECT_EQ(reader->read, -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("KeyReader on /Reader failed in before-first-frame step"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("this world has no store"), std::string::npos) << errors[0];
+
+    EXPECT_THROW(StoreService(nullptr), std::invalid_argument);
 }
 
 } // namespace
