@@ -109,11 +109,16 @@ TEST(FrameTraceTest, TheMainThreadNamesTheObjectAWatcherOnlyTheWords) {
 TEST(FrameTraceTest, AWatcherReadsWholeMarksWhileTheMainThreadChangesTheScene) {
     test::registerTestTypes();
     World world;
-    std::atomic<bool> done{false};
+    std::atomic<bool> watching{false}, done{false};
     std::set<std::string> heard;
     std::thread watcher([&] {
-        while (!done.load()) heard.insert(frame_trace::describe(frame_trace::published()));
+        while (!done.load()) {
+            heard.insert(frame_trace::describe(frame_trace::published()));
+            watching = true;
+        }
     });
+    // The scene changes only while the watcher reads (a busy machine may start it late).
+    while (!watching.load()) std::this_thread::yield();
     SceneObject* root = world.createObject("Root");
     for (int i = 0; i < 2000; ++i) {
         SceneObject* o = world.createObject("Animal" + std::to_string(i), root);
