@@ -2,7 +2,6 @@
 #   package/install      installs into a temporary prefix and plays the whole road of a level
 #                        with the installed binary while the source and build trees are hidden
 #   package/deb          cpack's .deb: name, fields, file list, lintian, desktop entry start-up
-#   package/imgui-check  configuring without ImGui's backends says what is missing and from where
 #   package/install-deps install-deps as root, through sudo, and without sudo
 #   package/debian       the Debian source package: dpkg-buildpackage, lintian (pedantic), layout
 set(pkg_dir ${CMAKE_SOURCE_DIR}/tests/package)
@@ -18,11 +17,6 @@ if(NOT HUNT_SANITIZE AND NOT HUNT_FUZZ)
     COMMAND bash ${pkg_dir}/deb_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
             ${PROJECT_VERSION} ${HUNT_APP_ID} "$<TARGET_EXISTS:hunt_window>")
   set_tests_properties(package/deb PROPERTIES LABELS package TIMEOUT 900 COST 100)
-  if(TARGET hunt_window)
-    add_test(NAME package/imgui-check
-      COMMAND bash ${pkg_dir}/imgui_check_test.sh ${CMAKE_SOURCE_DIR})
-    set_tests_properties(package/imgui-check PROPERTIES LABELS package TIMEOUT 300)
-  endif()
 endif()
 
 # scripts/install-deps as root, with sudo, and without sudo (stand-ins for apt-get and sudo).

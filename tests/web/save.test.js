@@ -60,9 +60,9 @@ test('a second tab on the same save is refused and the first plays on', async ()
     assert.strictEqual(await second.eval('typeof Module.callMain'), 'undefined', 'the game loaded');
     // The first, in front again, goes on drawing, and its game still has its write.
     await browser.front();
+    // (Within a few seconds: software WebGL on a busy machine draws a few frames a second.)
     const frames = await browser.eval('hunt.frames');
-    await sleep(1000);
-    assert.ok(await browser.eval('hunt.frames') > frames + 10, 'the first tab stopped');
+    await browser.waitFor('hunt.frames > ' + (frames + 10), 5, 'the first tab to go on drawing');
     assert.strictEqual(await browser.eval('hunt.exitCode'), null);
     assert.strictEqual(await browser.eval(inIndexedDb('probe-4711-kept')), true);
   } finally {

@@ -380,9 +380,17 @@ BodyPoser& BodyPoser::of(World& world) {
     return *world.addService(std::make_unique<BodyPoser>());
 }
 
-void BodyPoser::sceneWillUnload(World&) {
+BodyPoser::~BodyPoser() {
+    letGoOfHits();
+}
+
+void BodyPoser::letGoOfHits() {
     for (auto& [key, in] : instances_)
         if (ShapeGroup* g = in.hits.get()) g->setPlacer(nullptr, Vec3(0), Vec3(0));
+}
+
+void BodyPoser::sceneWillUnload(World&) {
+    letGoOfHits();
     instances_.clear();
     posed_.clear();
 }

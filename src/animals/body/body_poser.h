@@ -57,6 +57,7 @@ void placeBody(PosedBody& p, const Mat4& model, float slack);
 
 class BodyPoser : public Service {
 public:
+    ~BodyPoser() override;
     // The world's poser, added when missing.
     static BodyPoser& of(World& world);
     // The world's poser, or null (a world without creatures' module).
@@ -66,6 +67,8 @@ public:
     void update(World& world, float dt);
     void endFrame(World& world) override { update(world, world.deltaTime()); }
     void sceneWillUnload(World&) override;
+    // The hit parts' groups no longer ask this poser to place their parts.
+    void letGoOfHits();
 
     // Whether a shape on this object belongs to a body drawn in its place.
     bool hides(const SceneObject& object) const;

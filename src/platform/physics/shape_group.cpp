@@ -133,8 +133,12 @@ const std::vector<Part>& ShapeGroup::parts() const {
 
 void ShapeGroup::setPlacer(std::function<void(std::vector<Part>&)> placer, Vec3 min, Vec3 max) {
     placer_ = std::move(placer);
-    stale_ = placer_ != nullptr;
-    fixedBounds_ = placer_ != nullptr;
+    stale_ = false;
+    // Let go of (a world being taken down may have no physics left to tell): the parts stay
+    // as last placed.
+    if (!placer_) return;
+    stale_ = true;
+    fixedBounds_ = true;
     boundsMin_ = min;
     boundsMax_ = max;
     ++placement_;

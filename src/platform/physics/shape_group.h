@@ -43,7 +43,7 @@ public:
     // Parts placed only when a ray comes near: `placer` fills them in, called at the first
     // ray after partsMoved() (a body posed often and shot at rarely pays for its parts only
     // when shot at). The group's bounds are then the ones given here, fixed in the object's
-    // space, which the parts must keep within.
+    // space, which the parts must keep within. A null placer lets go of the one there.
     void setPlacer(std::function<void(std::vector<Part>&)> placer, Vec3 min, Vec3 max);
     void partsMoved() { stale_ = true; }
     // The parts, placed first when they wait for it.
