@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <regex>
+#include <cctype>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "platform/engine/frame_trace.h"
@@ -103,17 +105,43 @@ TEST(FrameTraceTest, TheMainThreadNamesTheObjectAWatcherOnlyTheWords) {
     EXPECT_EQ(fromWatcher(), "nothing marked");
 }
 
+// "moment", "Type (moment)", either of them ", within " either of them; "nothing marked".
+bool wordsOnly(const std::string& text) {
+    auto moment = [](std::string_view m) {
+        return !m.empty() && m.find_first_not_of("abcdefghijklmnopqrstuvwxyz -") == m.npos;
+    };
+    auto mark = [&](std::string_view m) {
+        const size_t open = m.find(" (");
+        if (open == m.npos) return moment(m);
+        const std::string_view type = m.substr(0, open);
+        return !type.empty() && m.back() == ')' &&
+               std::all_of(type.begin(), type.end(),
+                           [](unsigned char c) { return std::isalpha(c) != 0; }) &&
+               moment(m.substr(open + 2, m.size() - open - 3));
+    };
+    if (text == "nothing marked") return true;
+    const size_t within = text.find(", within ");
+    if (within == text.npos) return mark(text);
+    return mark(std::string_view(text).substr(0, within)) &&
+           mark(std::string_view(text).substr(within + 9));
+}
+
 // A watcher reading while the main thread opens marks on objects it renames, moves and destroys:
 // what the watcher gets is always whole, and it never follows an object (the sanitizer build
 // reports any read of one).
 TEST(FrameTraceTest, AWatcherReadsWholeMarksWhileTheMainThreadChangesTheScene) {
     test::registerTestTypes();
     World world;
-    std::atomic<bool> done{false};
+    std::atomic<bool> watching{false}, done{false};
     std::set<std::string> heard;
     std::thread watcher([&] {
-        while (!done.load()) heard.insert(frame_trace::describe(frame_trace::published()));
+        while (!done.load()) {
+            heard.insert(frame_trace::describe(frame_trace::published()));
+            watching = true;
+        }
     });
+    // The scene changes only while the watcher reads (a busy machine may start it late).
+    while (!watching.load()) std::this_thread::yield();
     SceneObject* root = world.createObject("Root");
     for (int i = 0; i < 2000; ++i) {
         SceneObject* o = world.createObject("Animal" + std::to_string(i), root);
@@ -130,10 +158,8 @@ TEST(FrameTraceTest, AWatcherReadsWholeMarksWhileTheMainThreadChangesTheScene) {
     done = true;
     watcher.join();
     // A type and a moment, or a moment, within another: never an object's name or path.
-    const std::string one = R"(([A-Za-z]+ \([a-z -]+\)|[a-z -]+))";
-    const std::regex whole("nothing marked|" + one + "(, within " + one + ")?");
     EXPECT_FALSE(heard.empty());
-    for (const std::string& h : heard) EXPECT_TRUE(std::regex_match(h, whole)) << h;
+    for (const std::string& h : heard) EXPECT_TRUE(wordsOnly(h)) << h;
 }
 
 } // namespace

@@ -4,26 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/distance.h"
+
 namespace hunt::creatures {
 
 namespace {
 
 constexpr float kFar = 1e3f;
-
-float capsuleDistance(Vec3 p, Vec3 a, Vec3 b, float ra, float rb) {
-    Vec3 ab = b - a;
-    float len2 = glm::dot(ab, ab);
-    float t = len2 > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-    return glm::length(p - (a + ab * t)) - glm::mix(ra, rb, t);
-}
-
-float ellipsoidDistance(Vec3 p, Vec3 c, Vec3 r) {
-    // A close bound of the true distance, good near the surface.
-    Vec3 q = p - c;
-    float k0 = glm::length(q / r);
-    float k1 = glm::length(q / (r * r));
-    return k1 > 1e-9f ? k0 * (k0 - 1) / k1 : -std::min({r.x, r.y, r.z});
-}
 
 float boxDistance(Vec3 p, Vec3 c, Vec3 half, float round, const Quat& turn) {
     Vec3 local = glm::inverse(turn) * (p - c);

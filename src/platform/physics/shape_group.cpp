@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/distance.h"
 #include "platform/physics/query_common.h"
 
 namespace platform {
@@ -14,20 +15,6 @@ using namespace physics_detail;
 namespace {
 
 using Part = ShapeGroup::Part;
-
-float capsuleDistance(Vec3 p, Vec3 a, Vec3 b, float ra, float rb) {
-    Vec3 ab = b - a;
-    float len2 = glm::dot(ab, ab);
-    float t = len2 > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-    return glm::length(p - (a + ab * t)) - glm::mix(ra, rb, t);
-}
-
-float ellipsoidDistance(Vec3 p, Vec3 c, Vec3 r) {
-    Vec3 q = p - c;
-    float k0 = glm::length(q / r);
-    float k1 = glm::length(q / (r * r));
-    return k1 > 1e-9f ? k0 * (k0 - 1) / k1 : -std::min({r.x, r.y, r.z});
-}
 
 float boxDistance(Vec3 p, Vec3 c, Vec3 half, float round) {
     Vec3 q = glm::abs(p - c) - half + Vec3(round);
