@@ -101,9 +101,14 @@ const BodyMesh& speciesMesh(const BodyPlan& plan, int level) {
     static std::map<std::pair<const BodyPlan*, int>, std::unique_ptr<BodyMesh>> meshes;
     level = std::clamp(level, 0, kDetailLevels - 1);
     std::lock_guard<std::mutex> hold(lock);
-    auto& slot = meshes[{&plan, level}];
-    if (!slot) slot = std::make_unique<BodyMesh>(buildBodyMesh(plan, detailCells(plan, level)));
-    return *slot;
+    // Every level of a plan at once, when it is first met: a level first needed late in a long
+    // session (a close animal, a sniper's view) would otherwise cost a hitch mid-hunt and grow
+    // the heap long after the start.
+    if (!meshes[{&plan, level}])
+        for (int l = 0; l < kDetailLevels; ++l)
+            meshes[{&plan, l}] =
+                std::make_unique<BodyMesh>(buildBodyMesh(plan, detailCells(plan, l)));
+    return *meshes[{&plan, level}];
 }
 
 bool BodyPoser::hides(const SceneObject& object) const {

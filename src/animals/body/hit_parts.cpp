@@ -171,9 +171,11 @@ const std::vector<HitPart>& hitParts(const BodyPlan& plan, int level) {
     static std::map<std::pair<const BodyPlan*, int>, std::unique_ptr<std::vector<HitPart>>> built;
     level = std::clamp(level, 0, kDetailLevels - 1);
     std::lock_guard<std::mutex> hold(lock);
-    auto& slot = built[{&plan, level}];
-    if (!slot) slot = std::make_unique<std::vector<HitPart>>(buildHitParts(plan, level));
-    return *slot;
+    // Every level of a plan at once, as its meshes are made (speciesMesh).
+    if (!built[{&plan, level}])
+        for (int l = 0; l < kDetailLevels; ++l)
+            built[{&plan, l}] = std::make_unique<std::vector<HitPart>>(buildHitParts(plan, l));
+    return *built[{&plan, level}];
 }
 
 void placeHitParts(const std::vector<HitPart>& parts, const std::vector<Mat4>& bones, int body,
