@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    hunt::resetServiceStatics();
     platform::DebugLog::setEnabled(false);
 
     const std::vector<std::string> parts =

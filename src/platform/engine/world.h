@@ -33,7 +33,7 @@ struct WorldConfig {
 };
 
 // The running game: objects, the frame loop, time, routines, scenes, spawning and services.
-class World : private WorldLoading {
+class World final : private WorldLoading {
 public:
     explicit World(WorldConfig config = {});
     ~World();
